@@ -20,24 +20,36 @@ struct Registry {
   std::unordered_map<const ModelBuilder*, ModelPlaces> models;
 };
 
-Registry& registry() {
-  // Never destroyed: views may outlive static destruction at exit.
-  static Registry* const instance = new Registry();
-  return *instance;
+// Set when the registry goes with the library's process-wide state (at unload or exit).
+// Views may outlive it: a look-up made or released afterwards does without the registry.
+constinit std::atomic<bool> registry_torn_down{false};
+
+struct RegistryHolder {
+  ~RegistryHolder() { registry_torn_down.store(true, std::memory_order_release); }
+  Registry registry;
+};
+
+// Built at first use; null once torn down.
+Registry* registry() {
+  if (registry_torn_down.load(std::memory_order_acquire)) return nullptr;
+  static RegistryHolder holder;
+  return &holder.registry;
 }
 
 }  // namespace
 
 std::shared_ptr<TermLookup> model_term_lookup(const ModelBuilder* builder, std::int32_t place) {
-  Registry& r = registry();
+  Registry* registered = registry();
+  if (registered == nullptr) return std::make_shared<TermLookup>(std::make_shared<std::atomic<std::uint64_t>>(0));
+  Registry& r = *registered;
   std::lock_guard<std::mutex> guard(r.lock);
   ModelPlaces& places = r.models[builder];
   std::weak_ptr<TermLookup>& slot = places.lookups[place];
   if (std::shared_ptr<TermLookup> existing = slot.lock()) return existing;
   TermLookup* raw = new TermLookup(places.replacements);
   std::shared_ptr<TermLookup> made(raw, [builder, place](TermLookup* lookup) {
-    Registry& owner = registry();
-    {
+    if (Registry* registered_now = registry()) {
+      Registry& owner = *registered_now;
       std::lock_guard<std::mutex> cleanup(owner.lock);
       auto model = owner.models.find(builder);
       if (model != owner.models.end()) {
@@ -54,7 +66,9 @@ std::shared_ptr<TermLookup> model_term_lookup(const ModelBuilder* builder, std::
 }
 
 void note_model_terms_replaced(const ModelBuilder* builder) noexcept {
-  Registry& r = registry();
+  Registry* registered = registry();
+  if (registered == nullptr) return;
+  Registry& r = *registered;
   std::lock_guard<std::mutex> guard(r.lock);
   auto model = r.models.find(builder);
   if (model != r.models.end()) model->second.replacements->fetch_add(1, std::memory_order_relaxed);
