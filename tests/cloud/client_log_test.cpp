@@ -1,0 +1,110 @@
+#include "cloud/client_log.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "core/log/log_test_support.hpp"
+#include "core/text/message_catalogue.hpp"
+#include "support/comma_locale.hpp"
+#include "support/scratch_dir.hpp"
+
+namespace velorium::nimbrova {
+namespace {
+
+class ClientLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_client_log_for_testing(); }
+  void TearDown() override { reset_client_log_for_testing(); }
+  test::ScratchDir dir_;
+};
+
+TEST_F(ClientLogTest, WithBothSinksOffNothingIsWritten) {
+  set_log_output(false, "");
+  test::StdoutCapture console;
+  log_line("quiet\n");
+  EXPECT_EQ(console.finish(), "");
+  EXPECT_FALSE(client_log_file_open());
+}
+
+TEST_F(ClientLogTest, TheConsoleGetsTheTextUnchanged) {
+  set_log_output(true, "");
+  test::StdoutCapture console;
+  log_line("Ожидание .");
+  log_line(" .\n");
+  EXPECT_EQ(console.finish(), "Ожидание . .\n");
+}
+
+TEST_F(ClientLogTest, TheFirstLogFileWinsForTheProcessAndIsAppendedTo) {
+  const std::string first = dir_.write("first.log", "model's own line\n");
+  const std::string second = dir_.file("second.log");
+  set_log_output(false, first);
+  log_line("one\n");
+  set_log_output(false, second);  // a later path leaves the first file in place
+  log_line("two\n");
+  EXPECT_EQ(test::readFileBytes(first), "model's own line\none\ntwo\n");
+  EXPECT_FALSE(std::filesystem::exists(second));
+}
+
+TEST_F(ClientLogTest, AFileThatCannotBeOpenedLeavesFileOutputOffUntilALaterPathOpens) {
+  set_log_output(false, dir_.file("missing-folder/client.log"));
+  EXPECT_FALSE(client_log_file_open());
+  const std::string good = dir_.file("client.log");
+  set_log_output(false, good);
+  EXPECT_TRUE(client_log_file_open());
+  log_message(171);
+  EXPECT_EQ(test::readFileBytes(good), get_message(171));
+}
+
+TEST_F(ClientLogTest, BannerEndsWithAnEmptyLine) {
+  const std::string path = dir_.file("banner.log");
+  set_log_output(false, path);
+  print_banner();
+  const std::string text = test::readFileBytes(path);
+  EXPECT_EQ(text.rfind("Запуск Nimbrova\n", 0), 0u);
+  EXPECT_TRUE(text.ends_with("\n\n"));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+}
+
+TEST_F(ClientLogTest, LaunchParametersLeaveOutSolverAddressAndFlags) {
+  const std::string path = dir_.file("parameters.log");
+  set_log_output(false, path);
+  RemoteParameters parameters;
+  parameters.string_params["solver"] = "best";
+  parameters.string_params["presolve"] = "on";
+  parameters.string_params["http_proxy"] = "http://proxy:3128";
+  parameters.double_params["time_limit"] = 1000000;
+  parameters.double_params["gap"] = 0.0001;
+  parameters.int_params["remote_timeout"] = 300;
+  parameters.bool_params["log_to_console"] = false;
+  print_launch_parameters(parameters);
+  EXPECT_EQ(test::readFileBytes(path),
+            "Параметры запуска:\n"
+            "http_proxy : http://proxy:3128\n"
+            "presolve : on\n"
+            "gap : 0.0001\n"
+            "time_limit : 1e+06\n"
+            "remote_timeout : 300\n");
+}
+
+TEST(DoubleToText, WritesGeneralNotationWithSixDigitsWhateverTheLocale) {
+  test::ScopedCommaLocale comma;
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{300, "300"},
+               {0.0001, "0.0001"},
+               {0.000001, "1e-06"},
+               {1000000, "1e+06"},
+               {1.5, "1.5"},
+               {-0.25, "-0.25"},
+               {123456789, "1.23457e+08"},
+               {std::numeric_limits<double>::infinity(), "inf"},
+               {std::nan(""), "nan"}};
+  for (const auto& c : cases) EXPECT_EQ(double_to_text(c.value), c.text);
+}
+
+}  // namespace
+}  // namespace velorium::nimbrova
