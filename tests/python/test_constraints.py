@@ -1,0 +1,93 @@
+"""The Python classes Constraint and GeneralConstraint."""
+import pytest
+
+import veloriumpy as v
+from expression_cases import C, INF, NOT_CREATED, ops, shape  # noqa: F401
+
+S = v.constraint_sense
+
+
+@pytest.mark.parametrize("sense, rhs, lower, upper", [
+    (S.less_equal, 5.0, -INF, 5.0),
+    (S.greater_equal, 5, 5.0, INF),
+    (S.equal, -1.5, -1.5, -1.5),
+])
+def test_the_constructor_sets_the_bounds_of_its_sense(ops, sense, rhs, lower, upper):
+    constraint = v.Constraint(ops.e, sense, rhs)
+    assert shape(constraint) == C(lower, [("x", 2.0)], 3.0, upper=upper)
+    ops.e.add_term(ops.y, 1.0)
+    assert shape(constraint) == C(lower, [("x", 2.0)], 3.0, upper=upper)
+
+
+@pytest.mark.parametrize("arguments", [
+    "ops.x, S.equal, 1.0", "ops.q, S.equal, 1.0", "ops.e, 1, 1.0", "None, S.equal, 1.0", "ops.e, None, 1.0",
+    "ops.e, S.equal, 's'", "ops.e, S.equal", "expr=ops.e, sense=S.equal, rhs=1.0",
+])
+def test_the_constructor_takes_a_linear_expression_a_sense_and_a_number(ops, arguments):
+    with pytest.raises(TypeError):
+        eval(f"v.Constraint({arguments})")
+
+
+def test_bounds_range_name_and_expression_views(ops):
+    row = ops.x + 2.0 <= 5.0
+    assert repr(row) == "-inf <= + 1*x + 2 <= 5"
+    assert (row.get_name(), row.get_range()) == (None, INF)
+    row.set_range(3.0)
+    assert (row.get_lower_bound(), row.get_upper_bound(), row.get_range()) == (2.0, 5.0, 3.0)
+    row.set_lower_bound(-INF)
+    row.set_upper_bound(INF)
+    with pytest.raises(v.VeloriumException, match="^Невозможно задать range для ограничения без заданных границ$"):
+        row.set_range(1.0)
+    row.set_name("предел")
+    assert repr(row) == "предел: -inf <= + 1*x + 2 <= inf"
+    with pytest.raises(TypeError):
+        row.set_name(None)
+    first, second = row.get_linear_expression(), row.get_linear_expression()
+    assert first is not second
+    first.add_term(ops.y, 4.0)
+    assert shape(second) == ("L", [("x", 1.0), ("y", 4.0)], [], 2.0)
+    quadratic = ops.x * ops.y <= 4.0
+    assert repr(quadratic.get_quad_expression()) == " + 1*x*y  - 4"
+    assert bool(row) and {row: 1}[row] == 1
+
+
+def test_general_constraints(ops):
+    named = v.GeneralConstraint(ops.g, ops.x, "связь")
+    unnamed = v.GeneralConstraint(ops.g, ops.x, None)
+    assert (repr(named), named.get_name(), named.get_variable().get_name()) == ("связь: x == sin(y)", "связь", "x")
+    assert (repr(unnamed), unnamed.get_name()) == ("x == sin(y)", "")
+    assert repr(ops.g == ops.x) == "x == sin(y)"
+    named.set_name("другое")
+    named.remove()
+    assert named.get_name() == "другое" and {named: 1}[named] == 1
+    with pytest.raises(v.VeloriumException, match=f"^{NOT_CREATED}$"):
+        v.GeneralConstraint(ops.g, ops.w, "n")
+    for arguments in ((ops.x, ops.g, "n"), (ops.g, ops.x), (ops.e, ops.x, "n"), (None, ops.x, "n")):
+        with pytest.raises(TypeError):
+            v.GeneralConstraint(*arguments)
+
+
+def test_a_general_constraint_keeps_its_own_tree(ops):
+    g = v.MathFunc.sin(ops.y)
+    g += 1.0
+    constraint = v.GeneralConstraint(g, ops.x, None)
+    equality = ops.x == g
+    g += 2.0
+    assert repr(g) == "sin(y)+1+2"
+    assert (repr(constraint), repr(equality)) == ("x == sin(y)+1", "x == sin(y)+1")
+
+
+def test_the_stored_tree_changes_through_its_view_and_never_through_a_copy(ops):
+    leaf_x = (ops.x / ops.y).get_expr(0)
+    constraint = v.GeneralConstraint(ops.g + 1.0, ops.x, "c")
+    copy = constraint.get_expression().copy()
+    copy += 5.0
+    copy.get_expr(0).set_expr(0, leaf_x)
+    assert repr(constraint) == "c: x == sin(y)+1"
+    view = constraint.get_expression()
+    view += 2.0
+    assert repr(constraint) == "c: x == sin(y)+1+2"
+    holder = v.GeneralExpression()
+    holder.add_expr(constraint.get_expression())
+    constraint.get_expression().get_expr(0).set_expr(0, leaf_x)
+    assert (repr(constraint), repr(holder)) == ("c: x == sin(x)+1+2", "(sin(y)+1+2)")
