@@ -1,5 +1,7 @@
 """The Model frame: construction, names, parameters, files, and what stays usable after a
 failure."""
+import os
+
 import pytest
 
 import veloriumpy as v
@@ -22,6 +24,18 @@ def test_parameters_round_trip(model):
             model.get_bool_param("log_display_systime")) == (3, 12.5, "", True)
 
 
+@pytest.mark.parametrize("getter", ["get_bool_param", "get_int_param", "get_dbl_param", "get_string_param"])
+def test_an_option_is_read_only_in_its_own_type(quiet_model, getter):
+    own = {"get_bool_param": "compute_iis", "get_int_param": "threads", "get_dbl_param": "time_limit",
+           "get_string_param": "presolve"}
+    for getter_of_name, name in own.items():
+        if getter_of_name == getter:
+            getattr(quiet_model, getter)(name)
+            continue
+        with pytest.raises(v.VeloriumException, match=rf"^Ошибка получения параметра \[{name}\]$"):
+            getattr(quiet_model, getter)(name)
+
+
 def test_read_and_write_with_and_without_a_name_map(quiet_model, lp_file, tmp_path):
     quiet_model.read(lp_file)
     assert quiet_model.is_mip() and not quiet_model.is_nonlinear()
@@ -38,15 +52,31 @@ def test_read_and_write_with_and_without_a_name_map(quiet_model, lp_file, tmp_pa
     assert not quiet_model.is_mip()
 
 
-def test_format_specific_writers_keep_the_models_names(quiet_model, lp_file, tmp_path):
+def without_name(text):
+    return [line for line in text.splitlines() if not line.startswith("NAME")]
+
+
+@pytest.mark.parametrize("write, read, file", [
+    (v.Model.write, v.Model.read, "m.lp"),
+    (v.Model.write_mps, v.Model.read_mps, "m.txt"),
+    (v.Model.write_lp, v.Model.read_lp, "m.txt"),
+])
+def test_every_writer_writes_own_or_generated_names(quiet_model, lp_file, tmp_path, write, read, file):
     quiet_model.read(lp_file)
-    mps = str(tmp_path / "m.txt")
-    quiet_model.write_mps(mps)
-    assert "c1" in open(mps).read()
-    quiet_model.read_mps(mps)
-    assert quiet_model.is_mip()
-    with pytest.raises(v.VeloriumException):
-        quiet_model.write_lp(str(tmp_path / "m.lp"), str(tmp_path / "m.map"))
+    own, generated, name_map = (str(tmp_path / name) for name in ("own_" + file, "gen_" + file, "names.map"))
+    write(quiet_model, own)
+    write(quiet_model, generated, name_map)
+    assert "c1" in open(own).read() and "x" in open(own).read()
+    assert "c1" not in open(generated).read()
+    assert open(name_map).read().split("\n")[1:3] == ["x x0", "y x1"]
+    for path in (own, generated):
+        copy = v.Model()
+        copy.set_bool_param("log_to_console", False)
+        read(copy, path)
+        again = str(tmp_path / ("again_" + os.path.basename(path)))
+        write(copy, again)
+        # Equal but for the model's name, which reading takes from the file's.
+        assert without_name(open(again).read()) == without_name(open(path).read())
 
 
 def test_the_model_stays_usable_after_failures(quiet_model, lp_file):
