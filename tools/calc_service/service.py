@@ -10,10 +10,16 @@ import tempfile
 import threading
 import time
 
+from .header_deadline import DEFAULT_HEADER_SECONDS
+from .state_folder import private_folder
+
 DEFAULT_IDLE_EXIT = 1800
 DEFAULT_MAX_UPLOAD = 256 << 20
 DEFAULT_MAX_MODEL = 2 << 30
 DEFAULT_MAX_SOLVE = 600
+# Where a launcher gives the API key: a process's environment is readable only by its user,
+# its command line by every local user.
+API_KEY_VARIABLE = "CALC_SERVICE_API_KEY"
 
 
 class Context:
@@ -23,14 +29,17 @@ class Context:
         self.started = time.monotonic()
         self.state = os.path.abspath(options.state)
         self.api_key = options.api_key
+        # Only the user who started the service can read it (in DIR/service.json).
+        self.control_token = secrets.token_hex(32)
         self.max_upload_bytes = options.max_upload_bytes
+        self.header_seconds = options.header_timeout
         self.idle_exit = options.idle_exit
         self.last_activity = time.monotonic()
         self.stop_event = threading.Event()
         self.stop_reason = None
         self.port = None
         self.scratch = os.path.join(self.state, "incoming")
-        os.makedirs(self.scratch, exist_ok=True)
+        private_folder(self.scratch)
 
     def touch(self):
         self.last_activity = time.monotonic()
@@ -55,22 +64,40 @@ def _non_negative_float(text):
     return value
 
 
+def _positive_float(text):
+    value = float(text)
+    if not 0 < value < float("inf"):
+        raise argparse.ArgumentTypeError("must be a number of seconds above 0")
+    return value
+
+
 def parse_options(argv):
     parser = argparse.ArgumentParser(prog="calc-service",
                                      description="Local calculation service (for tests).")
     parser.add_argument("--state", required=True, help="folder for everything it writes")
-    parser.add_argument("--api-key", default=None)
+    parser.add_argument("--api-key", default=None,
+                        help=f"the API key (visible to every local user on the command line:"
+                        f" prefer {API_KEY_VARIABLE} in the environment)")
     parser.add_argument("--idle-exit", type=_non_negative_float, default=DEFAULT_IDLE_EXIT)
     parser.add_argument("--max-upload-bytes", type=_positive_int, default=DEFAULT_MAX_UPLOAD)
     parser.add_argument("--max-model-bytes", type=_positive_int, default=DEFAULT_MAX_MODEL)
     parser.add_argument("--max-solve-seconds", type=_non_negative_float,
                         default=DEFAULT_MAX_SOLVE)
     parser.add_argument("--workers", type=_positive_int, default=2)
+    parser.add_argument("--header-timeout", type=_positive_float,
+                        default=DEFAULT_HEADER_SECONDS,
+                        help="seconds from a connection's accept for its request header")
     parser.add_argument("--exit-with-parent", action="store_true",
                         help="exit when the process that started it ends")
     options = parser.parse_args(argv)
+    # Taken out of the environment, so that the solver processes do not inherit it.
+    environment_key = os.environ.pop(API_KEY_VARIABLE, None)
+    if options.api_key is None:
+        options.api_key = environment_key
     if options.api_key is None:
         options.api_key = secrets.token_hex(16)
+    elif not options.api_key:
+        parser.error(f"the API key (--api-key or {API_KEY_VARIABLE}) must not be empty")
     if options.max_solve_seconds <= 0:
         parser.error("--max-solve-seconds must be above 0")
     return options
@@ -86,8 +113,10 @@ def _write_json_atomically(path, value):
 
 def main(argv=None):
     options = parse_options(sys.argv[1:] if argv is None else argv)
+    # Everything the service and its solver processes write is the user's alone.
+    os.umask(0o077)
     try:
-        os.makedirs(options.state, exist_ok=True)
+        private_folder(options.state)
         context = Context(options)
         from .certificates import create_certificates
         paths = create_certificates(context.state)
@@ -102,7 +131,7 @@ def main(argv=None):
     from .journal import Journal
     from .relay import Relay
 
-    context.journal = Journal(context.started)
+    context.journal = Journal(context.started, options.api_key)
     context.faults = FaultScript()
     context.calculations = Calculations(context.state, context.started, options.workers,
                                         options.max_solve_seconds, options.max_model_bytes)
@@ -122,7 +151,8 @@ def main(argv=None):
              "relay_port": relay.port, "ca": paths["ca.pem"], "api_key": options.api_key,
              "pid": os.getpid(), "state": context.state}
     service_json = os.path.join(context.state, "service.json")
-    _write_json_atomically(service_json, ready)
+    # The control token goes only into this file of mode 0600, never to stdout.
+    _write_json_atomically(service_json, dict(ready, control_token=context.control_token))
     sys.stdout.write(json.dumps(ready) + "\n")
     sys.stdout.flush()
 
