@@ -1,6 +1,7 @@
 #include "cloud/client_log.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <limits>
@@ -87,6 +88,24 @@ TEST_F(ClientLogTest, LaunchParametersLeaveOutSolverAddressAndFlags) {
             "gap : 0.0001\n"
             "time_limit : 1e+06\n"
             "remote_timeout : 300\n");
+}
+
+TEST_F(ClientLogTest, AProxysUserInformationIsNeverShown) {
+  const std::string path = dir_.file("proxy.log");
+  set_log_output(false, path);
+  RemoteParameters parameters;
+  parameters.string_params["http_proxy"] = "http://user:secret@proxy:3128";
+  print_launch_parameters(parameters);
+  EXPECT_EQ(test::readFileBytes(path), "Параметры запуска:\nhttp_proxy : http://proxy:3128\n");
+}
+
+TEST_F(ClientLogTest, ALogFileItCreatesIsReadableByItsOwnerAlone) {
+  const std::string path = dir_.file("private.log");
+  set_log_output(false, path);
+  log_line("parameters\n");
+  struct stat status{};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 TEST(DoubleToText, WritesGeneralNotationWithSixDigitsWhateverTheLocale) {

@@ -39,5 +39,19 @@ TEST(ParseServerUrl, FindsUserInformationOnlyBeforeThePath) {
   EXPECT_FALSE(url_has_user_info("http://proxy.example:3128"));
 }
 
+TEST(ParseServerUrl, UserInformationCanBeLeftOutForShowing) {
+  const struct {
+    const char* url;
+    const char* shown;
+  } cases[] = {
+      {"http://user:secret@proxy.example:3128", "http://proxy.example:3128"},
+      {"user@proxy.example", "proxy.example"},
+      {"https://u:p@ss@proxy.example/x@y", "https://proxy.example/x@y"},  // an "@" in the password too
+      {"http://proxy.example:3128/a@b", "http://proxy.example:3128/a@b"},
+      {"http://proxy.example:3128", "http://proxy.example:3128"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(url_without_user_info(c.url), c.shown) << c.url;
+}
+
 }  // namespace
 }  // namespace velorium::nimbrova
