@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -97,7 +97,7 @@ void GzipWhileWriting::run(unsigned workers) {
   std::exception_ptr failure;
   bool whole = false;
   try {
-    OutputFile member(member_->path(), "the compressed model file");
+    OutputFile member(*member_, "the compressed model file");
     write_gzip_member([this](char* buffer, std::size_t capacity) { return read(buffer, capacity); },
                       [&member](const unsigned char* data, std::size_t size) { member.write(data, size); }, workers);
     member.finish();
@@ -113,7 +113,7 @@ void GzipWhileWriting::run(unsigned workers) {
   changed_.notify_all();
 }
 
-std::unique_ptr<TemporaryFile> GzipWhileWriting::finish(const std::string& file_path) {
+std::unique_ptr<TemporaryFile> GzipWhileWriting::finish(const TemporaryFile& file) {
   {
     std::lock_guard lock(mutex_);
     ended_ = true;
@@ -124,11 +124,10 @@ std::unique_ptr<TemporaryFile> GzipWhileWriting::finish(const std::string& file_
     member_.reset();
     std::rethrow_exception(failure_);
   }
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(file_path, error);
+  const std::optional<std::uint64_t> size = file.size();
   // A writer that opened the path more than once, or whose pieces the tap did not see, leaves
   // a member that is not the file's.
-  if (!member_whole_ || error || size != total_) {
+  if (!member_whole_ || !size || *size != total_) {
     member_.reset();
     return nullptr;
   }

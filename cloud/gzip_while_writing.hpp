@@ -36,9 +36,9 @@ class GzipWhileWriting final : public TextOutputTap {
   void written(std::string& piece) noexcept override;
 
   // The input is complete: waits for the member and hands it over when it holds exactly the
-  // bytes now in `file_path` (null otherwise, the member deleted). Rethrows the compressing
+  // bytes now in `file` (null otherwise, the member deleted). Rethrows the compressing
   // thread's failure.
-  std::unique_ptr<TemporaryFile> finish(const std::string& file_path);
+  std::unique_ptr<TemporaryFile> finish(const TemporaryFile& file);
 
  private:
   struct Stopped {};

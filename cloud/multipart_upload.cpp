@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include <boost/system/system_error.hpp>
 
@@ -37,9 +39,9 @@ constexpr int kUnableToOpenFile = 388;
 // Reads a source file in blocks, counting the bytes for the preparing reporter.
 class SourceReader {
  public:
-  SourceReader(const std::string& path, std::uint64_t& count, IProgressReporter* reporter)
-      : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), count_(count), reporter_(reporter) {
-    if (fd_.get() < 0) throw std::runtime_error(get_message(kErrorOpeningFile) + path);
+  SourceReader(const TemporaryFile& file, std::uint64_t& count, IProgressReporter* reporter)
+      : path_(file.path()), fd_(file.open_for_reading()), count_(count), reporter_(reporter) {
+    if (fd_.get() < 0) throw std::runtime_error(get_message(kErrorOpeningFile) + path_);
   }
   // The next block of at most `capacity` bytes (and at most kSourceBlock); empty at the end
   // of the file.
@@ -74,11 +76,11 @@ void write_raw_file_part(OutputFile& body, SourceReader& source, std::vector<cha
 // The preparing reporter counts the file's own bytes, as if they had been compressed here.
 bool copy_gzip_member(OutputFile& body, const MultipartFileEntry& entry, std::uint64_t& count,
                       IProgressReporter* reporter, std::vector<char>& buffer) {
-  if (!entry.gzip_member || ::access(entry.gzip_member->path().c_str(), F_OK) != 0) return false;
+  if (!entry.gzip_member || !entry.gzip_member->size()) return false;
   std::uint64_t copied = 0;
-  SourceReader member(entry.gzip_member->path(), copied, nullptr);
+  SourceReader member(*entry.gzip_member, copied, nullptr);
   write_raw_file_part(body, member, buffer);
-  count += get_file_size(entry.file->path());
+  count += get_file_size(*entry.file);
   if (reporter) reporter->SetProgress(count);
   return true;
 }
@@ -113,14 +115,10 @@ std::string safe_part_name(std::string name) {
   return name;
 }
 
-std::uint64_t get_file_size(const std::string& path) {
-  struct stat status{};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error(get_message(kUnableToOpenFile) + path);
-  const int got = ::fstat(fd, &status);
-  ::close(fd);
-  if (got != 0) throw std::runtime_error(get_message(kUnableToOpenFile) + path);
-  return static_cast<std::uint64_t>(status.st_size);
+std::uint64_t get_file_size(const TemporaryFile& file) {
+  const std::optional<std::uint64_t> size = file.size();
+  if (!size) throw std::runtime_error(get_message(kUnableToOpenFile) + file.path());
+  return *size;
 }
 
 void build_multipart_body(MultipartForm& form) {
@@ -134,7 +132,7 @@ void build_multipart_body(MultipartForm& form) {
     folder = form.body_folder.get();
   }
   form.body_file = folder->file("mltprt", "tmp", true);
-  OutputFile body(form.body_file->path(), "the upload body");
+  OutputFile body(*form.body_file, "the upload body");
   for (const auto& [name, value] : form.fields) {
     body.write(std::string("--") + kMultipartBoundary + "\r\n" + "Content-Disposition: form-data; name=\"" + name +
                "\"\r\n\r\n" + value + "\r\n");
@@ -146,7 +144,7 @@ void build_multipart_body(MultipartForm& form) {
     if (entry.gzip) part_name += ".gz";
     write_file_part_header(body, safe_part_name(part_name));
     if (entry.gzip && copy_gzip_member(body, entry, count, form.preparing_reporter, buffer)) continue;
-    SourceReader source(entry.file->path(), count, form.preparing_reporter);
+    SourceReader source(*entry.file, count, form.preparing_reporter);
     if (entry.gzip) {
       write_gzip_file_part(body, source);
     } else {
@@ -161,8 +159,16 @@ CloudReply post_multipart(CloudFileRequest& request, MultipartForm& form, const 
                           IProgressReporter* uploading) {
   if (!form.body_file) build_multipart_body(form);
   request.set_field("Accept", "*/*");
+  // Opened through the folder's descriptor, as it was written.
+  boost::beast::file body;
+  const int fd = form.body_file->open_for_reading();
+  if (fd < 0) {
+    const int error = errno;
+    throw boost::system::system_error(error, boost::system::system_category(), "opening the upload body");
+  }
+  body.native_handle(fd);
   boost::system::error_code ec;
-  request.message.body().open(form.body_file->path().c_str(), boost::beast::file_mode::scan, ec);
+  request.message.body().reset(std::move(body), ec);
   if (ec) throw boost::system::system_error(ec, "opening the upload body");
   request.set_field("Content-Type", std::string("multipart/form-data; boundary=") + kMultipartBoundary);
   request.message.method(http::verb::post);
@@ -178,7 +184,7 @@ void upload_file(const CalculationInfo& calculation, std::unique_ptr<TemporaryFi
   form.files.push_back({std::move(file), std::string(), gzip, std::move(gzip_member)});
   form.preparing_reporter = preparing;
   build_multipart_body(form);
-  if (uploading) uploading->SetTotal(get_file_size(form.body_file->path()));
+  if (uploading) uploading->SetTotal(get_file_size(*form.body_file));
   for (int attempt = 1;; ++attempt) {
     try {
       if (uploading) uploading->Start();

@@ -67,7 +67,7 @@ CloudReply post_multipart(CloudFileRequest& request, MultipartForm& form, const 
                           IProgressReporter* uploading);
 
 // The size of a file in bytes; catalogue message 388 and the path when it cannot be opened.
-std::uint64_t get_file_size(const std::string& path);
+std::uint64_t get_file_size(const TemporaryFile& file);
 
 // A part name that can stand between the quotes of a form's "filename": quotes, backslashes
 // and control characters become "_".

@@ -164,7 +164,7 @@ void Client::init_calculation(InterruptCancel* interrupts) {
   const auto upload = [&](std::unique_ptr<TemporaryFile>& file, int preparing_caption, int uploading_caption, bool gzip,
                           std::unique_ptr<TemporaryFile> gzip_member) {
     if (!file || (interrupts && interrupts->cancel_requested())) return;
-    ClientProgress preparing(LogSink(), get_file_size(file->path()), get_message(preparing_caption), interval_ms);
+    ClientProgress preparing(LogSink(), get_file_size(*file), get_message(preparing_caption), interval_ms);
     ClientProgress uploading(LogSink(), 0, get_message(uploading_caption), interval_ms);
     upload_file(current_calculation_copy(), std::move(file), gzip, &preparing, &uploading, std::move(gzip_member),
                 folder_ ? folder_.get() : nullptr);

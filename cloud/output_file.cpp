@@ -1,12 +1,13 @@
 #include "cloud/output_file.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+
+#include "cloud/temporary_file.hpp"
 
 namespace velorium::nimbrova {
 
@@ -20,8 +21,8 @@ bool Descriptor::close() {
   return ::close(fd) == 0;
 }
 
-OutputFile::OutputFile(const std::string& path, std::string what)
-    : path_(path), what_(std::move(what)), fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)) {
+OutputFile::OutputFile(const TemporaryFile& file, std::string what)
+    : path_(file.path()), what_(std::move(what)), fd_(file.create()) {
   if (fd_.get() < 0) fail("create");
 }
 

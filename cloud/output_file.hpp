@@ -22,11 +22,14 @@ class Descriptor {
   int fd_;
 };
 
-// A new file (never one that exists), readable by its owner only. Failures throw
-// std::runtime_error naming `what`, the path and the reason.
+class TemporaryFile;
+
+// A file of the operation, created new as TemporaryFile::create says (never one that exists,
+// never through a link, readable by its owner only). Failures throw std::runtime_error naming
+// `what`, the path and the reason.
 class OutputFile {
  public:
-  OutputFile(const std::string& path, std::string what);
+  OutputFile(const TemporaryFile& file, std::string what);
   void write(const void* data, std::size_t size);
   void write(const std::string& text) { write(text.data(), text.size()); }
   void finish();

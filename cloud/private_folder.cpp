@@ -8,25 +8,55 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 
 namespace velorium::nimbrova {
 
+namespace {
+
+// Names tried before giving up, as mkdtemp does.
+constexpr int kNameAttempts = 100;
+
+// Six random letters and digits, as mkdtemp's "XXXXXX" gives.
+std::string random_name_suffix() {
+  static constexpr char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device source;
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) suffix.push_back(kCharacters[source() % (sizeof(kCharacters) - 1)]);
+  return suffix;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
 PrivateFolder::PrivateFolder(const std::string& parent, const std::string& prefix) {
   const std::filesystem::path base = parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
-  std::string pattern = (base / (prefix + "XXXXXX")).string();
-  if (!::mkdtemp(pattern.data())) {
-    throw std::runtime_error("cannot create a folder for temporary files in " + base.string() + ": " +
-                             std::strerror(errno));
+  const auto failure = [&base](const std::string& reason) {
+    return std::runtime_error("cannot create a folder for temporary files in " + base.string() + ": " + reason);
+  };
+  parent_ = std::make_unique<Descriptor>(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (parent_->get() < 0) throw failure(std::strerror(errno));
+  for (int attempt = 1;; ++attempt) {
+    name_ = prefix + random_name_suffix();
+    if (::mkdirat(parent_->get(), name_.c_str(), 0700) == 0) break;
+    if (errno != EEXIST || attempt == kNameAttempts) throw failure(std::strerror(errno));
   }
-  path_ = pattern;
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  path_ = (base / name_).string();
+  const int fd = ::openat(parent_->get(), name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
-    ::rmdir(path_.c_str());
-    throw std::runtime_error("cannot open the folder for temporary files " + path_ + ": " + std::strerror(error));
+    ::unlinkat(parent_->get(), name_.c_str(), AT_REMOVEDIR);
+    throw failure("cannot open " + path_ + ": " + std::strerror(error));
   }
   descriptor_ = std::make_shared<const Descriptor>(fd);
+  // Another user whom the parent lets rename entries could have put a folder of theirs at the
+  // name in the instant between; it is left alone, and nothing is written there.
+  struct stat status{};
+  if (::fstat(fd, &status) != 0 || status.st_uid != ::geteuid() || (status.st_mode & 077) != 0) {
+    throw failure(path_ + " was replaced by a folder that is not this user's alone");
+  }
 }
 
 PrivateFolder::~PrivateFolder() {
@@ -44,7 +74,13 @@ PrivateFolder::~PrivateFolder() {
       ::close(folder);
     }
   }
-  ::rmdir(path_.c_str());
+  // Only this folder is removed: what another user put at its name stays theirs.
+  struct stat own{};
+  struct stat at_name{};
+  if (::fstat(descriptor_->get(), &own) == 0 &&
+      ::fstatat(parent_->get(), name_.c_str(), &at_name, AT_SYMLINK_NOFOLLOW) == 0 && same_file(own, at_name)) {
+    ::unlinkat(parent_->get(), name_.c_str(), AT_REMOVEDIR);
+  }
 }
 
 std::unique_ptr<TemporaryFile> PrivateFolder::file(const std::string& name, const std::string& suffix,

@@ -125,6 +125,7 @@ RemoteRequest prepare_remote_request(cpp_impl::ModelImpl& model, const std::stri
   // Compressed as it is written; the rest of the preparation runs beside the last blocks.
   GzipWhileWriting compressing(folder->file(file_name + ".gz"), gzip_workers_for_this_machine());
   {
+    const ScopedTextOutputCreation creation(model_file->path(), [&model_file] { return model_file->create(); });
     const ScopedTextOutputTap tap(model_file->path(), compressing);
     model.Write(model_file->path().c_str(), name_mapping_file.c_str());
   }
@@ -173,11 +174,12 @@ RemoteRequest prepare_remote_request(cpp_impl::ModelImpl& model, const std::stri
       }
     }
     start_file = folder->file("start.sol");
+    const ScopedTextOutputCreation creation(start_file->path(), [&start_file] { return start_file->create(); });
     if (!writeSolutionFile(start, start_file->path())) {
       throw std::runtime_error("cannot write the start values to " + start_file->path());
     }
   }
-  std::unique_ptr<TemporaryFile> model_member = compressing.finish(model_file->path());
+  std::unique_ptr<TemporaryFile> model_member = compressing.finish(*model_file);
   request.client = std::make_unique<Client>(std::move(model_file), model.remote_parameters(), std::move(start_file),
                                             std::move(folder), std::move(model_member), std::move(interrupts));
   for (const std::string& name : left_out) {

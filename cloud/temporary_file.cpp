@@ -41,6 +41,23 @@ TemporaryFile::TemporaryFile(std::shared_ptr<const Descriptor> folder, const std
   path_ = (std::filesystem::path(folder_path) / name_).string();
 }
 
+int TemporaryFile::create() const noexcept {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  return folder_ ? ::openat(folder_->get(), name_.c_str(), kFlags, 0600) : ::open(path_.c_str(), kFlags, 0600);
+}
+
+int TemporaryFile::open_for_reading() const noexcept {
+  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC;
+  return folder_ ? ::openat(folder_->get(), name_.c_str(), kFlags) : ::open(path_.c_str(), kFlags);
+}
+
+std::optional<std::uint64_t> TemporaryFile::size() const noexcept {
+  const Descriptor file(open_for_reading());
+  struct stat status{};
+  if (file.get() < 0 || ::fstat(file.get(), &status) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
 TemporaryFile::~TemporaryFile() {
   if (!delete_on_destroy_ || path_.empty()) return;
   struct stat status{};

@@ -2,7 +2,9 @@
 // deletes it when the owner goes, so they are gone when the operation ends, failure included.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cloud/output_file.hpp"
@@ -29,6 +31,16 @@ class TemporaryFile {
 
   const std::string& path() const noexcept { return path_; }
   bool delete_on_destroy() const noexcept { return delete_on_destroy_; }
+
+  // Creates the file, new (never one that exists, never through a link), readable by its
+  // owner only, and opens it for writing; relative to the folder's descriptor when it has one.
+  // The descriptor, or -1 with errno set.
+  int create() const noexcept;
+  // Opens the file for reading, never through a link; relative to the folder's descriptor
+  // when it has one. The descriptor, or -1 with errno set.
+  int open_for_reading() const noexcept;
+  // The file's size in bytes; none when it cannot be opened.
+  std::optional<std::uint64_t> size() const noexcept;
 
  private:
   std::string path_;

@@ -1,5 +1,8 @@
 #include "core/log/log_file.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace velorium {
@@ -11,7 +14,13 @@ void replaceLogFile(VeloriumLogOptions& log_options, const std::string& file_nam
     if (log_options.log_stream != stdout && log_options.log_stream != stderr) std::fclose(log_options.log_stream);
     log_options.log_stream = nullptr;
   }
-  if (!file_name.empty()) log_options.log_stream = std::fopen(file_name.c_str(), "a+");
+  if (file_name.empty()) return;
+  // The log may hold the model's names and a remote calculation's parameters and identifier:
+  // a file it creates is its owner's alone (an existing one keeps its mode).
+  const int fd = ::open(file_name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  log_options.log_stream = ::fdopen(fd, "a+");
+  if (log_options.log_stream == nullptr) ::close(fd);
 }
 
 }  // namespace velorium

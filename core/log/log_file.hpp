@@ -9,8 +9,8 @@
 namespace velorium {
 
 // Flushes and closes the open log file, if any (stdout and stderr are only flushed); then, unless `file_name` is empty, opens that
-// file for appending (created when missing). When the open fails there is no log file
-// afterwards; nothing is reported.
+// file for appending (created when missing, readable by its owner only). When the open fails
+// there is no log file afterwards; nothing is reported.
 void replaceLogFile(VeloriumLogOptions& log_options, const std::string& file_name);
 
 // Replaces the log file of an options structure and records its name in the option

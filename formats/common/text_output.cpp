@@ -1,6 +1,9 @@
 #include "formats/common/text_output.hpp"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <utility>
 
 namespace velorium {
 
@@ -14,6 +17,25 @@ struct TapSlot {
 };
 thread_local TapSlot current_tap;
 
+struct CreationSlot {
+  const std::string* path = nullptr;
+  const std::function<int()>* create = nullptr;
+};
+thread_local CreationSlot current_creation;
+
+std::FILE* create_file(const std::string& path) {
+  if (current_creation.create == nullptr || *current_creation.path != path) return std::fopen(path.c_str(), "w");
+  const int fd = (*current_creation.create)();
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "w");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return file;
+}
+
 }  // namespace
 
 ScopedTextOutputTap::ScopedTextOutputTap(const std::string& path, TextOutputTap& tap) : path_(path) {
@@ -22,13 +44,20 @@ ScopedTextOutputTap::ScopedTextOutputTap(const std::string& path, TextOutputTap&
 
 ScopedTextOutputTap::~ScopedTextOutputTap() { current_tap = {}; }
 
+ScopedTextOutputCreation::ScopedTextOutputCreation(const std::string& path, std::function<int()> create)
+    : path_(path), create_(std::move(create)) {
+  current_creation = {&path_, &create_};
+}
+
+ScopedTextOutputCreation::~ScopedTextOutputCreation() { current_creation = {}; }
+
 TextOutput::~TextOutput() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
 bool TextOutput::open(const std::string& path) {
   errno = 0;
-  file_ = std::fopen(path.c_str(), "w");
+  file_ = create_file(path);
   if (file_ == nullptr) error_ = errno;
   if (file_ != nullptr && current_tap.tap != nullptr && *current_tap.path == path) tap_ = current_tap.tap;
   return file_ != nullptr;

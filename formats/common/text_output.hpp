@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace velorium {
@@ -31,6 +32,22 @@ class ScopedTextOutputTap {
   std::string path_;
 };
 
+// Creates the file a TextOutput opens at exactly `path` on this thread while the scope lasts
+// with `create` (a new descriptor open for writing, or -1 with errno set) instead of by the
+// path: so a caller that holds the file's folder open creates it relative to that folder, and
+// a folder swapped for another meanwhile never receives it. Scopes do not nest.
+class ScopedTextOutputCreation {
+ public:
+  ScopedTextOutputCreation(const std::string& path, std::function<int()> create);
+  ~ScopedTextOutputCreation();
+  ScopedTextOutputCreation(const ScopedTextOutputCreation&) = delete;
+  ScopedTextOutputCreation& operator=(const ScopedTextOutputCreation&) = delete;
+
+ private:
+  std::string path_;
+  std::function<int()> create_;
+};
+
 class TextOutput {
  public:
   TextOutput() = default;
@@ -38,8 +55,8 @@ class TextOutput {
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
 
-  // Creates `path` for writing as text, replacing an existing file; false when it cannot be
-  // created. Without a successful open the text stays in memory.
+  // Creates `path` for writing as text, replacing an existing file (or as the
+  // ScopedTextOutputCreation of the path says); false when it cannot be created. Without a successful open the text stays in memory.
   bool open(const std::string& path);
 
   std::string& text() { return text_; }

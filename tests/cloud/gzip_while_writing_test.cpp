@@ -42,6 +42,9 @@ void write_model_like(const std::string& path, std::size_t size, std::size_t fai
   ASSERT_TRUE(written);
 }
 
+// The model file at `path` as the compressor is shown it; never deleted.
+TemporaryFile file_at(const std::string& path) { return TemporaryFile(path, "", "", false, false); }
+
 class GzipWhileWritingTest : public ::testing::Test {
  protected:
   // The body of an upload of the file at `path` (left in place), with `member` when given.
@@ -70,7 +73,7 @@ TEST_F(GzipWhileWritingTest, TheBodyFromTheMemberIsTheBodyOfTheFileCompressedAft
         const ScopedTextOutputTap tap(path, compressing);
         write_model_like(path, size);
       }
-      std::unique_ptr<TemporaryFile> member = compressing.finish(path);
+      std::unique_ptr<TemporaryFile> member = compressing.finish(file_at(path));
       ASSERT_NE(member, nullptr) << size << " " << workers;
       const std::string member_path = member->path();
       EXPECT_EQ(test::gunzip_one_member(test::readFileBytes(member_path)), test::readFileBytes(path));
@@ -105,7 +108,7 @@ TEST_F(GzipWhileWritingTest, AMemberThatIsMissingOrNotTheFilesIsNotUsed) {
       const ScopedTextOutputTap tap(path, compressing);
       write_model_like(path, 3u << 20);
     }
-    std::unique_ptr<TemporaryFile> member = compressing.finish(path);
+    std::unique_ptr<TemporaryFile> member = compressing.finish(file_at(path));
     ASSERT_NE(member, nullptr);
     fs::remove(member->path());
     EXPECT_EQ(body_of(path, std::move(member)), body_of(path, nullptr));
@@ -118,7 +121,7 @@ TEST_F(GzipWhileWritingTest, AMemberThatIsMissingOrNotTheFilesIsNotUsed) {
       write_model_like(path, 3u << 20);
     }
     std::ofstream(path, std::ios::app) << "more\n";
-    EXPECT_EQ(compressing.finish(path), nullptr);
+    EXPECT_EQ(compressing.finish(file_at(path)), nullptr);
     EXPECT_FALSE(fs::exists(dir_.file("model.mps.gz")));
   }
   {
@@ -128,7 +131,7 @@ TEST_F(GzipWhileWritingTest, AMemberThatIsMissingOrNotTheFilesIsNotUsed) {
       const ScopedTextOutputTap tap(dir_.file("other.mps"), compressing);
       write_model_like(path, 3u << 20);
     }
-    EXPECT_EQ(compressing.finish(path), nullptr);
+    EXPECT_EQ(compressing.finish(file_at(path)), nullptr);
     EXPECT_FALSE(fs::exists(dir_.file("model.mps.gz")));
   }
 }
@@ -154,7 +157,7 @@ TEST_F(GzipWhileWritingTest, AFailingCompressorNeverHoldsTheWriterUpAndItsFailur
     const ScopedTextOutputTap tap(path, compressing);
     write_model_like(path, 20u << 20);
   }
-  EXPECT_THROW(compressing.finish(path), std::runtime_error);
+  EXPECT_THROW(compressing.finish(file_at(path)), std::runtime_error);
   EXPECT_LE(test::thread_count(), threads_before);
 }
 

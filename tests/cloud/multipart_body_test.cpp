@@ -136,11 +136,12 @@ TEST(SafePartName, LeavesNoCharacterThatCouldEndTheQuotedName) {
 
 TEST(GetFileSize, MeasuresAFileAndNamesOneItCannotOpen) {
   test::ScratchDir dir;
-  EXPECT_EQ(get_file_size(dir.write("five", "12345")), 5u);
+  dir.write("five", "12345");
+  EXPECT_EQ(get_file_size(TemporaryFile("five", "", dir.path().string(), false, false)), 5u);
   EXPECT_THROW(
       {
         try {
-          get_file_size(dir.file("none"));
+          get_file_size(TemporaryFile("none", "", dir.path().string(), false, false));
         } catch (const std::runtime_error& e) {
           EXPECT_EQ(std::string(e.what()), get_message(388) + dir.file("none"));
           throw;

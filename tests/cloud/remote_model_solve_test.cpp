@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include <boost/json/serialize.hpp>
 #include <boost/json/string.hpp>
 
+#include "cloud/block_gzip.hpp"
 #include "cloud/client_log.hpp"
 #include "cloud/support/recording_tls_server.hpp"
 #include "cloud/support/service_fixture.hpp"
@@ -233,6 +235,62 @@ TEST_F(RemoteModelSolveTest, TheUploadBodyIsBuiltInTheOperationsFolderNeverTheSy
                           [&](const std::string& file) { return std::regex_match(file, body_name); }),
             1);
   EXPECT_TRUE(fs::is_empty(temp_.path()));
+}
+
+// The model another user plants in a folder of theirs: the caller's lp() with the objective
+// max a + 5 b, whose optimum (10 at a = 0, b = 2) differs from the caller's (12 at 4 and 0).
+const char* kPlantedMps =
+    "NAME plan\nOBJSENSE\n    MAX\nROWS\n N obj\n L c1\n L c2\nCOLUMNS\n    a obj 1 c1 1\n    a c2 1\n"
+    "    b obj 5 c1 1\n    b c2 3\nRHS\n    rhs c1 4 c2 6\nENDATA\n";
+
+std::string gzip_of(const std::string& text) {
+  std::string member;
+  std::size_t offset = 0;
+  nimbrova::write_gzip_member(
+      [&](char* buffer, std::size_t capacity) {
+        const std::size_t size = std::min(capacity, text.size() - offset);
+        std::copy_n(text.data() + offset, size, buffer);
+        offset += size;
+        return size;
+      },
+      [&](const unsigned char* data, std::size_t size) { member.append(reinterpret_cast<const char*>(data), size); },
+      1);
+  return member;
+}
+
+TEST_F(RemoteModelSolveTest, AFolderSwappedDuringTheOperationNeitherGivesItsModelNorReceivesAFile) {
+  // Another user whom temp_folder_path lets rename entries (mode 0777, no sticky bit) swaps the
+  // operation's folder, once the calculation is created, for one of theirs holding a model of
+  // their own under the operation's file names.
+  fs::path operation;
+  fs::path moved;
+  std::map<std::string, std::string> planted;
+  nimbrova::set_client_log_tap_for_testing([&](std::string_view text) {
+    if (!operation.empty() || text != get_message(171)) return;
+    for (const auto& entry : fs::directory_iterator(temp_.path())) operation = entry.path();
+    moved = operation.string() + ".moved";
+    fs::rename(operation, moved);
+    fs::create_directory(operation);
+    planted = {{"plan.mps", kPlantedMps}, {"plan.mps.gz", gzip_of(kPlantedMps)}};
+    for (const auto& [name, bytes] : planted) temp_.write((operation.filename() / name).string(), bytes);
+  });
+  Owned<IModel> model = lp("plan");
+  Owned<ISolveResult> result(model->SolveRemote(""));
+  nimbrova::set_client_log_tap_for_testing(nullptr);
+  ASSERT_FALSE(operation.empty()) << "the calculation was never created";
+  ASSERT_NE(result.get(), nullptr) << model->GetErrorText();
+  // The caller's model was uploaded and solved, read through the folder the operation made.
+  EXPECT_EQ(result->GetSolveResult(), solve_result::success) << result->GetErrorText();
+  EXPECT_NEAR(result->GetObjectiveFunctionValue(), 12.0, 1e-9);
+  EXPECT_NEAR(result->GetVariableValueByName("a"), 4.0, 1e-9);
+  // Nothing was added to the other folder, nothing taken from it, and it stays.
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::directory_iterator(operation)) {
+    found[entry.path().filename().string()] = test::readFileBytes(entry.path().string());
+  }
+  EXPECT_EQ(found, planted);
+  // The operation's own files went, through the folder's descriptor.
+  EXPECT_TRUE(fs::is_empty(moved));
 }
 
 TEST_F(RemoteModelSolveTest, AnLpGivesDualsAndReducedCostsByNameObjectAndArray) {

@@ -1,13 +1,18 @@
 #include "cloud/temporary_file.hpp"
 
+#include "cloud/output_file.hpp"
 #include "cloud/private_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -103,6 +108,91 @@ TEST(TemporaryFile, AFolderSwappedForALinkLeadsNoDeletionElsewhere) {
     EXPECT_EQ(test::readFileBytes(victim.file(name)), "the victim's") << name;
   }
   EXPECT_TRUE(fs::is_empty(moved_away));  // the folder's own files went, through its descriptor
+}
+
+std::string read_all(int fd) {
+  const Descriptor file(fd);
+  std::string text;
+  char buffer[256];
+  ssize_t got = 0;
+  while (fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+  return text;
+}
+
+TEST(PrivateFolder, AFolderSwappedForAnotherNeitherReceivesNorGivesAFile) {
+  // Another user, where the parent folder lets them, renames the operation's folder and puts a
+  // folder of theirs in its place holding files under the operation's names.
+  test::ScratchDir dir;
+  std::string theirs;
+  std::string moved;
+  {
+    const PrivateFolder folder(dir.path().string());
+    std::unique_ptr<TemporaryFile> model = folder.file("model.mps");
+    OutputFile written(*model, "the model file");
+    written.write("ours");
+    written.finish();
+    theirs = folder.path();
+    moved = theirs + ".moved";
+    fs::rename(theirs, moved);
+    fs::create_directory(theirs);
+    std::ofstream(theirs + "/model.mps") << "their model";
+
+    EXPECT_EQ(read_all(model->open_for_reading()), "ours");
+    EXPECT_EQ(model->size(), std::optional<std::uint64_t>(4));
+    std::unique_ptr<TemporaryFile> body = folder.file("body", ".tmp");
+    OutputFile(*body, "the upload body").finish();
+    EXPECT_TRUE(fs::exists(moved + "/body.tmp"));
+    EXPECT_FALSE(fs::exists(theirs + "/body.tmp"));
+  }
+  EXPECT_EQ(test::readFileBytes(theirs + "/model.mps"), "their model");  // their folder stays whole
+  EXPECT_EQ(std::distance(fs::directory_iterator(theirs), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::is_empty(moved));
+}
+
+TEST(PrivateFolder, AFileIsNeverCreatedOverOneThereNorReadThroughALink) {
+  test::ScratchDir dir;
+  test::ScratchDir victim;
+  const std::string target = victim.write("target", "the victim's");
+  const PrivateFolder folder(dir.path().string());
+  std::ofstream(folder.path() + "/there") << "there before";
+  fs::create_symlink(target, folder.path() + "/link");
+  const std::unique_ptr<TemporaryFile> there = folder.file("there");
+  const std::unique_ptr<TemporaryFile> link = folder.file("link");
+  for (const TemporaryFile* file : {there.get(), link.get()}) {
+    errno = 0;
+    EXPECT_EQ(file->create(), -1) << file->path();
+    EXPECT_EQ(errno, EEXIST) << file->path();
+    EXPECT_THROW(OutputFile(*file, "the file"), std::runtime_error) << file->path();
+  }
+  errno = 0;
+  EXPECT_EQ(link->open_for_reading(), -1);
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(link->size(), std::nullopt);
+  EXPECT_EQ(test::readFileBytes(target), "the victim's");
+  EXPECT_EQ(test::readFileBytes(there->path()), "there before");
+}
+
+TEST(PrivateFolder, ANewFolderIsTheUsersAloneAndAParentThatIsNoFolderIsNamed) {
+  test::ScratchDir dir;
+  {
+    const PrivateFolder folder(dir.path().string(), "velorium-remote-");
+    const std::string name = fs::path(folder.path()).filename().string();
+    EXPECT_TRUE(std::regex_match(name, std::regex("velorium-remote-[A-Za-z0-9]{6}"))) << name;
+    struct stat status{};
+    ASSERT_EQ(::lstat(folder.path().c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+  for (const std::string& parent : {dir.file("missing"), dir.write("a-file", "")}) {
+    try {
+      const PrivateFolder folder(parent);
+      ADD_FAILURE() << parent;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("cannot create a folder for temporary files in " + parent + ": ", 0), 0u)
+          << e.what();
+    }
+  }
 }
 
 }  // namespace

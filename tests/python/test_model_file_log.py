@@ -102,3 +102,19 @@ def test_a_write_by_an_extension_that_chooses_no_format_says_so(quiet_model, tmp
     assert str(caught.value) == NOT_WRITTEN.format(path=path) + \
         ": Расширение [.txt] не выбирает формат записи: .lp, .ilp или .mps"
     assert not os.path.exists(path)
+
+
+@pytest.mark.parametrize("open_log", [lambda m, p: m.set_string_param("log_file", p),
+                                      lambda m, p: m.set_log_file(p)],
+                         ids=["set_string_param", "set_log_file"])
+def test_a_log_file_the_model_creates_is_its_owners_alone(quiet_model, tmp_path, open_log):
+    """The log may hold a remote calculation's parameters and identifier: under the usual
+    umask a file created by path would be readable by every local user."""
+    path = str(tmp_path / "model.log")
+    before = os.umask(0o022)
+    try:
+        open_log(quiet_model, path)
+    finally:
+        os.umask(before)
+    quiet_model.set_string_param("log_file", "")
+    assert os.stat(path).st_mode & 0o777 == 0o600

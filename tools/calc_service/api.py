@@ -28,6 +28,9 @@ URL_LIFETIME_SECONDS = 600
 # How long the rest of a body refused early is read and dropped, for the reply to reach a
 # client that writes the whole body before it reads.
 EARLY_REPLY_LINGER_SECONDS = 10
+# A request refused for its key lingers only for what came with its header: a client's small
+# body is read, so that the reply is not lost to a reset, and a peer dripping one is dropped.
+KEY_REFUSAL_LINGER_SECONDS = 0.1
 
 
 def classify(method, path):
@@ -95,14 +98,23 @@ class Api:
 
     # -- dispatch -------------------------------------------------------------------------
 
+    def check_key(self, request):
+        """Refuses a calculation request without the service's key (EarlyReply) as soon as its
+        header is in: a peer that knows only the port then holds no connection with a body."""
+        endpoint, _ = classify(request.method, request.path)
+        if endpoint not in API_ENDPOINTS and not request.path.startswith(API_PREFIX):
+            return
+        key = request.header("X-API-KEY")
+        if key is None:
+            raise EarlyReply(401, "the header X-API-KEY is missing", KEY_REFUSAL_LINGER_SECONDS)
+        if not hmac.compare_digest(key.encode("utf-8", "replace"),
+                                   self.context.api_key.encode("utf-8")):
+            raise EarlyReply(403, "the API key is not valid", KEY_REFUSAL_LINGER_SECONDS)
+
     def handle(self, request, endpoint, uid):
-        if endpoint in API_ENDPOINTS or request.path.startswith(API_PREFIX):
-            key = request.header("X-API-KEY")
-            if key is None:
-                return error_reply(401, "the header X-API-KEY is missing")
-            if not hmac.compare_digest(key.encode("utf-8", "replace"),
-                                       self.context.api_key.encode("utf-8")):
-                return error_reply(403, "the API key is not valid")
+        # Refused by its header (check_key) or by its first bytes (screen_upload).
+        if request.early_reply is not None:
+            return error_reply(request.early_reply.status, str(request.early_reply))
         if endpoint == "create":
             return self.create(request)
         if endpoint == "upload":
@@ -192,8 +204,6 @@ class Api:
         return calc
 
     def upload(self, request):
-        if request.early_reply is not None:
-            return error_reply(request.early_reply.status, str(request.early_reply))
         calc, boundary, file_name, start = request.checked_upload
         try:
             end = multipart.file_end(request.body_length, self._body_tail(request), boundary,
@@ -316,7 +326,8 @@ class HttpsFront(BackgroundServer):
         try:
             try:
                 request = read_request(connection, deadline, context.scratch,
-                                       context.max_upload_bytes, self._body_limit, self._screen)
+                                       context.max_upload_bytes, self._body_limit, self._screen,
+                                       self.api.check_key, context.body_seconds)
             except RequestError as error:
                 entry = context.journal.add(method=None, target=None, endpoint=None,
                                             calc_uid=None, attempt=None, headers=[],
@@ -392,8 +403,9 @@ class HttpsFront(BackgroundServer):
         connection.sendall(reply_bytes(reply.status, reply.body, reply.headers,
                                        reply.content_type))
         if request.early_reply is not None:
+            linger = request.early_reply.linger
             drain(connection, request.content_length - request.body_length,
-                  EARLY_REPLY_LINGER_SECONDS)
+                  EARLY_REPLY_LINGER_SECONDS if linger is None else linger)
 
     def _fault_reply(self, rule, endpoint, uid, request):
         action = rule["action"]

@@ -1,12 +1,17 @@
-"""The time a connection has to deliver its request header, counted from its accept. The
-socket timeout alone bounds each read, so a peer sending a byte now and then could hold one of
-the connection slots for ever; with this bound it holds it for the header time at most."""
+"""The time a connection has to deliver its request header, counted from its accept, and then
+its body, counted from the header's end. The socket timeout alone bounds each read, so a peer
+sending a byte now and then could hold one of the connection slots for ever; with these bounds
+it holds it for the header time and the body time at most."""
 
 import time
 
 from .background_server import SOCKET_TIMEOUT_SECONDS
 
 DEFAULT_HEADER_SECONDS = 30
+DEFAULT_BODY_SECONDS = 30
+# A body's time grows with its declared length at this rate, so that a large upload over a
+# slow link is not cut, while a small one dripped byte by byte ends within seconds.
+BODY_FLOOR_BYTES_PER_SECOND = 64 << 10
 
 
 class HeaderDeadline:
@@ -37,3 +42,16 @@ class HeaderDeadline:
 
     def message(self):
         return f"the request header did not arrive within {self.seconds:g} s"
+
+
+class BodyDeadline(HeaderDeadline):
+    """The time a request body of `length` declared bytes has from the end of its header:
+    `seconds`, plus what the length needs at BODY_FLOOR_BYTES_PER_SECOND."""
+
+    def __init__(self, seconds, length):
+        super().__init__(seconds + length / BODY_FLOOR_BYTES_PER_SECOND)
+        self.length = length
+
+    def message(self):
+        return (f"the request body of {self.length} bytes did not arrive within"
+                f" {self.seconds:g} s")

@@ -7,6 +7,8 @@ import os
 import tempfile
 import time
 
+from .header_deadline import DEFAULT_BODY_SECONDS, BodyDeadline
+
 MAX_HEADER_BYTES = 65536
 SMALL_BODY_BYTES = 65536
 READ_BUFFER_BYTES = 1 << 16  # a TLS read gives at most 16 KiB
@@ -111,9 +113,16 @@ def parse_head(head):
     return Request(parts[0], parts[1], parts[2], headers)
 
 
-def read_request(connection, deadline, scratch_folder, max_body, body_limit_for, screen=None):
-    """Reads one request, its header by the deadline (a HeaderDeadline). body_limit_for(request)
-    gives the largest body allowed for it.
+def read_request(connection, deadline, scratch_folder, max_body, body_limit_for, screen=None,
+                 check_head=None, body_seconds=DEFAULT_BODY_SECONDS):
+    """Reads one request, its header by the deadline (a HeaderDeadline), its body within a
+    BodyDeadline of `body_seconds` (408 otherwise). body_limit_for(request) gives the largest
+    body allowed for it.
+
+    check_head(request), when given, sees the request once its header is in, before any of
+    the body is read: it may raise EarlyReply, which stops the reading there (the request
+    comes back with `early_reply` set and no body), so that a request refused for its header
+    alone holds its connection no longer than the header took.
 
     screen(request, first_bytes, complete), when given, sees the body's first bytes before
     any of it is written to disk, each time more arrive: it returns False while it needs more
@@ -134,9 +143,16 @@ def read_request(connection, deadline, scratch_folder, max_body, body_limit_for,
     if length > min(max_body, body_limit_for(request)):
         request.body_length = length
         raise RequestError(413, f"the body of {length} bytes is larger than allowed")
+    if check_head is not None:
+        try:
+            check_head(request)
+        except EarlyReply as reply:
+            request.early_reply = reply
+            return request
     if length and (request.header("Expect") or "").lower() == "100-continue" and not rest:
         connection.sendall(b"HTTP/1.1 100 Continue\r\n\r\n")
     body = _Body(request, scratch_folder)
+    body_deadline = BodyDeadline(body_seconds, length)
     screened = screen is None
     # One buffer for every read of the body: a new block per read costs more than the read.
     buffer = memoryview(bytearray(READ_BUFFER_BYTES))
@@ -154,12 +170,19 @@ def read_request(connection, deadline, scratch_folder, max_body, body_limit_for,
                     break
             if body.received >= length:
                 break
-            got = connection.recv_into(buffer, min(len(buffer), length - body.received))
+            try:
+                body_deadline.arm(connection)
+                got = connection.recv_into(buffer, min(len(buffer), length - body.received))
+            except TimeoutError:
+                if body_deadline.passed():
+                    raise RequestError(408, body_deadline.message()) from None
+                raise
             if not got:
                 raise RequestError(None, f"connection closed after {body.received} of"
                                    f" {length} body bytes")
             chunk = buffer[:got]
     finally:
+        body_deadline.met(connection)
         body.finish()
     return request
 
@@ -174,12 +197,14 @@ def interim_bytes(codes):
 
 
 class EarlyReply(Exception):
-    """A screen's refusal of a request: the reply is given before the rest of the body is read
-    (or written anywhere)."""
+    """A refusal of a request by its header or its first bytes: the reply is given before the
+    rest of the body is read (or written anywhere). `linger`: how long the rest is then read
+    and dropped (None: the service's default)."""
 
-    def __init__(self, status, message):
+    def __init__(self, status, message, linger=None):
         super().__init__(message)
         self.status = status
+        self.linger = linger
 
 
 # The most of a body a screen may ask to see, held in memory, before it decides.

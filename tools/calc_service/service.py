@@ -10,7 +10,8 @@ import tempfile
 import threading
 import time
 
-from .header_deadline import DEFAULT_HEADER_SECONDS
+from .header_deadline import BODY_FLOOR_BYTES_PER_SECOND, DEFAULT_BODY_SECONDS, \
+    DEFAULT_HEADER_SECONDS
 from .state_folder import private_folder
 
 DEFAULT_IDLE_EXIT = 1800
@@ -33,6 +34,7 @@ class Context:
         self.control_token = secrets.token_hex(32)
         self.max_upload_bytes = options.max_upload_bytes
         self.header_seconds = options.header_timeout
+        self.body_seconds = options.body_timeout
         self.idle_exit = options.idle_exit
         self.last_activity = time.monotonic()
         self.stop_event = threading.Event()
@@ -87,6 +89,9 @@ def parse_options(argv):
     parser.add_argument("--header-timeout", type=_positive_float,
                         default=DEFAULT_HEADER_SECONDS,
                         help="seconds from a connection's accept for its request header")
+    parser.add_argument("--body-timeout", type=_positive_float, default=DEFAULT_BODY_SECONDS,
+                        help="seconds from the end of a request's header for its body, plus"
+                        f" 1 s per {BODY_FLOOR_BYTES_PER_SECOND >> 10} KiB it declares")
     parser.add_argument("--exit-with-parent", action="store_true",
                         help="exit when the process that started it ends")
     options = parser.parse_args(argv)

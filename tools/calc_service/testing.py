@@ -149,7 +149,7 @@ def stop_process(process, seconds=STOP_SECONDS):
 @contextlib.contextmanager
 def running_service(folder, api_key=None, idle_exit=300, max_upload_bytes=None,
                     max_model_bytes=None, max_solve_seconds=60, workers=None,
-                    header_timeout=None, options=()):
+                    header_timeout=None, body_timeout=None, options=()):
     """Without api_key the service makes a random one; either way its ready line gives it.
     A key given goes through the service's environment, never its command line. `options`
     are further command-line options."""
@@ -160,7 +160,8 @@ def running_service(folder, api_key=None, idle_exit=300, max_upload_bytes=None,
                "--exit-with-parent"]
     for option, value in (("--max-upload-bytes", max_upload_bytes),
                           ("--max-model-bytes", max_model_bytes), ("--workers", workers),
-                          ("--header-timeout", header_timeout)):
+                          ("--header-timeout", header_timeout),
+                          ("--body-timeout", body_timeout)):
         if value is not None:
             command += [option, str(value)]
     command += list(options)

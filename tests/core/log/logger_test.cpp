@@ -1,6 +1,7 @@
 #include "core/log/logger.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -182,6 +183,28 @@ TEST_F(LoggerTest, LogFileAppendsAcrossOpenings) {
   openLogFile();
   logLevelFormat(options, kLogLevelInfo, "second\n");
   EXPECT_EQ(readFileBytes(log_path), "earlier\nfirst\nsecond\n");
+}
+
+TEST_F(LoggerTest, ALogFileItCreatesIsItsOwnersAloneAndOneThereKeepsItsMode) {
+  // The log may show a remote calculation's parameters and identifier: under the usual umask
+  // a new file would be readable by every local user.
+  const mode_t umask_before = ::umask(022);
+  openLogFile();
+  logLevelFormat(options, kLogLevelInfo, "private\n");
+  replaceLogFile(options, "");
+  struct stat status{};
+  ASSERT_EQ(::stat(log_path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+  // The caller's own file: appended to, its mode left as the caller set it.
+  std::filesystem::permissions(log_path, std::filesystem::perms(0644));
+  openLogFile();
+  logLevelFormat(options, kLogLevelInfo, "more\n");
+  replaceLogFile(options, "");
+  ::umask(umask_before);
+  ASSERT_EQ(::stat(log_path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644u);
+  EXPECT_EQ(readFileBytes(log_path), "private\nmore\n");
 }
 
 // A stand-in for the options structure: the two fields the log file operation uses.

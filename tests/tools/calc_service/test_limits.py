@@ -232,7 +232,8 @@ def test_a_header_not_complete_in_time_ends_the_connection(hurried_service, port
 
 
 def test_the_header_time_bounds_the_header_alone(hurried_service):
-    """A header that arrives in time leaves the body (and a slow reader) the socket timeout."""
+    """A header that arrives in time leaves the body its own time (and a slow reader the socket
+    timeout)."""
     service = hurried_service
     body = b'{"time_limit": 5}'
     with connect(service, "port") as connection:
@@ -251,6 +252,78 @@ def test_the_header_time_bounds_the_header_alone(hurried_service):
         time.sleep(HEADER_SECONDS + 0.5)
         connection.sendall(hold)
         assert read_to_end(connection).startswith(b"HTTP/1.1 200 ")
+
+
+BODY_SECONDS = 1
+DRIPPED_LENGTH = 100000
+# BODY_SECONDS and the time the declared length needs at the service's floor of 64 KiB/s.
+DRIPPED_BODY_TIME = BODY_SECONDS + DRIPPED_LENGTH / (64 << 10)
+
+
+@pytest.fixture(scope="module")
+def body_hurried_service(tmp_path_factory):
+    with running_service(tmp_path_factory.mktemp("body-hurried"),
+                         body_timeout=BODY_SECONDS) as handle:
+        yield handle
+
+
+@pytest.mark.parametrize("keyed_head, body", [
+    (lambda s: f"POST /api/v1/calculations/ HTTP/1.1\r\nX-API-KEY: {s.api_key}\r\n",
+     b'{"time_limit": ' + b" " * 400),
+    (lambda s: "POST /storage/upload HTTP/1.1\r\nContent-Type: " + MULTIPART + "\r\n",
+     f'--{BOUNDARY}\r\nContent-Disposition: form-data; name="key"\r\n\r\n'.encode()
+     + b"k" * 400),  # a form whose first field never ends
+], ids=["create", "upload"])
+def test_a_body_not_complete_in_time_ends_the_connection(body_hurried_service, keyed_head,
+                                                         body):
+    """Dripping a body a byte now and then does not hold a connection beyond the body time."""
+    service = body_hurried_service
+    service.control_client.clear_journal()
+    head = (keyed_head(service) + f"Content-Length: {DRIPPED_LENGTH}\r\n\r\n").encode()
+    started = time.monotonic()
+    with connect(service, "port") as connection:
+        connection.sendall(head)
+        reply = wait_for_answer(connection, body, drip=True)
+    waited = time.monotonic() - started
+    assert DRIPPED_BODY_TIME <= waited < DRIPPED_BODY_TIME + 5
+    assert reply.startswith(b"HTTP/1.1 408 "), reply
+    message = (f"the request body of {DRIPPED_LENGTH} bytes did not arrive within"
+               f" {DRIPPED_BODY_TIME:g} s")
+    assert json.loads(reply.partition(b"\r\n\r\n")[2])["error"] == message
+    [entry] = service.control_client.journal()
+    assert (entry["reply_status"], entry["error"]) == (408, message)
+
+
+def test_keyless_connections_dripping_bodies_leave_the_owner_served(flood_service):
+    """Another local user who knows only the port opens every connection slot with a create
+    whose body never comes: each is refused by its header at once, and the owner's request is
+    answered within a second."""
+    service, idle = flood_service
+    wait_for(lambda: thread_count(service.process.pid) == idle)
+    service.control_client.clear_journal()
+    head = (f"POST /api/v1/calculations/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+            f"Content-Length: {DRIPPED_LENGTH}\r\n\r\n{{").encode()
+    intruders = []
+    try:
+        for _ in range(MAX_CONNECTIONS):
+            intruders.append(connect(service, "port"))
+            intruders[-1].sendall(head)
+        started = time.monotonic()
+        reply = request(service.base + "nosuch/status", headers=[("X-API-KEY", service.api_key)],
+                        ca=service.ca, timeout=5)
+        assert reply.status == 404
+        assert time.monotonic() - started < 1
+        for connection in intruders:
+            connection.settimeout(5)
+            assert read_to_end(connection).startswith(b"HTTP/1.1 401 ")
+    finally:
+        for connection in intruders:
+            connection.close()
+    journal = service.control_client.journal()
+    refused = [e for e in journal if e["reply_status"] == 401]
+    assert len(refused) == MAX_CONNECTIONS
+    assert {(e["endpoint"], e["api_key"], e["body_length"]) for e in refused} == \
+        {("create", "absent", 0)}  # nothing of the body was read
 
 
 def gzip_bomb():

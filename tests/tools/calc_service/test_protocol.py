@@ -170,8 +170,8 @@ def test_malformed_requests_get_a_clear_status(service, data, status):
 
 def test_a_request_cut_short_is_journaled_without_a_reply(service):
     service.control_client.clear_journal()
-    raw_exchange(service, b"POST /api/v1/calculations/ HTTP/1.1\r\nContent-Length: 100\r\n"
-                 b"\r\n{", read_reply=False)
+    raw_exchange(service, f"POST /api/v1/calculations/ HTTP/1.1\r\nX-API-KEY: {service.api_key}"
+                 "\r\nContent-Length: 100\r\n\r\n{".encode(), read_reply=False)
     entry = None
     for _ in range(100):
         journal = service.control_client.journal()
