@@ -149,15 +149,20 @@ void LpWriter::writeLpBounds() {
       writeLpLineBreak();
       continue;
     }
+    // The whole line is one item, as "x Free" is: wrapped after a long name, "x" would stand
+    // alone on its line, which the reader skips, and "<= 5" on the next would not read.
+    item_.clear();
     if (variable.lower != 0.0) {
-      writeLpNumber(variable.lower);
-      writeLpText(" <= ");
+      item_ += ' ';
+      appendLpNumber(item_, variable.lower);
+      item_ += " <= ";
     }
-    writeLpText(name);
+    item_ += name;
     if (variable.upper != INFINITY) {
-      writeLpText(" <=");
-      writeLpNumber(variable.upper);
+      item_ += " <= ";
+      appendLpNumber(item_, variable.upper);
     }
+    writeLpText(item_);
     writeLpLineBreak();
   }
 }

@@ -215,6 +215,25 @@ TEST(LpWriter, BoundsAndTypeSections) {
             "End\n");
 }
 
+// A bound line is one item: the reader skips a name alone on its line, so a wrap between the
+// name and its bound would lose the bound and fail on the rest.
+TEST(LpWriter, BoundLineIsOneItemWhateverTheNameLength) {
+  for (const std::size_t length : {556, 557, 559, 560, 1000}) {
+    SCOPED_TRACE(length);
+    const std::string name(length, 'v');
+    TestModel m;
+    m.addVariable(std::string_view(name), 0, 5);
+    m.addVariable(std::string_view(name + "2"), -2, 5);
+    m.addVariable(std::string_view(name + "3"), 3, kInf);
+    m.addVariable(std::string_view(name + "4"), -kInf, 4);
+    const std::string text = lpText(m.model);
+    for (const std::string& line :
+         {name + " <= 5", " -2 <= " + name + "2 <= 5", " 3 <= " + name + "3", " -inf <= " + name + "4 <= 4"}) {
+      EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line.size();
+    }
+  }
+}
+
 TEST(LpWriter, GeneralConstraints) {
   TestModel m;
   int x = m.addVariable("x");
