@@ -288,8 +288,9 @@ TEST(LpRoundTrip, LongNamesInEverySection) {
       const int w = t.addVariable(longName('w', length), 0, 7, kInteger);
       const int b = t.addVariable(longName('b', length), 0, 1, kBinary);
       const int z = t.addVariable(longName('z', length), -kInf, kInf);
+      const int s = t.addVariable(longName('s', length), 1, 8, kSemiContinuous);
       const int y = t.addVariable("y");
-      t.setObjective({{v, 2}, {w, 3}, {y, 1}, {z, -1}}, 1.5, 1);
+      t.setObjective({{v, 2}, {w, 3}, {y, 1}, {z, -1}, {s, 1}}, 1.5, 1);
       t.addObjectiveQuadratic({{v, v, 1}, {v, w, -2}});
       t.nameObjective(longName('o', length));
       t.addRow(longName('r', length), 1, kInf, {{v, 2}, {w, 3}, {y, -1}});
