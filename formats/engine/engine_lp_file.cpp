@@ -187,8 +187,12 @@ class EngineLpWriter : private LpItemWriter {
       const double lower = model_.column_lower[j];
       const double upper = model_.column_upper[j];
       if (lower == -INFINITY && upper == INFINITY) {
-        writeLpColumnName(j);
-        writeLpText(" Free");
+        // One item: wrapped after a long name, the name would stand alone on its line, which
+        // the reader skips, and "Free" on the next would not read.
+        item_.assign(1, ' ');
+        item_ += (*column_names_)[j];
+        item_ += " Free";
+        writeLpText(item_);
       } else {
         writeLpNumber(lower);
         writeLpText(" <= ");

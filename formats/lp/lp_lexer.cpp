@@ -327,6 +327,8 @@ bool LpLexer::numberEndsAt(std::string_view text, std::size_t used, double value
   if (kBytes.is(c, kEndsNumber)) return true;
   // The items of a general constraint's node may be written "( CONSTANT , 2.5, 0)".
   if (lastKeyword_ == LpSection::general_constraints && (c == ',' || c == '(' || c == ')')) return true;
+  // A bound has no coefficient: there "x <= 1abc" is a mistyped number, not x <= 1 and a name.
+  if (lastKeyword_ == LpSection::bounds) return false;
   // A letter begins a name: "3x" is 3 times x, as glpsol reads it. Not so an "e" (an exponent
   // without digits), the "x" of a hexadecimal number, or a letter behind an overflow, which
   // would each turn a mistyped number into a term without a word.

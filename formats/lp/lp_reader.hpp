@@ -21,8 +21,9 @@
 //   no number. A number ends at a blank, an operator, or an ASCII letter, which begins a name:
 //   "3x + 2y" is 3 x + 2 y (as glpsol reads it). Run into anything else it is an error ("1,5",
 //   "1.2.3", "3_x"), and so are an exponent without digits ("1e", "2ex"), a hexadecimal number
-//   ("0x1F") and an overflow run into a name ("1e999x"). Signs belong to the number that
-//   follows: "- 3 x" is -3 x, "- x" is -1 x. "inf" and "infinity" (any case) are numbers only when a delimiter or the line end
+//   ("0x1F") and an overflow run into a name ("1e999x"). In the bounds a number has no name
+//   behind it, so one run into a letter is an error too ("x <= 1abc"). Signs belong to the
+//   number that follows: "- 3 x" is -3 x, "- x" is -1 x. "inf" and "infinity" (any case) are numbers only when a delimiter or the line end
 //   follows: "infeasible" is a name. NaN is refused everywhere; an infinite coefficient,
 //   quadratic coefficient or constant is refused, while infinite bounds and right-hand sides
 //   stand for no bound.

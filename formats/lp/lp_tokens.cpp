@@ -127,10 +127,13 @@ void LpTokenStream::step() {
       emitNumber(r0.value, 1);  // a sign and a number: no "[" may follow a lone number only
       break;
     case LpRawKind::malformed_number:
-      throw LpSyntaxError(r0.line, "\"" + std::string(r0.text) +
-                                       "\" is no number: a number ends at a blank, an operator or the letter that "
-                                       "begins a name (\"3x\"); an exponent needs digits, and hexadecimal numbers "
-                                       "are not read");
+      throw LpSyntaxError(r0.line, "\"" + std::string(r0.text) + "\" is no number: " +
+                                       (section_ == LpSection::bounds
+                                            ? "in the bounds a number ends at a blank or an operator (a bound has "
+                                              "no coefficient)"
+                                            : "a number ends at a blank, an operator or the letter that begins a "
+                                              "name (\"3x\")") +
+                                       "; an exponent needs digits, and hexadecimal numbers are not read");
     case LpRawKind::arrow: emit(LpTokenKind::arrow, 1); break;
     case LpRawKind::open_bracket: emit(LpTokenKind::open_bracket, 1); break;
     case LpRawKind::close_bracket: emit(LpTokenKind::close_bracket, 1); break;

@@ -43,11 +43,11 @@ void LpWriter::writeLpExpression(const Expression& expression, bool objective) {
     writeLpText(" ");
     writeLpText((*column_names_)[static_cast<std::size_t>(term.variable)]);
   }
-  if (objective && term_number == 0 && expression.quadratic_terms.empty() && !copy_->columns.empty()) {
-    // An objective without terms is written as 0 times the first column: glpsol refuses an
-    // objective line without a term, and a zero coefficient changes no model (our reader makes
-    // no term of it). A model without columns has no term to write; glpsol refuses it anyway,
-    // for its rows have no terms either.
+  if (term_number == 0 && expression.quadratic_terms.empty() && !copy_->columns.empty()) {
+    // An objective or a row without terms is written with 0 times the first column: glpsol
+    // refuses a line without a term ("missing variable name"), and a zero coefficient changes
+    // no model (our reader makes no term of it). A model without columns has no term to write;
+    // glpsol refuses it anyway.
     writeLpText(" 0");
     writeLpText(" ");
     writeLpText((*column_names_)[0]);
@@ -149,15 +149,20 @@ void LpWriter::writeLpBounds() {
       writeLpLineBreak();
       continue;
     }
+    // The whole line is one item, as "x Free" is: wrapped after a long name, "x" would stand
+    // alone on its line, which the reader skips, and "<= 5" on the next would not read.
+    item_.clear();
     if (variable.lower != 0.0) {
-      writeLpNumber(variable.lower);
-      writeLpText(" <= ");
+      item_ += ' ';
+      appendLpNumber(item_, variable.lower);
+      item_ += " <= ";
     }
-    writeLpText(name);
+    item_ += name;
     if (variable.upper != INFINITY) {
-      writeLpText(" <=");
-      writeLpNumber(variable.upper);
+      item_ += " <= ";
+      appendLpNumber(item_, variable.upper);
     }
+    writeLpText(item_);
     writeLpLineBreak();
   }
 }

@@ -75,6 +75,34 @@ TEST(LpWriterReadBack, ObjectiveWithoutTermsReadsBackWithoutTerms) {
   EXPECT_EQ(back->rows[0].upper, 10);
 }
 
+// A row without terms is written "c : 0 <first column> <= 10" (glpsol refuses a row line
+// without a term) and read back as a row without terms; the zero term makes no column.
+TEST(LpWriterReadBack, RowsWithoutTermsReadBackWithoutTerms) {
+  TestModel m;
+  int x = m.addVariable("x", 0, 3);
+  int y = m.addVariable("y");
+  int b = m.addVariable("b", 0, 1, test::kBinary);
+  m.addRow("empty", -kInf, 10, {});
+  m.addRow("cancel", 1, 1, {{x, 2}, {x, -2}});
+  m.setIndicator(m.addRow("ind", -kInf, 4, {}), b, false);
+  m.addRow("c", 1, kInf, {{y, 1}});
+  m.setObjective({{y, 1}});
+  std::shared_ptr<Model> back = writeAndReadLp(m.model);
+  EXPECT_EQ(test::columnNames(*back), "y b x") << "the zero terms make no column";
+  ASSERT_EQ(back->rows.size(), 4u);
+  for (std::size_t r = 0; r < 3; ++r) {
+    EXPECT_TRUE(back->rows[r].expression.linear_terms.empty()) << r;
+    EXPECT_EQ(back->rows[r].expression.constant, 0) << r;
+  }
+  EXPECT_EQ(back->rows[0].upper, 10);
+  EXPECT_EQ(back->rows[1].lower, 1);
+  EXPECT_EQ(back->rows[1].upper, 1);
+  EXPECT_EQ(back->rows[2].upper, 4);
+  EXPECT_EQ(nameText(back->variables[back->rows[2].indicator_variable].name_id), "b");
+  EXPECT_FALSE(back->rows[2].indicator_value);
+  EXPECT_EQ(test::linearText(*back, back->rows[3].expression), "1 y");
+}
+
 TEST(LpWriterReadBack, ColumnTypesAndBoundsSurvive) {
   TestModel m;
   int si = m.addVariable("si", 1, 5, test::kSemiInteger);

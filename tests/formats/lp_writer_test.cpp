@@ -116,12 +116,12 @@ TEST(LpWriter, RowLines) {
       {"free", -kInf, kInf, {{0, 1}}, 0, "r : x >= -inf\n"},
       {"greater", 1.5, kInf, {{0, 1}}, 0, "r : x >= 1.5\n"},
       {"constant moves right", -kInf, 10, {{0, 1}}, 3, "r : x <= 7\n"},
-      {"no terms", -kInf, 10, {}, 0, "r : <= 10\n"},
+      {"no terms", -kInf, 10, {}, 0, "r : 0 x <= 10\n"},
       {"zero terms skipped", 1, kInf, {{0, 0}, {1, 1}}, 0, "r : y >= 1\n"},
       {"minus one first", -kInf, 1, {{0, -1}, {1, 1}}, 0, "r : - x + y <= 1\n"},
       {"negative coefficient", -kInf, 1, {{0, -2.5}, {1, 0.1}}, 0, "r : - 2.5 x + 0.1 y <= 1\n"},
       {"repeated terms summed", -kInf, 4, {{0, 1}, {1, 1}, {0, 1}, {1, -1}}, 0, "r : 2 x <= 4\n"},
-      {"all terms cancel", -kInf, 4, {{0, 1}, {0, -1}}, 0, "r : <= 4\n"},
+      {"all terms cancel", -kInf, 4, {{0, 1}, {0, -1}}, 0, "r : 0 x <= 4\n"},
       {"long number", -kInf, 1.0 / 3, {{0, 1e-300}}, 0, "r : 1e-300 x <= 0.333333333333333\n"},
       {"both bounds minus infinity", -kInf, -kInf, {{0, 1}}, 0, "r : x <= -inf\n"},
       {"both bounds infinity", kInf, kInf, {{0, 1}}, 0, "r : x >= inf\n"},
@@ -162,10 +162,13 @@ TEST(LpWriter, IndicatorRows) {
   m.setIndicator(c1, b, true);
   int c2 = m.addRow("c2", 2, 8, {{x, 1}});
   m.setIndicator(c2, b, false);
+  int c3 = m.addRow("c3", -kInf, 1, {});
+  m.setIndicator(c3, b, true);
   EXPECT_EQ(constraintsOf(lpText(m.model)),
             "c1 :b = 1 -> 2 x <= 3\n"
             "c2 :b = 0 -> x <= 8\n"
-            "c2 :b = 0 -> x >= 2\n");
+            "c2 :b = 0 -> x >= 2\n"
+            "c3 :b = 1 -> 0 x <= 1\n");
 }
 
 TEST(LpWriter, BoundsAndTypeSections) {
@@ -213,6 +216,25 @@ TEST(LpWriter, BoundsAndTypeSections) {
             "s\n"
             "t\n"
             "End\n");
+}
+
+// A bound line is one item: the reader skips a name alone on its line, so a wrap between the
+// name and its bound would lose the bound and fail on the rest.
+TEST(LpWriter, BoundLineIsOneItemWhateverTheNameLength) {
+  for (const std::size_t length : {556, 557, 559, 560, 1000}) {
+    SCOPED_TRACE(length);
+    const std::string name(length, 'v');
+    TestModel m;
+    m.addVariable(std::string_view(name), 0, 5);
+    m.addVariable(std::string_view(name + "2"), -2, 5);
+    m.addVariable(std::string_view(name + "3"), 3, kInf);
+    m.addVariable(std::string_view(name + "4"), -kInf, 4);
+    const std::string text = lpText(m.model);
+    for (const std::string& line :
+         {name + " <= 5", " -2 <= " + name + "2 <= 5", " 3 <= " + name + "3", " -inf <= " + name + "4 <= 4"}) {
+      EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line.size();
+    }
+  }
 }
 
 TEST(LpWriter, GeneralConstraints) {

@@ -51,6 +51,18 @@ TEST(RenameReport, LogsColumnsThenConstraintsAsWarningsWithoutPrefix) {
                                      formatString(get_message(498), std::size_t{1}) + "\n");
 }
 
+// General constraints may share a name in a model; the file gives each its own, and the
+// report says so, as it does for rows.
+TEST(RenameReport, NamesGeneralConstraintsThatShareAName) {
+  TestModel m;
+  int x = m.addVariable("x");
+  for (int k = 0; k < 3; ++k) m.model.general_constraints.push_back({"h", {ExprNodeRecord::variable(x, -1)}, x});
+  LogCapture log;
+  reportRenamedNames(buildExportModel(m.model), log.options());
+  ASSERT_EQ(log.texts().size(), 1u);
+  EXPECT_EQ(log.texts()[0].text, std::string(get_message(497)) + "[h] в [h#1], [h] в [h#2]\n");
+}
+
 TEST(RenameReport, LogsNothingWhenNoNameChanged) {
   TestModel m;
   int x = m.addVariable("x");

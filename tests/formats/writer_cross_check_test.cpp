@@ -368,17 +368,26 @@ TestModel binaryMaximum() {
   return m;
 }
 
-// smallMinimum with a row that has no terms (0 <= 10): written "empty : <= 10".
+// binaryMaximum with a row that has no terms (0 <= 10): 5. Written "empty : 0 p <= 10", since
+// glpsol refuses a row line without a term ("missing variable name").
 TestModel rowWithoutTerms() {
-  TestModel m = smallMinimum();
+  TestModel m = binaryMaximum();
   m.addRow("empty", -kInf, 10, {});
   return m;
 }
 
-// smallMinimum with its second column named `name`: 2.8.
+// binaryMaximum with its integer column named `name`: 5. The column begins lines of the file
+// (its bound and its line under Generals), where glpsol takes some names for keywords.
 TestModel columnNamed(const char* name) {
-  TestModel m = smallMinimum();
+  TestModel m = binaryMaximum();
   m.model.variables[1].name_id = test::nameId(name);
+  return m;
+}
+
+// binaryMaximum with its row named `name`: 5.
+TestModel rowNamed(const char* name) {
+  TestModel m = binaryMaximum();
+  m.model.rows[0].expression.name_id = test::nameId(name);
   return m;
 }
 
@@ -453,6 +462,7 @@ TEST_F(ReaderClaims, EachReaderReadsMisreadsOrRefusesWhatTheReadmeSays) {
       {"quadratic row", cbc_lp, quadraticRow, misreads, 20},
       {"indicator row", cbc_lp, indicatorRow, misreads, 9},
       {"general constraint", cbc_lp, generalConstraint, refuses, 0},
+      {"a row without terms", cbc_lp, rowWithoutTerms, reads, 5},
       // glpsol, free MPS.
       {"OBJSENSE", glpsol_mps, smallMinimum, refuses, 0, false},
       {"the objective's constant", glpsol_mps, [] { return rangedRow(5); }, misreads, 1 - 5},
@@ -475,9 +485,13 @@ TEST_F(ReaderClaims, EachReaderReadsMisreadsOrRefusesWhatTheReadmeSays) {
       {"indicator row", glpsol_lp, indicatorRow, refuses, 0},
       {"general constraint", glpsol_lp, generalConstraint, refuses, 0},
       {"no rows", glpsol_lp, noRows, refuses, 0},
-      {"a row without terms", glpsol_lp, rowWithoutTerms, refuses, 0},
+      {"a row without terms", glpsol_lp, rowWithoutTerms, reads, 5},
       {"a column named b", glpsol_lp, [] { return columnNamed("b"); }, refuses, 0},
+      {"a column named e", glpsol_lp, [] { return columnNamed("e"); }, refuses, 0},
       {"a column named i", glpsol_lp, [] { return columnNamed("i"); }, refuses, 0},
+      {"a row named e", glpsol_lp, [] { return rowNamed("e"); }, refuses, 0},
+      {"a row named s", glpsol_lp, [] { return rowNamed("s"); }, reads, 5},
+      {"a column named s", glpsol_lp, [] { return columnNamed("s"); }, reads, 5},
   };
   const char* const readers[] = {"cbc MPS", "cbc LP", "glpsol MPS", "glpsol LP"};
   for (const Claim& claim : claims) {

@@ -133,9 +133,14 @@ def test_general_constraints_of_one_name_stay_apart_in_a_file(tmp_path, kind, na
     # Both keep the name in the model; the name finds the later one.
     assert [model.get_general_constraint(i).get_name() for i in range(2)] == ["g", "g"]
     assert repr(model.get_general_constraint("g")) == "g: z == exp(x)"
-    # The file gives the second a name of its own, so each line stands for one constraint.
+    # The file gives the second a name of its own, so each line stands for one constraint, and
+    # the write's report of renamed members says so.
+    lines = []
+    model.set_log_callback(lines.append)
     path = str(tmp_path / f"model.{kind}")
     getattr(model, f"write_{kind}")(path, str(tmp_path / name_map) if name_map else "")
+    assert [line for line in lines if "[g] в [g#1]" in line] == [
+        "При сохранении LP-файла переименованы ограничения: [g] в [g#1]\n"]
     back = v.Model()
     back.set_bool_param("log_to_console", False)
     getattr(back, f"read_{kind}")(path)

@@ -245,6 +245,21 @@ TEST(EngineLpFile, RoundTripKeepsTheLinearModel) {
   EXPECT_EQ(namedContent(writtenAndReadBack(back)), namedContent(engine));
 }
 
+// Lines wrap before the column 560; a free column's line must not leave its long name alone
+// on a line, which the reader skips.
+TEST(EngineLpFile, LongNamesReadBack) {
+  for (const std::size_t length : {554, 556, 557, 1000, 4000}) {
+    SCOPED_TRACE(length);
+    TestModel m;
+    int f = m.addVariable(std::string(length, 'f'), -kInf, kInf);
+    int x = m.addVariable(std::string(length, 'x'), 0, 5);
+    m.addRow(std::string(length, 'r'), 1, kInf, {{f, 1}, {x, 2}});
+    m.setObjective({{f, 1}, {x, 2}});
+    const VeloriumModel engine = engineModelOf(m.model);
+    EXPECT_EQ(namedContent(writtenAndReadBack(engine)), namedContent(engine));
+  }
+}
+
 TEST(EngineLpFile, RoundTripHalvesTheQuadraticObjective) {
   TestModel m;
   int x = m.addVariable("x");

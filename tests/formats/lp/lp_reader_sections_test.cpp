@@ -398,6 +398,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"exponent without digits run into a name", "Minimize\n obj: 2ex\n", 2, "\"2ex\""},
         MalformedCase{"overflow run into a name", "Minimize\n obj: 1e999x\n", 2, "\"1e999x\""},
         MalformedCase{"decimal comma in a bound", "Minimize\n x\nBounds\n x <= 1,5\n", 4, "\"1,5\""},
+        MalformedCase{"number run into a name in a bound", "Minimize\n x\nBounds\n x <= 1abc\n", 4,
+                      "\"1abc\" is no number: in the bounds"},
         MalformedCase{"exponent without digits", "Minimize\n x\nSubject To\n c: x <= 1e\n", 4, "\"1e\""},
         MalformedCase{"two decimal points", "Minimize\n obj: 1.2.3 x\n", 2, "\"1.2.3\""},
         MalformedCase{"hexadecimal coefficient", "Minimize\n obj: 0x10 x\n", 2, "hexadecimal"},

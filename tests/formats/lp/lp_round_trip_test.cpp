@@ -4,6 +4,7 @@
 // legal.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "formats/lp/lp_reader.hpp"
@@ -206,6 +207,107 @@ TEST(LpRoundTrip, LongLinesAndIllegalNames) {
   ASSERT_EQ(rows(*read, "wide").size(), 1u);
   EXPECT_EQ(rows(*read, "wide")[0]->expression.linear_terms.size(), 300u);
   EXPECT_EQ(rows(*read, "wide")[0]->expression.linear_terms.back().coefficient, 301);
+}
+
+// A name as a description shows it: long ones by their first letter and length.
+std::string shownName(const std::string& name) {
+  return name.size() <= 12 ? name : name.substr(0, 1) + "[" + std::to_string(name.size()) + "]";
+}
+
+std::string shownTerms(const Model& model, const Expression& expression) {
+  std::string text;
+  for (const LinearTerm& term : expression.linear_terms) {
+    text += " " + test::coefficientText(term.coefficient) + " " + shownName(test::columnName(model, term.variable));
+  }
+  for (const QuadTerm& term : expression.quadratic_terms) {
+    text += " " + test::coefficientText(term.coefficient) + " " + shownName(test::columnName(model, term.variable1)) +
+            "*" + shownName(test::columnName(model, term.variable2));
+  }
+  return text;
+}
+
+// Everything an LP file carries of a model, by names (a read model numbers its columns anew).
+std::string describe(const Model& model) {
+  std::map<std::string, std::string> columns;
+  for (const Variable& variable : model.variables) {
+    columns[shownName(nameText(variable.name_id))] = std::to_string(variable.type) + " [" +
+                                                     test::coefficientText(variable.lower) + ", " +
+                                                     test::coefficientText(variable.upper) + "]";
+  }
+  std::string text;
+  for (const auto& [name, column] : columns) text += "column " + name + " " + column + "\n";
+  text += "objective " + shownName(nameText(model.objective.name_id)) + " sense " +
+          std::to_string(model.objective_sense) + shownTerms(model, model.objective) + " + " +
+          test::coefficientText(model.objective.constant) + "\n";
+  for (const Constraint& row : model.rows) {
+    text += "row " + shownName(nameText(row.expression.name_id)) + shownTerms(model, row.expression) + " in [" +
+            test::coefficientText(row.lower) + ", " + test::coefficientText(row.upper) + "]";
+    if (row.indicator_variable >= 0) {
+      text += " if " + shownName(test::columnName(model, row.indicator_variable)) + " = " +
+              std::to_string(row.indicator_value);
+    }
+    text += "\n";
+  }
+  for (const GeneralConstraintRecord& general : model.general_constraints) {
+    text += "general " + shownName(general.name) + " " + shownName(test::columnName(model, general.result_variable)) + " =";
+    for (const ExprNodeRecord& node : general.nodes) {
+      text += " (" + std::to_string(node.type) + " ";
+      if (node.type == ExprNodeRecord::kVariableType) {
+        text += shownName(test::columnName(model, node.variable_index()));
+      } else if (node.type == ExprNodeRecord::kConstantType) {
+        text += test::coefficientText(node.constant_value());
+      }
+      text += " " + std::to_string(node.parent) + ")";
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+// A legal name of `length` characters that begins with `first`.
+std::string longName(char first, std::size_t length) {
+  std::string name(1, first);
+  while (name.size() < length) name += "abcdefghij0123456789_"[name.size() % 21];
+  return name;
+}
+
+// The writer wraps its lines before the column 560; names around and far beyond it, in every
+// section and in every bound form, must read back to the same model.
+TEST(LpRoundTrip, LongNamesInEverySection) {
+  struct Bounds {
+    const char* title;
+    double lower, upper;
+  };
+  const Bounds bounds[] = {{"[0, 5]", 0, 5}, {"[-2, 5]", -2, 5}, {"[3, inf]", 3, kInf}, {"free", -kInf, kInf},
+                           {"[-inf, 4]", -kInf, 4}};
+  for (const std::size_t length : {556, 557, 1000, 4000}) {
+    for (const Bounds& bound : bounds) {
+      SCOPED_TRACE(std::to_string(length) + " characters, bounds " + bound.title);
+      TestModel t;
+      const int v = t.addVariable(longName('v', length), bound.lower, bound.upper);
+      const int w = t.addVariable(longName('w', length), 0, 7, kInteger);
+      const int b = t.addVariable(longName('b', length), 0, 1, kBinary);
+      const int z = t.addVariable(longName('z', length), -kInf, kInf);
+      const int s = t.addVariable(longName('s', length), 1, 8, kSemiContinuous);
+      const int y = t.addVariable("y");
+      t.setObjective({{v, 2}, {w, 3}, {y, 1}, {z, -1}, {s, 1}}, 1.5, 1);
+      t.addObjectiveQuadratic({{v, v, 1}, {v, w, -2}});
+      t.nameObjective(longName('o', length));
+      t.addRow(longName('r', length), 1, kInf, {{v, 2}, {w, 3}, {y, -1}});
+      const int q = t.addRow(longName('q', length), -kInf, 9, {{w, 1}});
+      t.addRowQuadratic(q, {{v, w, 4}});
+      t.setIndicator(t.addRow(longName('i', length), -kInf, 3, {{v, 1}, {z, 1}}), b, true);
+      t.addRow(longName('n', length), -kInf, 10, {});  // written with a zero term of v
+      t.model.general_constraints.push_back(
+          {longName('g', length),
+           {ExprNodeRecord::operation(static_cast<int>(gen_expr_type::plus), -1), ExprNodeRecord::variable(v, 0),
+            ExprNodeRecord::operation(static_cast<int>(gen_expr_type::func_sin), 0), ExprNodeRecord::variable(w, 2),
+            ExprNodeRecord::constant(2.5, 0)},
+           z});
+      auto read = writeAndReadLp(t.model);
+      EXPECT_EQ(describe(*read), describe(t.model));
+    }
+  }
 }
 
 }  // namespace

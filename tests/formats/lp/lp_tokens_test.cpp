@@ -121,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "Minimize\n obj: 3x + 2y - 4.5z\nSubject To\n c: 2e1x -1e-2y >= 0xy + 0X",
                 "K1 L(obj) 3 N(x) 2 N(y) -4.5 N(z) K3 L(c) 20 N(x) -0.01 N(y) >= 0 N(xy) 0 N(X)"},
         LexCase{"a number run into a keyword", "Generals\n x 3bin y", "K5 N(x) 3 K6 N(y)"},
+        LexCase{"a number run into a letter after the bounds",
+                "Bounds\n x <= 1e1\nSubject To\n c: 3x >= 1", "K4 N(x) <= 10 K3 L(c) 3 N(x) >= 1"},
         LexCase{"empty text", "", ""}));
 
 struct LexErrorCase {
@@ -162,6 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LexErrorCase{"two points", "Minimize\n obj: 1.2.3 x", 2},
                       LexErrorCase{"hexadecimal", "Bounds\n x <= 0x1p3", 2},
                       LexErrorCase{"overflow run into a name", "Bounds\n x <= 1e999z", 2},
+                      LexErrorCase{"number run into a name in a bound", "Bounds\n x <= 1abc", 2},
+                      LexErrorCase{"signed number run into a name in a bound", "Bounds\n x >= -2.5e3y\n", 2},
+                      LexErrorCase{"lower bound run into its name", "Bounds\n y <= 4\n 1x <= 4", 3},
                       LexErrorCase{"comma after a number outside general constraints", "Generals\n x\nSOS\n s: S1:: x:1,", 4},
                       LexErrorCase{"NaN", "Bounds\n x <= nan", 2},
                       LexErrorCase{"signed NaN", "Minimize\n\n - NaN x", 3}));
