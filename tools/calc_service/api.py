@@ -28,6 +28,10 @@ URL_LIFETIME_SECONDS = 600
 # How long the rest of a body refused early is read and dropped, for the reply to reach a
 # client that writes the whole body before it reads.
 EARLY_REPLY_LINGER_SECONDS = 10
+# The fault action "padded": the length an endless body announces (one byte below the largest
+# body a client accepts), and the longest a padded reply is sent.
+PADDED_ENDLESS_LENGTH = 99_999_999
+PADDED_SECONDS = 600
 
 
 def classify(method, path):
@@ -389,11 +393,35 @@ class HttpsFront(BackgroundServer):
         if action == "drop_after":
             return
         entry["reply_status"] = reply.status
+        if action == "padded":
+            self._send_padded(connection, reply, rule)
+            return
         connection.sendall(reply_bytes(reply.status, reply.body, reply.headers,
                                        reply.content_type))
         if request.early_reply is not None:
             drain(connection, request.content_length - request.body_length,
                   EARLY_REPLY_LINGER_SECONDS)
+
+    def _send_padded(self, connection, reply, rule):
+        """The reply with blanks after its body up to `size` bytes (without end when absent:
+        the length announced is then the largest a client accepts), at `rate` bytes a second
+        (at once when absent). Ends when the client goes away, and after PADDED_SECONDS."""
+        size = rule.get("size")
+        body = bytes(reply.body)
+        length = max(size, len(body)) if size is not None else PADDED_ENDLESS_LENGTH
+        connection.sendall(reply_bytes(reply.status, b"", reply.headers, reply.content_type,
+                                       length=length))
+        rate = rule.get("rate")
+        step = max(1, rate // 10) if rate else 1 << 16
+        sent = 0
+        stop = time.monotonic() + PADDED_SECONDS
+        while sent < length and time.monotonic() < stop:
+            piece = body[sent:sent + step]
+            piece += b" " * min(step - len(piece), length - sent - len(piece))
+            connection.sendall(piece)
+            sent += len(piece)
+            if rate:
+                time.sleep(0.1)
 
     def _fault_reply(self, rule, endpoint, uid, request):
         action = rule["action"]
