@@ -57,18 +57,93 @@ bool client_log_file_open() {
   return state->log.file >= 0;
 }
 
+namespace {
+
+bool ends_line(std::string_view text) { return text.ends_with('\n'); }
+
+void write_console(ClientLogState& log, std::string_view text) {
+  if (!log.to_console || text.empty()) return;
+  writeConsoleText(std::string(text).c_str());
+  log.console_line_open = !ends_line(text);
+  log.console_progress_open = false;
+}
+
+void write_file(ClientLogState& log, std::string_view text) {
+  if (log.file < 0 || text.empty()) return;
+  console_detail::writeAll(log.file, text.data(), text.size(), ::write);
+  log.file_line_open = !ends_line(text);
+}
+
+void write_tap(ClientLogState& log, std::string_view text) {
+  if (!tap() || text.empty()) return;
+  tap()(text);
+  log.tap_line_open = !ends_line(text);
+}
+
+// The same text to every sink; the caller holds the log's lock.
+void write_all(ClientLogState& log, std::string_view text) {
+  write_console(log, text);
+  write_file(log, text);
+  write_tap(log, text);
+}
+
+void end_open_lines(ClientLogState& log) {
+  if (log.console_line_open) write_console(log, "\n");
+  if (log.file_line_open) write_file(log, "\n");
+  if (log.tap_line_open) write_tap(log, "\n");
+}
+
+}  // namespace
+
 void log_line(std::string_view text) {
   ClientProcessState* state = client_process_state();
   if (!state || text.empty()) return;
   std::lock_guard lock(state->log_mutex);
-  if (state->log.to_console) writeConsoleText(std::string(text).c_str());
-  if (state->log.file >= 0) {
-    console_detail::writeAll(state->log.file, text.data(), text.size(), ::write);
-  }
-  if (tap()) tap()(text);
+  write_all(state->log, text);
 }
 
 void log_message(int id) { log_line(get_message(id)); }
+
+void log_whole_line(std::string_view text) {
+  ClientProcessState* state = client_process_state();
+  if (!state) return;
+  std::lock_guard lock(state->log_mutex);
+  end_open_lines(state->log);
+  const std::string line = ends_line(text) ? std::string(text) : std::string(text) + "\n";
+  write_all(state->log, line);
+}
+
+void end_open_line() {
+  ClientProcessState* state = client_process_state();
+  if (!state) return;
+  std::lock_guard lock(state->log_mutex);
+  end_open_lines(state->log);
+}
+
+void log_progress(std::string_view line, bool finished) {
+  ClientProcessState* state = client_process_state();
+  if (!state) return;
+  std::lock_guard lock(state->log_mutex);
+  ClientLogState& log = state->log;
+  const std::string whole = std::string(line) + "\n";
+  if (log.to_console) {
+    if (::isatty(STDOUT_FILENO) == 1) {
+      if (log.console_line_open && !log.console_progress_open) write_console(log, "\n");
+      // The trailing blanks clear what a longer state before left on the line.
+      std::string redrawn = "\r";
+      redrawn.append(line).append(finished ? "    \n" : "    ");
+      write_console(log, redrawn);
+      log.console_progress_open = !finished;
+    } else {
+      if (log.console_line_open) write_console(log, "\n");
+      write_console(log, whole);
+    }
+  }
+  if (log.file_line_open) write_file(log, "\n");
+  write_file(log, whole);
+  if (log.tap_line_open) write_tap(log, "\n");
+  write_tap(log, whole);
+}
 
 std::string printable_service_text(std::string_view text) {
   std::string shown;
@@ -85,6 +160,12 @@ std::string printable_service_text(std::string_view text) {
     }
     shown += text[i];
   }
+  return shown;
+}
+
+std::string one_line_service_text(std::string_view text) {
+  std::string shown = printable_service_text(text);
+  std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\n' || c == '\t'; }, ' ');
   return shown;
 }
 
@@ -121,6 +202,8 @@ void reset_client_log_for_testing() {
   std::lock_guard lock(state->log_mutex);
   close_file(state->log);
   state->log.to_console = false;
+  state->log.console_line_open = state->log.file_line_open = state->log.tap_line_open = false;
+  state->log.console_progress_open = false;
 }
 
 void set_client_log_tap_for_testing(std::function<void(std::string_view)> receiver) {
@@ -128,6 +211,7 @@ void set_client_log_tap_for_testing(std::function<void(std::string_view)> receiv
   if (!state) return;
   std::lock_guard lock(state->log_mutex);
   tap() = std::move(receiver);
+  state->log.tap_line_open = false;
 }
 
 }  // namespace velorium::nimbrova

@@ -25,11 +25,23 @@ bool client_log_file_open();
 void log_line(std::string_view text);
 // The catalogue text of message `id`, unformatted.
 void log_message(int id);
+// `text` as a line of its own: the line a sink left unfinished (a waiting line of dots, a log
+// piece without its line end) is ended first, and `text` is ended when it is not.
+void log_whole_line(std::string_view text);
+// Ends the line a sink left unfinished; nothing for a sink whose last text ended its line.
+void end_open_line();
+// One state of a progress line (`line` without any line end). A console that is a terminal
+// has it redrawn in place ("\r") and ended once `finished`; a console that is no terminal (a
+// pipe, a file) and the log file get every state as a whole line.
+void log_progress(std::string_view line, bool finished);
 
 // `text` without the control characters a terminal acts on: the C0 controls other than line
 // feed and tab, DEL, and the C1 controls (U+0080 to U+009F, as UTF-8). What the service sends
 // (an identifier, a status's reason, pieces of its log) passes through it before it is shown.
 std::string printable_service_text(std::string_view text);
+// The same for a text shown within one line (an identifier, a status's reason, an error
+// text): line feeds and tabs become blanks too, so the service cannot start a line of its own.
+std::string one_line_service_text(std::string_view text);
 
 // "Запуск Nimbrova", a line on the rights of use, and an empty line.
 void print_banner();

@@ -24,6 +24,12 @@ struct CalculationInfo {
 struct ClientLogState {
   bool to_console = false;
   int file = -1;  // descriptor of the client log file; -1 while none is open
+  // Whether the last text each sink (the test tap too) received left its line unfinished.
+  bool console_line_open = false;
+  bool file_line_open = false;
+  bool tap_line_open = false;
+  // Whether the console's open line is a progress line that the next state redraws.
+  bool console_progress_open = false;
   ~ClientLogState();
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ namespace velorium::nimbrova {
 
 namespace http = boost::beast::http;
 
+// The largest reply body any request accepts.
+inline constexpr std::uint64_t kReplyBodyLimit = 100000000;
+
 // The deadline of each step of an exchange when the caller gives none.
 inline constexpr std::chrono::milliseconds kDefaultStepTimeout{60000};
 
@@ -20,7 +24,8 @@ inline constexpr std::chrono::milliseconds kDefaultStepTimeout{60000};
 // the end), the proxy to tunnel through (empty: a direct connection) and the deadline of each
 // step of the exchange (resolving, connecting, handshake, every read and every write; so for
 // an upload it bounds inactivity, never the whole transfer). The reply has total deadlines
-// besides: its header within this time, its body at a least average rate.
+// besides: its header within this time, its body at a least average rate, and the whole reply
+// within `reply_deadline` when that is set.
 template <class Body>
 struct BasicCloudRequest {
   explicit BasicCloudRequest(std::string proxy_url = {}, std::chrono::milliseconds step_timeout = kDefaultStepTimeout)
@@ -34,6 +39,11 @@ struct BasicCloudRequest {
   std::chrono::milliseconds timeout;
   // Whether a 302 reply is handed back (the caller follows it) rather than refused.
   bool redirect_allowed = false;
+  // A longer reply body is a network error.
+  std::uint64_t reply_body_limit = kReplyBodyLimit;
+  // The time from the end of the request to the end of its reply (header and body); zero: no
+  // bound beyond the step deadline and the least rate. Missing it is a network error.
+  std::chrono::milliseconds reply_deadline{0};
 };
 
 // A request with a text body: the verb functions copy `body_text` into the body just before

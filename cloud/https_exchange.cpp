@@ -114,9 +114,12 @@ class Exchange {
   // The reply's header (kReplyHeaderLimit bytes at most: status line, fields and the blank
   // line) must be whole within the step time-out, interim replies before it included; it is
   // read first, and the parser then takes it and the body. The body must keep the least
-  // average rate (beyond one step time-out of grace); every read also keeps the inactivity rule.
-  CloudReply read() {
-    const Clock::time_point header_due = Clock::now() + timeout_;
+  // average rate (beyond one step time-out of grace) and stay within `body_limit`; every read
+  // also keeps the inactivity rule. With a `deadline`, the whole reply must be in within it.
+  CloudReply read(std::uint64_t body_limit, std::chrono::milliseconds deadline) {
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point reply_due = deadline.count() > 0 ? start + deadline : Clock::time_point::max();
+    const Clock::time_point header_due = std::min(start + timeout_, reply_due);
     std::string head;
     for (;;) {
       step_before("reading the reply's header", header_due, [&](auto done) {
@@ -131,7 +134,7 @@ class Exchange {
     buffer_.commit(net::buffer_copy(buffer_.prepare(head.size()), net::buffer(head)));
     http::response_parser<http::string_body> parser;
     parser.header_limit(kReplyHeaderLimit);
-    parser.body_limit(kReplyBodyLimit);
+    parser.body_limit(body_limit);
     // Each read takes at most the room the buffer has beyond what it holds (and never less
     // than 512 bytes): without room for whole TLS records a large body comes in 512-byte steps.
     buffer_.reserve(kReadRoom);
@@ -139,7 +142,7 @@ class Exchange {
     std::uint64_t received = 0;
     while (!parser.is_done()) {
       const auto earned = std::chrono::milliseconds(received * 1000 / kLeastBodyBytesPerSecond);
-      step_before("reading the reply's body", body_start + timeout_ + earned, [&](auto done) {
+      step_before("reading the reply's body", std::min(body_start + timeout_ + earned, reply_due), [&](auto done) {
         http::async_read_some(*stream_, buffer_, parser, [&received, done](error_code ec, std::size_t n) {
           received += n;
           done(ec);
@@ -313,7 +316,7 @@ CloudReply exchange(Request& request, const std::string& server_url, const std::
   address_request(request.message, address);
   set_length(request.message);
   connection.write(request.message, reporter);
-  CloudReply reply = connection.read();
+  CloudReply reply = connection.read(request.reply_body_limit, request.reply_deadline);
   connection.shut_down();
   return judged(std::move(reply), request);
 }

@@ -20,9 +20,8 @@
 
 namespace velorium::nimbrova {
 
-// Reply limits: a longer header or body is a network error.
+// Reply header limit: a longer header is a network error (the body's is the request's own).
 inline constexpr std::uint32_t kReplyHeaderLimit = 8192;
-inline constexpr std::uint64_t kReplyBodyLimit = 100000000;
 
 // Sends `request` (method and body already set) to `server_url` through `proxy_url` (empty:
 // direct). Sets "Connection: close", "Host" (the host alone) and the length on the request,

@@ -1,6 +1,7 @@
-// A synchronous remote solve's own handling of interrupts (SIGINT) and termination requests
-// (SIGTERM, and SIGHUP when the terminal closes), for the whole operation, from the start of
-// its preparation to the end of its client:
+// A remote operation's own handling of interrupts (SIGINT) and termination requests (SIGTERM,
+// and SIGHUP when the terminal closes), for the whole operation, from the moment it holds the
+// process's remote-operation lock (so an operation waiting for it never takes the handlers of
+// the one running) to the end of its client:
 //  - before the calculation is created, an interrupt ends the operation (a model file being
 //    written is finished first);
 //  - after it, the first one cancels the calculation (catalogue message 165, one cancel

@@ -1,5 +1,7 @@
 #include "cloud/nimbrova_client.hpp"
 
+#include <time.h>
+
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -45,7 +47,7 @@ constexpr int kNotCompleted = 179;
 constexpr int kCurrentStatus = 180;
 
 struct LogSink {
-  void operator()(const std::string& text) const { log_line(text); }
+  void operator()(const std::string& line, bool finished) const { log_progress(line, finished); }
 };
 using ClientProgress = SimpleProgressReporter<LogSink>;
 
@@ -53,6 +55,23 @@ using ClientProgress = SimpleProgressReporter<LogSink>;
 std::string report_network_error(const std::string& reason) {
   log_message(kNetworkError);
   return failure_text(kNetworkError, reason);
+}
+
+// The wall-clock time `seconds` from now, "HH:MM:SS" in local time.
+std::string clock_time_in(int seconds) {
+  const std::time_t then = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) + seconds;
+  std::tm local{};
+  char text[16] = "";
+  if (!localtime_r(&then, &local) || std::strftime(text, sizeof text, "%H:%M:%S", &local) == 0) return "?";
+  return text;
+}
+
+// A service that stops answering is no longer silent: the first failed poll of a run says why
+// and until when the client keeps trying, and the first poll that succeeds again says so.
+void report_failed_poll(const std::exception& failure, int timeout_seconds) {
+  log_whole_line("Опрос состояния расчета не удался: " + one_line_service_text(failure.what()) +
+                 ". Опрос продолжается до " + clock_time_in(timeout_seconds) + " (remote_timeout " +
+                 std::to_string(timeout_seconds) + " с).");
 }
 
 // A result text that is not one (an empty reply, an error page, a text cut short, NaN) fails
@@ -86,20 +105,23 @@ std::string report_cloud_error(const std::string& text, std::string& outcome) {
     return failure_text(kKeyNotSet, "");
   }
   // The text may hold what the service sent.
-  const std::string shown = printable_service_text(text);
+  const std::string shown = one_line_service_text(text);
   log_line(get_message(kError) + shown + "\n");
   return failure_text(kError, shown);
 }
 
 Client::Client(std::unique_ptr<TemporaryFile> model_file, const RemoteParameters& parameters,
                std::unique_ptr<TemporaryFile> initial_solution_file, std::unique_ptr<PrivateFolder> folder,
-               std::unique_ptr<TemporaryFile> model_gzip_member, std::unique_ptr<InterruptCancel> interrupts)
-    : operation_lock_(remote_operation_mutex()),
+               std::unique_ptr<TemporaryFile> model_gzip_member, std::unique_ptr<InterruptCancel> interrupts,
+               std::unique_lock<std::mutex> operation_lock)
+    : operation_lock_(operation_lock.owns_lock() ? std::move(operation_lock)
+                                                 : std::unique_lock<std::mutex>(remote_operation_mutex())),
       interrupts_(std::move(interrupts)),
       folder_(std::move(folder)),
       model_file_(std::move(model_file)),
       model_gzip_member_(std::move(model_gzip_member)),
-      initial_solution_file_(std::move(initial_solution_file)) {
+      initial_solution_file_(std::move(initial_solution_file)),
+      result_bytes_(kReplyBodyLimit) {
   set_remote_parameters(parameters);
   clear_current_calculation();
   const auto console = parameters.bool_params.find("log_to_console");
@@ -116,11 +138,21 @@ Client::~Client() = default;
 
 std::string Client::get_calc_uid() const { return current_calc_uid(); }
 
+void Client::expect_result_of(std::uint64_t columns, std::uint64_t rows) {
+  result_bytes_ = expected_result_bytes(columns, rows);
+}
+
+InterruptCancel& Client::interrupts() {
+  // Made here, under the operation's lock: an operation that waited for it takes the handlers
+  // only once the one before has given them back.
+  if (!interrupts_) interrupts_ = std::make_unique<InterruptCancel>();
+  return *interrupts_;
+}
+
 RemoteCalculationResult Client::solve() {
   apply_message_locale();
   RemoteCalculationResult result;
-  if (!interrupts_) interrupts_ = std::make_unique<InterruptCancel>();
-  InterruptCancel& interrupts = *interrupts_;
+  InterruptCancel& interrupts = this->interrupts();
   const ScopedInterruptionCheck ending([&interrupts] { return interrupts.ends_operation(); });
   print_banner();
   print_launch_parameters(remote_parameters_copy());
@@ -132,33 +164,42 @@ RemoteCalculationResult Client::solve() {
   } catch (const OperationInterrupted&) {
     result = RemoteCalculationResult();
     result.outcome_text = kCancelledOutcome;
+    result.cancel_asked = true;
   } catch (const boost::system::system_error& e) {
     result.failure_text = report_network_error(e.what());
   } catch (const std::exception& e) {
     result.failure_text = report_cloud_error(e.what(), result.outcome_text);
   }
+  if (interrupts.cancel_requested()) result.cancel_asked = true;
+  end_open_line();  // the caller's next output starts a line of its own
   return result;
 }
 
 void Client::solve_async() {
   apply_message_locale();
+  InterruptCancel& interrupts = this->interrupts();
+  const ScopedInterruptionCheck ending([&interrupts] { return interrupts.ends_operation(); });
   print_banner();
   print_launch_parameters(remote_parameters_copy());
   log_message(kSendingRequest);
   try {
-    init_calculation(nullptr);
+    throw_if_interrupted();
+    init_calculation(&interrupts);
+  } catch (const OperationInterrupted&) {
+    // Nothing to log: the interrupt is the host's to report, once its handlers are back.
   } catch (const boost::system::system_error&) {
     log_message(kNetworkError);
   } catch (const std::exception& e) {
-    log_line(get_message(kError) + printable_service_text(e.what()) + "\n");
+    log_line(get_message(kError) + one_line_service_text(e.what()) + "\n");
   }
+  end_open_line();
 }
 
 void Client::init_calculation(InterruptCancel* interrupts) {
   create_calculation();
   if (interrupts) interrupts->calculation_created();
   log_message(kSuccessfully);
-  log_line("UID: " + printable_service_text(current_calc_uid()) + "\n");
+  log_line("UID: " + one_line_service_text(current_calc_uid()) + "\n");
   log_message(kStartingUpload);
   const std::int64_t interval_ms = client_log_file_open() ? 1000 : 100;
   const auto upload = [&](std::unique_ptr<TemporaryFile>& file, int preparing_caption, int uploading_caption, bool gzip,
@@ -178,7 +219,7 @@ void Client::init_calculation(InterruptCancel* interrupts) {
     upload(model_file_, kPreparingModel, kUploadingModel, true, std::move(model_gzip_member_));
   } catch (const OperationInterrupted&) {
     if (!interrupts || interrupts->ends_operation()) throw;
-    log_line("\n");  // after the progress line the upload left unfinished
+    end_open_line();  // the progress line the upload left unfinished
   }
 }
 
@@ -187,47 +228,56 @@ RemoteCalculationResult Client::wait_for_result() {
   std::uint64_t log_held = 0;  // bytes of the calculation's log shown so far
   bool done = false;
   bool first_seen = false;
-  std::optional<int> previous;
+  bool log_shown = false;
   OutageTimer timer;
   timer.timeout_seconds = get_remote_timeout();
   const std::string uid = current_calc_uid();
   const std::chrono::milliseconds timeout = calculation_request_timeout();
+  // The calculation's log starts below the waiting line, after an empty line.
+  const auto show_log_piece = [&] {
+    const std::string piece = printable_service_text(fetch_log_update(log_held));
+    if (piece.empty()) return;
+    if (!log_shown) log_whole_line("");
+    log_shown = true;
+    log_line(piece);
+  };
   while (!done) {
     sleep_unless_interrupted(kPollInterval);
     try {
       const CalculationStatus status = parse_status(get_calc_data_with_retries(uid, "status", {}, timeout));
+      if (timer.running) log_whole_line("Опрос состояния расчета снова успешен.");
       result.outcome_text = status_text(status);
       if (!first_seen) {
         log_message(kWaitingForStart);
         first_seen = true;
       } else if (status.status == kStatusQueued) {
-        log_line(" .");
+        if (!log_shown) log_line(" .");
       } else if (status.status == kStatusCalculating) {
-        if (previous == kStatusQueued) log_line("\n\n");
-        log_line(printable_service_text(fetch_log_update(log_held)));
+        show_log_piece();
       }
-      previous = status.status;
       timer.stop = client_clock().now();
       timer.running = false;
       const bool ended = (status.status == kStatusDone && status.log_full) || status.status == kStatusError;
       if (!ended) continue;
-      log_line(printable_service_text(fetch_log_update(log_held)));
+      show_log_piece();
       done = status.status == kStatusDone;
       if (status.status == kStatusError) {
-        log_line(status_text(status));
+        log_whole_line(status_text(status));
         return result;
       }
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
       if (!timer.running) {
         timer.start = client_clock().now();
         timer.running = true;
+        report_failed_poll(failure, timer.timeout_seconds);
       } else if (is_timed_out(timer)) {
+        end_open_line();
         log_message(kTimedOut);
         throw;
       }
     }
   }
-  read_solution(get_calc_data_with_retries(uid, "result", {}, timeout), result);
+  read_solution(get_calc_data_with_retries(uid, "result", {}, timeout, result_bytes_), result);
   read_result_json(get_calc_data_with_retries(uid, "details", {}, timeout), result);
   return result;
 }
@@ -250,8 +300,11 @@ std::string Client::fetch_log_update(std::uint64_t& held) {
 
 RemoteCalculationResult Client::get_result(const std::string& uid) {
   set_log_output(true, "");
+  InterruptCancel& interrupts = this->interrupts();
+  const ScopedInterruptionCheck ending([&interrupts] { return interrupts.ends_operation(); });
   RemoteCalculationResult result;
   try {
+    throw_if_interrupted();
     check_calc_uid(uid);
     const CalculationStatus status = parse_status(get_calc_data_with_retries(uid, "status", {}, kFetchTimeout));
     result.outcome_text = status_text(status);
@@ -270,8 +323,23 @@ RemoteCalculationResult Client::get_result(const std::string& uid) {
     RemoteCalculationResult failed;
     failed.failure_text = report_cloud_error(e.what(), failed.outcome_text);
     return failed;
+  } catch (const OperationInterrupted&) {
+    RemoteCalculationResult failed;
+    failed.failure_text = report_cloud_error(kInterruptedText, failed.outcome_text);
+    return failed;
   }
   return result;
+}
+
+std::string Client::get_log(const std::string& uid) {
+  InterruptCancel& interrupts = this->interrupts();
+  const ScopedInterruptionCheck ending([&interrupts] { return interrupts.ends_operation(); });
+  try {
+    throw_if_interrupted();
+    return download_log(uid, 0, kFetchTimeout);
+  } catch (const OperationInterrupted&) {
+    throw std::runtime_error(kInterruptedText);
+  }
 }
 
 }  // namespace velorium::nimbrova

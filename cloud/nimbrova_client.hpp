@@ -35,6 +35,8 @@ bool is_timed_out(OutageTimer& timer);
 // The outcome of a calculation cancelled at the service, also given when an interrupt ended
 // the operation.
 inline constexpr const char* kCancelledOutcome = "error: CANCELLED";
+// The reason of a fetch that an interrupt ended.
+inline constexpr const char* kInterruptedText = "the operation was interrupted";
 
 // Logs a failure: the outcome words of the two key failures (168, 169), catalogue message 170
 // and the text for any other. Gives the failure's text as a result keeps it (failure_text).
@@ -48,12 +50,14 @@ class Client {
   // NIMBROVA_TEST_SERVER_ADDRESS replace the calculations address (logged).
   // `model_gzip_member`: the model file's gzip member made while it was written; without it
   // the model file is compressed when it is uploaded. `interrupts`: the interrupt handling
-  // installed when the operation began (a synchronous solve makes its own otherwise); it goes
-  // last, after the files, when the client goes.
+  // installed when the operation began, under `operation_lock` (every operation makes its own
+  // otherwise); it goes last, after the files, when the client goes. `operation_lock`: the
+  // process's remote-operation lock when the caller took it already; else the client takes it.
   Client(std::unique_ptr<TemporaryFile> model_file, const RemoteParameters& parameters,
          std::unique_ptr<TemporaryFile> initial_solution_file, std::unique_ptr<PrivateFolder> folder = nullptr,
          std::unique_ptr<TemporaryFile> model_gzip_member = nullptr,
-         std::unique_ptr<InterruptCancel> interrupts = nullptr);
+         std::unique_ptr<InterruptCancel> interrupts = nullptr,
+         std::unique_lock<std::mutex> operation_lock = std::unique_lock<std::mutex>());
   ~Client();
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
@@ -64,13 +68,20 @@ class Client {
   // (InterruptCancel); an operation so ended gives the outcome kCancelledOutcome. The signals
   // caught are handed on when the client goes, after its files.
   RemoteCalculationResult solve();
-  // Creates the calculation and uploads the files; failures are only logged.
+  // Creates the calculation and uploads the files; failures are only logged. An interrupt
+  // before the create ends the operation; one after it cancels the calculation.
   void solve_async();
   // The result of an existing calculation (console output on, no log file). A failure is
   // logged, and the record then holds only its outcome word (for the key failures) and its
   // failure text: nothing read before it. An identifier that is not valid fails before any
-  // request.
+  // request. An interrupt ends the fetch (the failure kInterruptedText).
   RemoteCalculationResult get_result(const std::string& uid);
+  // The whole log of an existing calculation; std::exception when it cannot be had, an
+  // interrupted fetch included (kInterruptedText).
+  std::string get_log(const std::string& uid);
+  // The uploaded model's size, from which the result's expected size, and so the bound of its
+  // reply, follows; without it the result may take the largest reply's time.
+  void expect_result_of(std::uint64_t columns, std::uint64_t rows);
   // The identifier of the current calculation; empty when none was created.
   std::string get_calc_uid() const;
 
@@ -82,6 +93,8 @@ class Client {
   // The part of the calculation's log beyond the `held` bytes shown already; `held` grows by
   // its size. Only the count is kept, so a long log costs no memory between polls.
   std::string fetch_log_update(std::uint64_t& held);
+  // The interrupt handling of this operation, made now when none was handed over.
+  InterruptCancel& interrupts();
 
   std::unique_lock<std::mutex> operation_lock_;
   std::unique_ptr<InterruptCancel> interrupts_;  // before the folder and files: it goes after them
@@ -89,6 +102,7 @@ class Client {
   std::unique_ptr<TemporaryFile> model_file_;
   std::unique_ptr<TemporaryFile> model_gzip_member_;
   std::unique_ptr<TemporaryFile> initial_solution_file_;
+  std::uint64_t result_bytes_;  // the result's expected size
 };
 
 }  // namespace velorium::nimbrova

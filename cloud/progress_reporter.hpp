@@ -14,10 +14,10 @@
 
 namespace velorium::nimbrova {
 
-// Prints "\r<caption> : <percent> %    " through `sink` (a callable taking one text), at most
-// once per `interval_ms` (read on the client clock), always at the first report and whenever
-// the amount reaches the total; the line that reaches the total is followed by "\n". The "\r"
-// lets a console overwrite the previous line; a log file receives every line unchanged.
+// Hands "<caption> : <percent> %" to `sink` (a callable taking the line and whether it reached
+// the total), at most once per `interval_ms` (read on the client clock), always at the first
+// report and whenever the amount reaches the total. The sink decides how the states follow one
+// another: redrawn in place on a terminal, whole lines elsewhere (log_progress).
 template <class Sink>
 class SimpleProgressReporter final : public IProgressReporter {
  public:
@@ -35,8 +35,7 @@ class SimpleProgressReporter final : public IProgressReporter {
     last_print_ = now;
     const double percent =
         total_ != 0 ? std::min(100.0 * static_cast<double>(current_) / static_cast<double>(total_), 100.0) : 100.0;
-    sink_(formatString("\r%s : %6.2f %%    ", caption_.c_str(), percent));
-    if (finished) sink_(std::string("\n"));
+    sink_(formatString("%s : %6.2f %%", caption_.c_str(), percent), finished);
   }
 
   bool IsFinished() override { return current_ >= total_; }

@@ -21,6 +21,10 @@ struct RemoteCalculationResult {
   // The last status read ("done", "error: REASON", and from the fetch of an earlier result
   // also "queued" or "calculating"), "invalid_api_key", "api_key_not_set", or empty.
   std::string outcome_text;
+  // Whether the caller asked for the calculation's end (an interrupt that cancelled it, or
+  // ended the operation): a calculation the service ended with "error: CANCELLED" otherwise
+  // was cancelled by the service itself.
+  bool cancel_asked = false;
   // Why the operation ended without a result, as its client log showed it (a catalogue text,
   // then the reason: "Ошибка: Http result : 404"); empty when nothing failed.
   std::string failure_text;

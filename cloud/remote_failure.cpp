@@ -17,7 +17,7 @@ std::string_view trimmed(std::string_view text) {
 
 std::string failure_text(int message, std::string_view reason) {
   std::string text(trimmed(get_message(message)));
-  const std::string shown = printable_service_text(trimmed(reason));
+  const std::string shown = one_line_service_text(trimmed(reason));
   if (shown.empty()) return text;
   if (!text.empty()) text += text.back() == ':' || text.back() == '.' ? " " : ": ";
   return text + shown;

@@ -11,6 +11,7 @@
 #include "cloud/block_gzip.hpp"
 #include "cloud/client_log.hpp"
 #include "cloud/gzip_while_writing.hpp"
+#include "cloud/remote_operation_lock.hpp"
 #include "core/model/model_impl.hpp"
 #include "core/names/names_holder.hpp"
 #include "core/store/model_builder.hpp"
@@ -115,6 +116,9 @@ std::string remote_model_file_name(const std::string& model_name) {
 
 RemoteRequest prepare_remote_request(cpp_impl::ModelImpl& model, const std::string& name_mapping_file,
                                      bool handle_interrupts) {
+  // The operation starts once it holds the process's remote-operation lock: its interrupt
+  // handling too, so a solve that waits for another never takes that one's handlers.
+  std::unique_lock<std::mutex> operation_lock(remote_operation_mutex());
   auto interrupts = handle_interrupts ? std::make_unique<InterruptCancel>() : nullptr;
   fill_remote_parameters(model);
   auto folder = std::make_unique<PrivateFolder>(model.GetStringParamCopy("temp_folder_path"), "velorium-remote-");
@@ -181,7 +185,10 @@ RemoteRequest prepare_remote_request(cpp_impl::ModelImpl& model, const std::stri
   }
   std::unique_ptr<TemporaryFile> model_member = compressing.finish(*model_file);
   request.client = std::make_unique<Client>(std::move(model_file), model.remote_parameters(), std::move(start_file),
-                                            std::move(folder), std::move(model_member), std::move(interrupts));
+                                            std::move(folder), std::move(model_member), std::move(interrupts),
+                                            std::move(operation_lock));
+  request.client->expect_result_of(static_cast<std::uint64_t>(store.variable_count()),
+                                   static_cast<std::uint64_t>(store.row_count()));
   for (const std::string& name : left_out) {
     log_line(get_message(kWarning) + formatString(get_message(kVariableMissing), name.c_str()) + "\n");
   }

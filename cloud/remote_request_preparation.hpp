@@ -37,10 +37,11 @@ void fill_remote_parameters(cpp_impl::ModelImpl& model);
 // operation's folder.
 std::string remote_model_file_name(const std::string& model_name);
 
-// Fills the parameters, makes the private folder (inside the option temp_folder_path, or the
-// system's temporary folder when it is empty), writes the files (the model's gzip member for
-// the upload made while the model file is written) and builds the client. With
-// `handle_interrupts` (a synchronous solve), interrupts are handled from the start
+// Takes the process's remote-operation lock (a second operation waits here, before it writes
+// anything), fills the parameters, makes the private folder (inside the option
+// temp_folder_path, or the system's temporary folder when it is empty), writes the files (the
+// model's gzip member for the upload made while the model file is written) and builds the
+// client, which keeps the lock. With `handle_interrupts`, interrupts are handled from then on
 // (InterruptCancel), so one that comes while the model is written ends the operation.
 // `name_mapping_file` (may be empty) is the caller's: written beside the model as
 // IModel::Write does. A start value whose variable the model or the name map does not know is

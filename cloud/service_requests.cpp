@@ -115,6 +115,11 @@ void read_create_reply(const std::string& reply, CalculationInfo& info) {
   }
 }
 
+void bound_short_reply(CloudRequest& request) {
+  request.reply_body_limit = kShortReplyLimit;
+  request.reply_deadline = request.timeout;
+}
+
 // Every address of one calculation is made here, so no identifier reaches a target unchecked.
 std::string calculation_address(const std::string& uid) {
   check_calc_uid(uid);
@@ -126,6 +131,18 @@ std::string calculation_address(const std::string& uid) {
 std::chrono::milliseconds calculation_request_timeout() {
   const int seconds = get_remote_timeout();
   return seconds > 0 ? std::chrono::seconds(seconds) : kFetchTimeout;
+}
+
+std::uint64_t expected_result_bytes(std::uint64_t columns, std::uint64_t rows) {
+  constexpr std::uint64_t kHeaders = 4096;
+  constexpr std::uint64_t most_lines = (kReplyBodyLimit - kHeaders) / kResultLineAllowance;
+  // Capped first, so no count can overflow the sum.
+  const std::uint64_t lines = std::min(2 * std::min(columns, most_lines) + std::min(rows, most_lines), most_lines);
+  return kHeaders + lines * kResultLineAllowance;
+}
+
+std::chrono::milliseconds long_reply_deadline(std::chrono::milliseconds timeout, std::uint64_t bytes) {
+  return timeout + std::chrono::milliseconds(std::min(bytes, kReplyBodyLimit) * 1000 / kLeastLongReplyRate);
 }
 
 void add_api_key_header(CloudRequest& request) {
@@ -150,6 +167,7 @@ std::string parameters_to_json(const RemoteParameters& parameters) {
 
 std::string post_calculation_request() {
   CloudRequest request(get_http_proxy(), calculation_request_timeout());
+  bound_short_reply(request);
   add_api_key_header(request);
   request.body_text = parameters_to_json(remote_parameters_copy());
   request.set_field("Content-Type", "application/json");
@@ -192,18 +210,29 @@ void create_calculation() {
 
 namespace {
 
+// The bounds of the reply to a polling request for `word`.
+void bound_reply(CloudRequest& request, const std::string& word, std::uint64_t result_bytes) {
+  if (word == "result" || word == "log") {
+    request.reply_deadline = long_reply_deadline(request.timeout, word == "log" ? kReplyBodyLimit : result_bytes);
+  } else {
+    bound_short_reply(request);
+  }
+}
+
 // One polling request and its redirect; the whole reply.
 CloudReply get_calc_reply(const std::string& uid, const std::string& word, const ExtraHeaders& extra,
-                          std::chrono::milliseconds timeout) {
+                          std::chrono::milliseconds timeout, std::uint64_t result_bytes) {
   CloudRequest first(get_http_proxy(), timeout);
   add_api_key_header(first);
   for (const auto& [name, value] : extra) first.set_field(name, value);
   first.redirect_allowed = true;
+  bound_reply(first, word, result_bytes);
   CloudReply reply = http_get(first, calculation_address(uid) + "/" + word);
   if (reply.result_int() != 302) return reply;
   // The redirect's target is pre-signed: it gets no API key. Its own redirect is refused.
   CloudRequest second(get_http_proxy(), timeout);
   for (const auto& [name, value] : extra) second.set_field(name, value);
+  bound_reply(second, word, result_bytes);
   return http_get(second, std::string(reply[http::field::location]));
 }
 
@@ -222,15 +251,15 @@ auto with_retries(Call call) {
 }  // namespace
 
 std::string get_calc_data(const std::string& uid, const std::string& word, const ExtraHeaders& extra,
-                          std::chrono::milliseconds timeout) {
+                          std::chrono::milliseconds timeout, std::uint64_t result_bytes) {
   // A result text runs to tens of megabytes: handed on, not copied.
-  return std::move(get_calc_reply(uid, word, extra, timeout).body());
+  return std::move(get_calc_reply(uid, word, extra, timeout, result_bytes).body());
 }
 
 std::string get_calc_data_with_retries(const std::string& uid, const std::string& word, const ExtraHeaders& extra,
-                                       std::chrono::milliseconds timeout) {
+                                       std::chrono::milliseconds timeout, std::uint64_t result_bytes) {
   check_calc_uid(uid);  // no request and no retry for an identifier that can never be one
-  return with_retries([&] { return get_calc_data(uid, word, extra, timeout); });
+  return with_retries([&] { return get_calc_data(uid, word, extra, timeout, result_bytes); });
 }
 
 LogDownload download_log_from(const std::string& uid, std::uint64_t offset, std::chrono::milliseconds timeout) {
@@ -238,7 +267,7 @@ LogDownload download_log_from(const std::string& uid, std::uint64_t offset, std:
   ExtraHeaders extra;
   if (offset != 0) extra.emplace_back("Range", "bytes=" + std::to_string(offset - 1) + "-");
   return with_retries([&] {
-    CloudReply reply = get_calc_reply(uid, "log", extra, timeout);
+    CloudReply reply = get_calc_reply(uid, "log", extra, timeout, kReplyBodyLimit);
     return LogDownload{std::move(reply.body()), reply.result_int() == 206};
   });
 }
@@ -248,9 +277,10 @@ std::string download_log(const std::string& uid, std::uint64_t offset, std::chro
 }
 
 void cancel_calculation() {
-  log_message(kCancelling);
+  log_whole_line(get_message(kCancelling));
   CloudRequest request(get_http_proxy(), calculation_request_timeout());
   add_api_key_header(request);
+  bound_short_reply(request);
   http_patch(request, calculation_address(current_calc_uid()));
 }
 
@@ -269,7 +299,7 @@ CalculationStatus parse_status(const std::string& reply) {
     const json::value* minor = object.if_contains("minor");
     if (!minor) throw std::runtime_error("the status reply of an error has no \"minor\"");
     // Shown on the console and kept in the result's texts.
-    status.minor = printable_service_text(scalar_text(*minor));
+    status.minor = one_line_service_text(scalar_text(*minor));
   }
   return status;
 }

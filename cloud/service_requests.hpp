@@ -41,6 +41,22 @@ using ExtraHeaders = std::vector<std::pair<std::string, std::string>>;
 inline constexpr std::chrono::seconds kFetchTimeout{60};
 std::chrono::milliseconds calculation_request_timeout();
 
+// Every reply has a total bound, so no service (or anything posing as one) holds a caller
+// longer by sending slowly. The create, status, details and cancel replies are a few hundred
+// bytes: at most kShortReplyLimit, whole within the step deadline. The result and the log are
+// whole within the step deadline plus the time their size needs at kLeastLongReplyRate: the
+// result's expected size (expected_result_bytes) when the model is known, else the largest
+// body kReplyBodyLimit, which is also the log's.
+inline constexpr std::uint64_t kShortReplyLimit = 1u << 20;
+inline constexpr std::uint64_t kLeastLongReplyRate = 64u << 10;  // bytes per second
+// A result text holds a line per column, a line per row and another per column (the values,
+// the dual values and the reduced costs), each a name and a number: kResultLineAllowance bytes
+// each, besides the section headers.
+inline constexpr std::uint64_t kResultLineAllowance = 128;
+std::uint64_t expected_result_bytes(std::uint64_t columns, std::uint64_t rows);
+// The whole-reply deadline of a reply of `bytes` at most, with the step deadline `timeout`.
+std::chrono::milliseconds long_reply_deadline(std::chrono::milliseconds timeout, std::uint64_t bytes);
+
 // The texts of the create failures that the client finds in the reply itself (each inside
 // catalogue message 364).
 inline constexpr const char* kMalformedCreateReply =
@@ -68,13 +84,15 @@ void create_calculation();
 // (check_calc_uid: std::invalid_argument, nothing sent); an empty one is refused too.
 // One polling request for base + uid + "/" + word; a 302 is followed once, to its "Location",
 // without the API key and with the same extra headers. Any other status than 2xx (a 302 of
-// the redirect's target included) fails as an HTTP error.
+// the redirect's target included) fails as an HTTP error. The reply's bounds follow the word
+// ("result": `result_bytes` expected; "log"; any other a short reply).
 std::string get_calc_data(const std::string& uid, const std::string& word, const ExtraHeaders& extra,
-                          std::chrono::milliseconds timeout);
+                          std::chrono::milliseconds timeout, std::uint64_t result_bytes = kReplyBodyLimit);
 // The same with up to 3 attempts, 100 and 200 ms apart; the third failure is thrown on. An
 // identifier that is not valid is not retried.
 std::string get_calc_data_with_retries(const std::string& uid, const std::string& word, const ExtraHeaders& extra,
-                                       std::chrono::milliseconds timeout);
+                                       std::chrono::milliseconds timeout,
+                                       std::uint64_t result_bytes = kReplyBodyLimit);
 // The log from byte `offset` − 1 on ("Range: bytes=N-"), or the whole log for offset 0: the
 // range starts one byte early, so a reply with nothing new still holds that one byte.
 std::string download_log(const std::string& uid, std::uint64_t offset, std::chrono::milliseconds timeout);
@@ -91,7 +109,7 @@ void cancel_calculation();
 
 // The status reply: "status" one of "calculating", "queued", "done", "error"; "log_full" a
 // boolean (false when absent or not one); "minor" required for "error", kept without control
-// characters (printable_service_text).
+// characters and on one line (one_line_service_text).
 CalculationStatus parse_status(const std::string& reply);
 // "word" or "word: minor".
 std::string status_text(const CalculationStatus& status);

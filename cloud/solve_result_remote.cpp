@@ -34,10 +34,12 @@ constexpr int kError = 170;
 
 constexpr const char* kNullName = "null";
 constexpr std::string_view kDone = "done";
-// The outcome of a calculation cancelled at the service, at the caller's request (an interrupt,
-// or a program's own cancel).
+// The outcome of a calculation cancelled at the service: at the caller's request (an
+// interrupt), or by the service itself when the caller asked for nothing.
 constexpr std::string_view kCancelled = "error: CANCELLED";
 constexpr const char* kCancelledText = "Вычисления отменены по запросу вызывающей программы.";
+constexpr const char* kServiceCancelledText =
+    "Вычисления отменены вычислительным сервисом: вызывающая программа отмену не запрашивала.";
 
 const std::unordered_map<std::string_view, solution_status>& solution_status_by_name() {
   static const std::unordered_map<std::string_view, solution_status> table = {
@@ -273,11 +275,15 @@ std::string SolveResultRemote::no_outcome_text() const {
   return nimbrova::failure_text(kError, "the remote calculation gave no result: outcome [" + calculation_.outcome_text + "]");
 }
 
+const char* SolveResultRemote::cancelled_text() const {
+  return calculation_.cancel_asked ? kCancelledText : kServiceCancelledText;
+}
+
 std::string SolveResultRemote::no_solution_text() const {
   const std::string& outcome = calculation_.outcome_text;
   std::string why;
   if (outcome == kCancelled) {
-    why = kCancelledText;
+    why = cancelled_text();
   } else if (outcome == kDone) {
     why = std::string("вычисления завершены со статусом решения ") + status_word(status());
   } else if (calculation_.failure_text.empty() && solve_result_by_outcome().count(outcome) != 0) {
@@ -300,7 +306,7 @@ solve_result SolveResultRemote::GetSolveResult() {
   // Two ends of a calculation that are no failure of this query: `fail`, and a text that says
   // why with code 0.
   if (outcome == kCancelled) {
-    SetError(kCancelledText, 0);
+    SetError(cancelled_text(), 0);
     return solve_result::fail;
   }
   const auto found = solve_result_by_outcome().find(outcome);

@@ -82,6 +82,8 @@ class SolveResultRemote final : public SolveResultBase {
   // Why GetSolveResult found no outcome; why the value queries have no solution.
   std::string no_outcome_text() const;
   std::string no_solution_text() const;
+  // Who cancelled a calculation that ended "error: CANCELLED": the caller or the service.
+  const char* cancelled_text() const;
   double statistic(const char* key) const;
   solution_status status() const;
   double lookup(Part part, const char* name);

@@ -163,12 +163,18 @@ void PythonModel<T>::solve_remote_async(const char* name_mapping_file) {
 
 template <class T>
 std::string PythonModel<T>::get_remote_solve_log(const std::string& calc_uid) {
-  return without_lock("get_remote_solve_log", [&](velorium::IModel& model) {
-    const char* log = model.GetRemoteSolveLog(calc_uid.c_str());
-    velorium::check_error(&model);
-    // The text belongs to the model until its next call: copied while the model is still busy.
-    return std::string(log ? log : "");
-  });
+  try {
+    return without_lock("get_remote_solve_log", [&](velorium::IModel& model) {
+      const char* log = model.GetRemoteSolveLog(calc_uid.c_str());
+      velorium::check_error(&model);
+      // The text belongs to the model until its next call: copied while the model is still busy.
+      return std::string(log ? log : "");
+    });
+  } catch (const velorium::velorium_exception&) {
+    // A fetch that Ctrl-C ended raises the interpreter's KeyboardInterrupt, not its own failure.
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    throw;
+  }
 }
 
 template class PythonModel<velorium::Model>;

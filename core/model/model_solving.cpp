@@ -143,7 +143,7 @@ void ModelImpl::SolveRemoteAsync(const char* name_mapping_file) {
     // The caller's map is written as for a synchronous solve: a result fetched later with it
     // finds every member the writer renamed.
     nimbrova::RemoteRequest request =
-        nimbrova::prepare_remote_request(*this, name_mapping_file ? name_mapping_file : "");
+        nimbrova::prepare_remote_request(*this, name_mapping_file ? name_mapping_file : "", /*handle_interrupts=*/true);
     if (!request.client) return;
     request.client->solve_async();
     last_calc_uid = request.client->get_calc_uid();
@@ -155,8 +155,8 @@ void ModelImpl::SolveRemoteAsync(const char* name_mapping_file) {
 const char* ModelImpl::GetRemoteSolveLog(const char* calc_uid) {
   clear_error();
   try {
-    const nimbrova::Client client(nullptr, remote_params, nullptr);
-    remote_log = nimbrova::download_log(calc_uid ? calc_uid : "", 0, nimbrova::kFetchTimeout);
+    nimbrova::Client client(nullptr, remote_params, nullptr);
+    remote_log = client.get_log(calc_uid ? calc_uid : "");
     return remote_log.c_str();
   } catch (const std::exception& e) {
     SetError(formatString(get_message(kRemoteLogFailed), e.what()).c_str(), -1);

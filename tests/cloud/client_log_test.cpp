@@ -38,6 +38,38 @@ TEST_F(ClientLogTest, TheConsoleGetsTheTextUnchanged) {
   EXPECT_EQ(console.finish(), "Ожидание . .\n");
 }
 
+// Lines never run together: a whole line ends the line a sink left open, and the states of a
+// progress line are lines of their own on a console that is no terminal (here a capture) and
+// in the log file.
+TEST_F(ClientLogTest, LinesNeverRunTogether) {
+  const std::string file = dir_.file("client.log");
+  set_log_output(true, file);
+  test::StdoutCapture console;
+  log_line("Ожидание .");
+  log_whole_line("Отмена");
+  log_whole_line("готово\n");
+  log_line("Начало . . .");
+  log_progress("Загрузка :  50.00 %", false);
+  log_progress("Загрузка : 100.00 %", true);
+  log_line("a piece without its end");
+  end_open_line();
+  end_open_line();  // the line is ended already
+  const std::string expected = "Ожидание .\nОтмена\nготово\nНачало . . .\nЗагрузка :  50.00 %\nЗагрузка : 100.00 %\n"
+                               "a piece without its end\n";
+  EXPECT_EQ(console.finish(), expected);
+  EXPECT_EQ(test::readFileBytes(file), expected);
+}
+
+TEST(OneLineServiceText, KeepsATextOnItsLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"X\nFAKE: solved OK", "X FAKE: solved OK"},
+      {"a\r\nb\tc", "a b c"},
+      {"\x1b[31mred\x07\xc2\x9b", "[31mred"},
+      {"Ошибка", "Ошибка"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(one_line_service_text(text), shown) << text;
+}
+
 TEST_F(ClientLogTest, TheFirstLogFileWinsForTheProcessAndIsAppendedTo) {
   const std::string first = dir_.write("first.log", "model's own line\n");
   const std::string second = dir_.file("second.log");

@@ -312,6 +312,42 @@ TEST_F(HttpsExchangeTest, AProxyAddressWithUserInformationIsRefusedBeforeConnect
   EXPECT_TRUE(relay.journal().empty());
 }
 
+// A request may bound its reply further: the body's size, and the whole reply's time, which a
+// body that keeps ahead of the least rate would otherwise pass.
+TEST_F(HttpsExchangeTest, ARequestsOwnReplyBoundsEndTheReplyEarlier) {
+  const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n";
+  struct Case {
+    const char* what;
+    ScriptedReply reply;
+    std::uint64_t body_limit;
+    std::chrono::milliseconds deadline;
+    const char* failure;  // the start of the network error's text, or "<none>"
+  };
+  const Case cases[] = {
+      {"a body of 40 bytes, 39 allowed", ScriptedReply::bytes(header + std::string(40, 'b')), 39, 0ms,
+       "reading the reply's body: body limit exceeded"},
+      {"a body of 40 bytes, 40 allowed", ScriptedReply::bytes(header + std::string(40, 'b')), 40, 0ms, "<none>"},
+      // Within the step time-out of grace (3 s) the rate does not count yet; the 1 s bound does.
+      {"a body trickling for 4 s, whole within 1 s", ScriptedReply::drip(header + std::string(40, 'b'), header.size(), 100ms),
+       kReplyBodyLimit, 1000ms, "reading the reply's body: the reply came too slowly"},
+      {"a header trickling for 2 s, whole within 1 s", ScriptedReply::drip(header + std::string(40, 'b'), 0, 50ms),
+       kReplyBodyLimit, 1000ms, "reading the reply's header: the reply came too slowly"},
+      {"a body trickling for 0.3 s, whole within 2 s", ScriptedReply::drip(header + std::string(40, 'b'), header.size() + 37, 100ms),
+       kReplyBodyLimit, 2000ms, "<none>"},
+  };
+  for (const Case& c : cases) {
+    server_->script({c.reply});
+    CloudRequest request("", std::chrono::seconds(3));
+    request.reply_body_limit = c.body_limit;
+    request.reply_deadline = c.deadline;
+    const auto started = std::chrono::steady_clock::now();
+    const std::string failure =
+        failure_of<boost::system::system_error>([&] { http_get(request, server_->url("/bounded")); });
+    EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << c.what << ": " << failure;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2500ms) << c.what;
+  }
+}
+
 TEST_F(HttpsExchangeTest, RepliesBeyondTheLimitsOrIncompleteAreNetworkErrors) {
   const std::string status_line = "HTTP/1.1 200 OK\r\n";
   const std::string end = "Content-Length: 0\r\n\r\n";

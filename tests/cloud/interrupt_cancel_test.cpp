@@ -137,7 +137,9 @@ class InterruptCancelTest : public test::ServiceTest {
           ::kill(::getpid(), c.first);
         }).detach();
       }
-      if (c.second != 0 && text == get_message(165) && !sent_second.exchange(true)) ::kill(::getpid(), c.second);
+      if (c.second != 0 && text.starts_with(get_message(165)) && !sent_second.exchange(true)) {
+        ::kill(::getpid(), c.second);
+      }
     });
     const RemoteCalculationResult result = client->solve();
     client.reset();

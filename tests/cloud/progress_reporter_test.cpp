@@ -13,9 +13,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Each state as its line, and "\n" after the one that reached the total.
 struct Lines {
   std::vector<std::string>* out;
-  void operator()(const std::string& text) const { out->push_back(text); }
+  void operator()(const std::string& line, bool finished) const {
+    out->push_back(line);
+    if (finished) out->push_back("\n");
+  }
 };
 
 TEST(SimpleProgressReporter, PrintsPercentLinesCappedAt100AndEndsTheLine) {
@@ -27,8 +31,8 @@ TEST(SimpleProgressReporter, PrintsPercentLinesCappedAt100AndEndsTheLine) {
   reporter.SetProgress(1000);
   clock.advance(200ms);
   reporter.SetProgress(2000);
-  EXPECT_EQ(lines, (std::vector<std::string>{"\rCap :  25.00 %    ", "\rCap : 100.00 %    ", "\n",
-                                             "\rCap : 100.00 %    ", "\n"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"Cap :  25.00 %", "Cap : 100.00 %", "\n",
+                                             "Cap : 100.00 %", "\n"}));
 }
 
 TEST(SimpleProgressReporter, PrintsAtMostOnceAnIntervalPlusTheFinalLine) {
@@ -41,10 +45,10 @@ TEST(SimpleProgressReporter, PrintsAtMostOnceAnIntervalPlusTheFinalLine) {
   }
   reporter.SetProgress(1000);  // reaching the total always prints, even within the interval
   ASSERT_EQ(lines.size(), 12u);
-  EXPECT_EQ(lines[0], "\rUp :   0.00 %    ");
-  EXPECT_EQ(lines[1], "\rUp :  10.00 %    ");
-  EXPECT_EQ(lines[9], "\rUp :  90.00 %    ");
-  EXPECT_EQ(lines[10], "\rUp : 100.00 %    ");
+  EXPECT_EQ(lines[0], "Up :   0.00 %");
+  EXPECT_EQ(lines[1], "Up :  10.00 %");
+  EXPECT_EQ(lines[9], "Up :  90.00 %");
+  EXPECT_EQ(lines[10], "Up : 100.00 %");
   EXPECT_EQ(lines[11], "\n");
 }
 
@@ -54,7 +58,7 @@ TEST(SimpleProgressReporter, ATotalOfZeroShowsCompleteAtEveryCall) {
   SimpleProgressReporter<Lines> reporter(Lines{&lines}, 0, "Z", 1000);
   reporter.Start();
   reporter.SetProgress(5);
-  EXPECT_EQ(lines, (std::vector<std::string>{"\rZ : 100.00 %    ", "\n", "\rZ : 100.00 %    ", "\n"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"Z : 100.00 %", "\n", "Z : 100.00 %", "\n"}));
   EXPECT_TRUE(reporter.IsFinished());
 }
 
@@ -67,7 +71,7 @@ TEST(SimpleProgressReporter, SetTotalPrintsNothingAndRescalesLaterLines) {
   reporter.Start();
   clock.advance(1s);
   reporter.SetProgress(100);
-  EXPECT_EQ(lines, (std::vector<std::string>{"\rT :   0.00 %    ", "\rT :  25.00 %    "}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"T :   0.00 %", "T :  25.00 %"}));
   EXPECT_FALSE(reporter.IsFinished());
 }
 

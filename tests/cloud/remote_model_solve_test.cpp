@@ -549,14 +549,61 @@ TEST_F(RemoteModelSolveTest, ACalculationWithoutASolutionGivesNoValues) {
   EXPECT_EQ(infeasible->GetErrorCode(), -1);
 }
 
-// The service's own CANCELLED (after an interrupt or a program's cancel): `fail`, and a text
-// that says so without failing the query.
-TEST_F(RemoteModelSolveTest, ACancelledCalculationSaysSo) {
+// A CANCELLED the service reports though the client sent no cancel: `fail`, and a text that
+// says the service cancelled it, without failing the query.
+TEST_F(RemoteModelSolveTest, ACalculationTheServiceCancelledSaysSo) {
   Owned<IModel> model = lp();
   Owned<ISolveResult> result = solve_ending_in_error(*model, "CANCELLED");
   ASSERT_NE(result.get(), nullptr);
-  expect_failed_with_note(*result, "Вычисления отменены по запросу вызывающей программы.",
-                          "Вычисления отменены по запросу вызывающей программы.");
+  const char* why = "Вычисления отменены вычислительным сервисом: вызывающая программа отмену не запрашивала.";
+  expect_failed_with_note(*result, why, why);
+}
+
+// Every reply of a remote solve has a total bound, retries included: a status reply padded far
+// beyond any real one, and a result that never ends though it keeps ahead of the least rate.
+// The polls wait in virtual time, the replies in real time.
+TEST_F(RemoteModelSolveTest, EveryReplyEndsWithinItsBoundRetriesIncluded) {
+  struct Case {
+    const char* what;
+    json::object fault;
+    const char* reason;  // in the result's text
+    int result_requests;
+  };
+  const Case cases[] = {
+      {"a status reply of 2 MB", {{"endpoint", "status"}, {"action", "padded"}, {"size", 2000000}},
+       "reading the reply's body: body limit exceeded", 0},
+      {"a result without end at 9 KiB/s", {{"endpoint", "result"}, {"action", "padded"}, {"rate", 9216}},
+       "reading the reply's body: the reply came too slowly", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    service_->faults({c.fault});
+    service_->clear_journal();
+    Owned<IModel> model = lp();
+    model->SetIntParam("remote_timeout", 10);
+    capture_log();
+    const auto started = std::chrono::steady_clock::now();
+    Owned<ISolveResult> result(model->SolveRemote(""));
+    const auto took = std::chrono::steady_clock::now() - started;
+    service_->faults({});
+    ASSERT_NE(result.get(), nullptr);
+    EXPECT_LT(took, std::chrono::minutes(2));
+    EXPECT_EQ(result->GetSolveResult(), solve_result::fail);
+    EXPECT_NE(std::string(result->GetErrorText()).find(c.reason), std::string::npos) << result->GetErrorText();
+    int results = 0;
+    for (const json::value& entry : service_->journal()) results += entry.at("endpoint") == "result" ? 1 : 0;
+    EXPECT_EQ(results, c.result_requests);
+    if (c.result_requests == 0) {
+      // The run of failed polls said so once, with its reason and until when polls go on.
+      const std::string failed_poll = "\nОпрос состояния расчета не удался: " + std::string(c.reason);
+      const std::size_t first = logged_.find(failed_poll);
+      ASSERT_NE(first, std::string::npos) << logged_;
+      EXPECT_EQ(logged_.find(failed_poll, first + 1), std::string::npos) << logged_;
+      const std::string line = logged_.substr(first + 1, logged_.find('\n', first + 1) - first - 1);
+      EXPECT_NE(line.find(". Опрос продолжается до "), std::string::npos) << line;
+      EXPECT_TRUE(line.ends_with(" (remote_timeout 10 с).")) << line;
+    }
+  }
 }
 
 // The identifier is data: one the service gives that could change a request's target is

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 
 #include "cloud/calculation_state.hpp"
@@ -80,7 +81,7 @@ class RemoteRunTest : public test::ServiceTest {
 TEST_F(RemoteRunTest, DoneWithTheWholeLogAtTheFirstPoll) {
   script({status("done", true)}, {"the whole log\n"});
   const RemoteCalculationResult result = client()->solve();
-  EXPECT_EQ(polling_log(), std::string(get_message(167)) + "the whole log\n");
+  EXPECT_EQ(polling_log(), std::string(get_message(167)) + "\n\n" + "the whole log\n");
   ASSERT_EQ(result.outcome_text, "done");
   ASSERT_EQ(result.statistics.count("objective"), 1u) << log();
   EXPECT_EQ(result.statistics.at("objective"), 11.0);
@@ -100,16 +101,17 @@ TEST_F(RemoteRunTest, QueuedThenCalculatingThenDone) {
   EXPECT_EQ(sent("result").size(), 1u);
 }
 
-TEST_F(RemoteRunTest, CalculatingFromTheStartShowsNoBlankLines) {
+// The calculation's log never starts on the waiting line: below it, after an empty line.
+TEST_F(RemoteRunTest, CalculatingFromTheStartShowsTheLogBelowTheWaitingLine) {
   script({"calculating", "calculating", status("done", true)}, {"a\n", "b\n", "c\n"});
   client()->solve();
-  EXPECT_EQ(polling_log(), std::string(get_message(167)) + "a\nb\n" + "c\n");
+  EXPECT_EQ(polling_log(), std::string(get_message(167)) + "\n\n" + "a\nb\n" + "c\n");
 }
 
 TEST_F(RemoteRunTest, ALogThatGrowsByOneByteShowsThatByte) {
   script({"calculating", "calculating", "calculating", status("done", true)}, {"abc", "", "d", ""});
   client()->solve();
-  EXPECT_EQ(polling_log(), std::string(get_message(167)) + "abc" + "d");
+  EXPECT_EQ(polling_log(), std::string(get_message(167)) + "\n\n" + "abc" + "d" + "\n");  // the last line ended
   const json::array logs = sent("log");
   ASSERT_GE(logs.size(), 2u);
   EXPECT_EQ(test::journal_header(logs.at(1), "Range"), "bytes=2-");
@@ -119,7 +121,7 @@ TEST_F(RemoteRunTest, ALogThatIgnoresTheRangeShowsEachByteOnce) {
   service_->faults({json::object{{"endpoint", "log"}, {"action", "ignore_range"}}});
   script({"calculating", "calculating", "calculating", status("done", true)}, {"abc", "def", "", "ghi"});
   client()->solve();
-  EXPECT_EQ(polling_log(), std::string(get_message(167)) + "abcdef" + "ghi");
+  EXPECT_EQ(polling_log(), std::string(get_message(167)) + "\n\n" + "abcdef" + "ghi" + "\n");
   const json::array logs = sent("log");
   ASSERT_EQ(logs.size(), 3u);
   EXPECT_EQ(test::journal_header(logs.at(1), "Range"), "bytes=5-");  // asked for, and ignored
@@ -167,7 +169,7 @@ TEST_F(RemoteRunTest, AnErrorShowsTheLastLogPieceAndTheReason) {
   json::object error{{"status", "error"}, {"minor", "TIME_PER_CALC_VIOLATED"}};
   script({"calculating", error}, {"x\n", "y\n"});
   const RemoteCalculationResult result = client()->solve();
-  EXPECT_EQ(polling_log(), std::string(get_message(167)) + "x\ny\n" + "error: TIME_PER_CALC_VIOLATED");
+  EXPECT_EQ(polling_log(), std::string(get_message(167)) + "\n\n" + "x\ny\n" + "error: TIME_PER_CALC_VIOLATED\n");
   EXPECT_EQ(result.outcome_text, "error: TIME_PER_CALC_VIOLATED");
   EXPECT_TRUE(result.solution.values.empty());
   EXPECT_EQ(result.solution.source, nullptr);
@@ -180,12 +182,26 @@ TEST_F(RemoteRunTest, ServiceTextsAreShownWithoutControlCharacters) {
   json::object error{{"status", "error"}, {"minor", "BAD\x1b[31mREASON\x07"}};
   script({"calculating", error}, {"one\x1b]0;title\x07\tend\r\n", "two\xc2\x9b""2J\x7f\n"});
   const RemoteCalculationResult result = client()->solve();
-  EXPECT_EQ(polling_log(), std::string(get_message(167)) + "one]0;title\tend\n" + "two2J\n" + "error: BAD[31mREASON");
+  EXPECT_EQ(polling_log(),
+            std::string(get_message(167)) + "\n\n" + "one]0;title\tend\n" + "two2J\n" + "error: BAD[31mREASON\n");
   EXPECT_EQ(result.outcome_text, "error: BAD[31mREASON");
   const std::string text = log();
-  EXPECT_EQ(text.find_first_of("\x1b\x07\x7f"), std::string::npos);  // (its own progress lines hold "\r")
+  EXPECT_EQ(text.find_first_of("\x1b\x07\x7f\r"), std::string::npos);
   EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos);
   EXPECT_NE(text.find("UID: " + current_calc_uid() + "\n"), std::string::npos);
+}
+
+// A text the client shows within one line cannot start a line of its own: a line feed in a
+// status's reason, or in a status word the client refuses, becomes a blank.
+TEST_F(RemoteRunTest, ALineFeedInAOneLineServiceTextForgesNoLine) {
+  json::object error{{"status", "error"}, {"minor", "X\nFAKE: solved OK"}};
+  script({json::object{{"status", "weird\nFAKE: polled OK"}}, "calculating", error});
+  const RemoteCalculationResult result = client()->solve();
+  EXPECT_EQ(result.outcome_text, "error: X FAKE: solved OK");
+  const std::string text = log();
+  EXPECT_NE(text.find("\nerror: X FAKE: solved OK\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("unknown calculation status \"weird FAKE: polled OK\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("\nFAKE"), std::string::npos) << text;
 }
 
 // A reply that is no result text fails the solve as any reply the client cannot read: logged
@@ -213,6 +229,16 @@ TEST_F(RemoteRunTest, AnOutageLongerThanTheTimeoutEndsTheSolve) {
   // Each poll fails after 3 attempts; the run of failures begins with the first (3.3 s of
   // virtual time) and the fifth, 13.2 s later, is the first past 10 s.
   EXPECT_EQ(sent("status").size(), 15u);
+  // The first failed poll says why and until when the client keeps trying; the others add nothing.
+  const std::string failed = "Опрос состояния расчета не удался: ";
+  const std::size_t first = text.find(failed);
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_EQ(text.find(failed, first + 1), std::string::npos) << text;
+  const std::size_t line_end = text.find('\n', first);
+  EXPECT_TRUE(std::regex_match(text.substr(first, line_end - first),
+                               std::regex(failed + ".+\\. Опрос продолжается до \\d\\d:\\d\\d:\\d\\d "
+                                                   "\\(remote_timeout 10 с\\)\\.")))
+      << text;
 }
 
 TEST_F(RemoteRunTest, AnOutageThatRecoversInTimeDoesNotEndTheSolve) {
@@ -223,6 +249,14 @@ TEST_F(RemoteRunTest, AnOutageThatRecoversInTimeDoesNotEndTheSolve) {
   const RemoteCalculationResult result = client(10)->solve();
   ASSERT_EQ(result.outcome_text, "done") << log();
   EXPECT_EQ(log().find(get_message(166)), std::string::npos);
+  // Each of the two runs of failures is told once, and so is each recovery.
+  const auto count = [&](const std::string& part) {
+    int found = 0;
+    for (std::size_t at = log().find(part); at != std::string::npos; at = log().find(part, at + 1)) ++found;
+    return found;
+  };
+  EXPECT_EQ(count("Опрос состояния расчета не удался: "), 2) << log();
+  EXPECT_EQ(count("\nОпрос состояния расчета снова успешен.\n"), 2) << log();
   ASSERT_EQ(result.statistics.count("objective"), 1u) << log();
   EXPECT_EQ(result.statistics.at("objective"), 11.0);
 }

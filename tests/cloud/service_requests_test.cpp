@@ -285,7 +285,7 @@ TEST_F(ServiceRequestsTest, CancelSendsAPatchWithoutBodyToTheCalculation) {
   EXPECT_EQ(entry.at("target").as_string(), service_->base_path() + current_calc_uid());
   EXPECT_EQ(entry.at("body_length").to_number<int>(), 0);
   EXPECT_FALSE(journal_has_header(entry, "Content-Length"));
-  EXPECT_EQ(logged, get_message(165));
+  EXPECT_EQ(logged, get_message(165) + std::string("\n"));  // a line of its own
 }
 
 }  // namespace

@@ -83,9 +83,10 @@ TEST_F(SolveResultRemoteTest, OutcomesAndStatusWordsBecomeCodes) {
        solution_status::invalid_solution, 0, ""},
       {"error: SOLVER_POD_FAILED", "", solve_result::remote_fail, solution_status::invalid_solution, 0, ""},
       {"error: CALCULATION_FAILED", "", solve_result::remote_fail, solution_status::invalid_solution, 0, ""},
-      // Cancelled at the caller's request: a text to read, no failure of the query.
+      // Cancelled by the service, the caller having asked for nothing: a text to read, no
+      // failure of the query.
       {"error: CANCELLED", "", solve_result::fail, solution_status::invalid_solution, 0,
-       "Вычисления отменены по запросу вызывающей программы."},
+       "Вычисления отменены вычислительным сервисом: вызывающая программа отмену не запрашивала."},
       {"error: MODEL_FILE_INVALID", "", solve_result::fail, solution_status::invalid_solution, -1,
        no_result + "outcome [error: MODEL_FILE_INVALID]"},
       {"queued", "", solve_result::fail, solution_status::invalid_solution, -1, no_result + "outcome [queued]"},
@@ -97,6 +98,23 @@ TEST_F(SolveResultRemoteTest, OutcomesAndStatusWordsBecomeCodes) {
     EXPECT_EQ(result->GetErrorCode(), c.error) << c.outcome;
     EXPECT_EQ(result->GetErrorText(), c.text) << c.outcome;
     EXPECT_EQ(result->GetSolutionStatus(), c.status) << c.word;
+  }
+}
+
+// A cancelled calculation names who cancelled it: the caller (an interrupt) or the service.
+TEST_F(SolveResultRemoteTest, ACancelledCalculationSaysWhoCancelledIt) {
+  for (const bool asked : {true, false}) {
+    RemoteCalculationResult record = finished("", "error: CANCELLED");
+    record.cancel_asked = asked;
+    auto result = result_of(record);
+    const std::string why = asked ? "Вычисления отменены по запросу вызывающей программы."
+                                  : "Вычисления отменены вычислительным сервисом: вызывающая программа отмену не "
+                                    "запрашивала.";
+    EXPECT_EQ(result->GetSolveResult(), solve_result::fail) << asked;
+    EXPECT_EQ(result->GetErrorCode(), 0) << asked;
+    EXPECT_EQ(result->GetErrorText(), why) << asked;
+    EXPECT_EQ(result->GetVariableValueByName("x"), 0.0) << asked;
+    EXPECT_EQ(result->GetErrorText(), "Результат не содержит решения: " + why) << asked;
   }
 }
 
@@ -123,7 +141,7 @@ TEST_F(SolveResultRemoteTest, AResultWithoutASolutionRefusesValuesAndArrays) {
       {"done", "infeasible_or_unbounded", "", "статусом решения infeasible_or_unbounded"},
       {"done", "invalid_solution", "", "статусом решения invalid_solution"},
       {"done", "", "", "статусом решения invalid_solution"},
-      {"error: CANCELLED", "", "", "Вычисления отменены по запросу вызывающей программы."},
+      {"error: CANCELLED", "", "", "Вычисления отменены вычислительным сервисом"},
       {"error: TIME_PER_CALC_VIOLATED", "", "", "вычисления завершены с исходом error: TIME_PER_CALC_VIOLATED"},
       {"", "", "Ошибка: Http result : 404", "Ошибка: Http result : 404"},
       {"", "", "", "the remote calculation gave no result: outcome []"},

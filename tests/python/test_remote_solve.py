@@ -306,16 +306,17 @@ def test_a_failed_solve_says_why_and_repr_never_raises(calc_service, tmp_path, m
         result.get_variable_value("x")
 
 
-def test_a_cancelled_calculation_says_so_without_an_exception(calc_service, tmp_path):
-    # The service's own end of a cancelled calculation, as after Ctrl-C.
+def test_a_calculation_the_service_cancelled_says_so_without_an_exception(calc_service, tmp_path):
+    # The service ends the calculation as cancelled though the client asked for nothing.
     calc_service.control_client.status_script([{"status": "error", "minor": "CANCELLED"}])
     try:
         result = read_model(tmp_path, LP_LP).solve_remote("")
     finally:
         calc_service.control_client.status_script([])
     assert result.get_solve_result() == v.solve_result.fail
-    assert repr(result) == "Solve is not successful. Reason: Вычисления отменены по запросу вызывающей программы."
-    with pytest.raises(v.VeloriumException, match="^Результат не содержит решения: Вычисления отменены"):
+    assert repr(result) == ("Solve is not successful. Reason: Вычисления отменены вычислительным сервисом: "
+                            "вызывающая программа отмену не запрашивала.")
+    with pytest.raises(v.VeloriumException, match="^Результат не содержит решения: Вычисления отменены вычислительным"):
         result.get_variable_value("x")
 
 

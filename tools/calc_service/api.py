@@ -31,6 +31,10 @@ EARLY_REPLY_LINGER_SECONDS = 10
 # A request refused for its key lingers only for what came with its header: a client's small
 # body is read, so that the reply is not lost to a reset, and a peer dripping one is dropped.
 KEY_REFUSAL_LINGER_SECONDS = 0.1
+# The fault action "padded": the length an endless body announces (one byte below the largest
+# body a client accepts), and the longest a padded reply is sent.
+PADDED_ENDLESS_LENGTH = 99_999_999
+PADDED_SECONDS = 600
 
 
 def classify(method, path):
@@ -400,12 +404,36 @@ class HttpsFront(BackgroundServer):
         if action == "drop_after":
             return
         entry["reply_status"] = reply.status
+        if action == "padded":
+            self._send_padded(connection, reply, rule)
+            return
         connection.sendall(reply_bytes(reply.status, reply.body, reply.headers,
                                        reply.content_type))
         if request.early_reply is not None:
             linger = request.early_reply.linger
             drain(connection, request.content_length - request.body_length,
                   EARLY_REPLY_LINGER_SECONDS if linger is None else linger)
+
+    def _send_padded(self, connection, reply, rule):
+        """The reply with blanks after its body up to `size` bytes (without end when absent:
+        the length announced is then the largest a client accepts), at `rate` bytes a second
+        (at once when absent). Ends when the client goes away, and after PADDED_SECONDS."""
+        size = rule.get("size")
+        body = bytes(reply.body)
+        length = max(size, len(body)) if size is not None else PADDED_ENDLESS_LENGTH
+        connection.sendall(reply_bytes(reply.status, b"", reply.headers, reply.content_type,
+                                       length=length))
+        rate = rule.get("rate")
+        step = max(1, rate // 10) if rate else 1 << 16
+        sent = 0
+        stop = time.monotonic() + PADDED_SECONDS
+        while sent < length and time.monotonic() < stop:
+            piece = body[sent:sent + step]
+            piece += b" " * min(step - len(piece), length - sent - len(piece))
+            connection.sendall(piece)
+            sent += len(piece)
+            if rate:
+                time.sleep(0.1)
 
     def _fault_reply(self, rule, endpoint, uid, request):
         action = rule["action"]

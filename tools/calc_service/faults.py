@@ -3,7 +3,7 @@
 import threading
 
 ACTIONS = {"drop", "drop_after", "status", "empty", "malformed_json", "delay", "redirect", "interim",
-           "ignore_range"}
+           "ignore_range", "padded"}
 
 
 class FaultError(ValueError):
@@ -39,6 +39,11 @@ def _check_rule(rule):
                 isinstance(c, int) and not isinstance(c, bool) and 100 <= c <= 199 and c != 101
                 for c in codes):
             raise FaultError("'codes' is a non-empty list of interim statuses (100 to 199, not 101)")
+    if action == "padded":
+        for name, least in (("size", 0), ("rate", 1)):
+            value = rule.get(name)
+            if value is not None and (not isinstance(value, int) or isinstance(value, bool) or value < least):
+                raise FaultError(f"'{name}' is a whole number from {least}")
     if action == "redirect" and not isinstance(rule.get("location", True), (bool, str)):
         raise FaultError("'location' is true, false or a text")
     return dict(rule)

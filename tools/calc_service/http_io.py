@@ -266,13 +266,15 @@ def drain(connection, count, seconds):
         count -= got
 
 
-def reply_bytes(status, body=b"", headers=(), content_type="application/json"):
+def reply_bytes(status, body=b"", headers=(), content_type="application/json", length=None):
+    """The whole reply; with `length`, only its header announcing that many body bytes and
+    the body's first bytes (the caller sends the rest)."""
     if isinstance(body, str):
         body = body.encode("utf-8")
     lines = [f"HTTP/1.1 {status} {REASONS.get(status, 'Status')}"]
-    if body or status not in (204, 302):
+    if body or length or status not in (204, 302):
         lines.append(f"Content-Type: {content_type}")
     lines.extend(f"{name}: {value}" for name, value in headers)
-    lines.append(f"Content-Length: {len(body)}")
+    lines.append(f"Content-Length: {len(body) if length is None else length}")
     lines.append("Connection: close")
     return ("\r\n".join(lines) + "\r\n\r\n").encode("latin-1") + body

@@ -119,6 +119,24 @@ def test_redirects_to_storage_with_and_without_location(client):
     assert request(tampered, ca=client.service.ca).status == 403
 
 
+def test_a_padded_reply_is_the_real_one_with_blanks_after_it_at_its_rate(client):
+    control = client.service.control_client
+    uid = client.start(ACCEPTANCE_MPS)
+    client.wait(uid)
+    control.faults([{"endpoint": "status", "attempts": [1], "action": "padded", "size": 3000},
+                    {"endpoint": "status", "attempts": [2], "action": "padded", "size": 3000,
+                     "rate": 10000}])
+    at_once = client.poll(uid, "status")
+    assert len(at_once.body) == 3000 and at_once.body.endswith(b" " * 100)
+    assert at_once.json()["status"] == "done"
+    started = time.monotonic()
+    slow = client.poll(uid, "status")
+    assert slow.body == at_once.body
+    assert time.monotonic() - started >= 0.2  # 1000 bytes every 0.1 s
+    journal = [e for e in control.journal() if e["calc_uid"] == uid and e["endpoint"] == "status"]
+    assert [e["fault"] for e in journal[-2:]] == ["padded", "padded"]
+
+
 def test_interim_replies_before_the_reply_and_a_log_that_ignores_ranges(client):
     control = client.service.control_client
     uid = client.start(ACCEPTANCE_MPS)
@@ -144,6 +162,9 @@ def test_interim_replies_before_the_reply_and_a_log_that_ignores_ranges(client):
     ({"action": "drop"}, "'endpoint'"),
     ({"endpoint": "status", "action": "delay"}, "needs 'delay'"),
     ({"endpoint": "status", "action": "interim", "codes": [101]}, "'codes'"),
+    ({"endpoint": "status", "action": "padded", "size": -1}, "'size'"),
+    ({"endpoint": "status", "action": "padded", "rate": 0}, "'rate'"),
+    ({"endpoint": "status", "action": "padded", "rate": True}, "'rate'"),
     ({"endpoint": "status", "action": "interim", "codes": []}, "'codes'"),
 ])
 def test_malformed_fault_rules_are_refused(client, rule, message):
