@@ -37,4 +37,5 @@ PYBIND11_MODULE(veloriumpy, module) {
   register_matrix_model(module);
   register_matrix_solve_result(module);
   register_math_func(module);
+  guard_objects_without_value(module);
 }
