@@ -65,7 +65,7 @@ class PythonModel : public T, private velorium::ILogCallback {
 
   // The garbage collector's view of the callable, which may refer back to the model (a bound
   // method of an object that holds it): visit it, and drop it to break a cycle.
-  int visit_callable(visitproc visit, void* arg) const {  // Py_VISIT names them so
+  int visit_callable(visitproc visit, void* arg) const {  // the names Py_VISIT expects
     Py_VISIT(callback.ptr());
     return 0;
   }
