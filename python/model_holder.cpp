@@ -58,7 +58,9 @@ void PythonModel<T>::LogMessage(const char* text) {
   const velorium::ModelUse::Delivering delivering(*this->use());
   try {
     if (callback) {
-      callback(log_text(text));
+      // The callable may replace itself: the call keeps its own reference.
+      const py::object receiver = callback;
+      receiver(log_text(text));
     } else if (log_to_console) {
       py::print(log_text(text), py::arg("end") = "");
     }
@@ -70,11 +72,16 @@ void PythonModel<T>::LogMessage(const char* text) {
 template <class T>
 void PythonModel<T>::keep_log_failure(py::error_already_set error) {
   if (running_operations == 0) {
-    error.discard_as_unraisable(callback ? callback : py::none());
+    report_unraisable(error);
     return;
   }
   // The first failure is the one that explains the others.
-  if (!log_failure) log_failure.emplace(std::move(error));
+  if (!log_failure) log_failure.emplace(LogFailure{std::move(error), this->use()->changing()});
+}
+
+template <class T>
+void PythonModel<T>::report_unraisable(py::error_already_set& error) {
+  error.discard_as_unraisable(callback ? callback : py::none());
 }
 
 template <class T>

@@ -10,7 +10,9 @@
 // it (run_logged); the library is never asked to carry a foreign exception, and the
 // interpreter's error state is clean when the library resumes. A callable that raises outside
 // such an operation (a line logged by a variable's operation) is reported the way Python
-// reports errors it cannot raise (sys.unraisablehook).
+// reports errors it cannot raise (sys.unraisablehook), and so is one that raises on a line of
+// a change that then completes (a name given again to an addition): the call has changed the
+// model, so it gives its result rather than fail and be retried.
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -61,6 +63,14 @@ class PythonModel : public T, private velorium::ILogCallback {
   void solve_remote_async(const char* name_mapping_file);
   std::string get_remote_solve_log(const std::string& calc_uid);
 
+  // The garbage collector's view of the callable, which may refer back to the model (a bound
+  // method of an object that holds it): visit it, and drop it to break a cycle.
+  int visit_callable(visitproc visit, void* arg) const {  // the names Py_VISIT expects
+    Py_VISIT(callback.ptr());
+    return 0;
+  }
+  void clear_callable() { py::object released = std::move(callback); }
+
   // Runs `work`, one operation of this model called from Python. A Python exception that the
   // log callable raised meanwhile ends it: an Exception as log_callback_failure, anything else
   // (KeyboardInterrupt, SystemExit) as itself; it replaces the operation's own failure.
@@ -79,11 +89,20 @@ class PythonModel : public T, private velorium::ILogCallback {
   void LogMessage(const char* text) override;
   void refresh_log_to_console();
   void keep_log_failure(py::error_already_set error);
+  // Hands a kept failure to sys.unraisablehook.
+  void report_unraisable(py::error_already_set& error);
+
+  // A Python error of the log callable kept for the operation that was logging; whether the
+  // line came from the middle of a change of the model.
+  struct LogFailure {
+    py::error_already_set error;
+    bool during_change;
+  };
 
   bool log_to_console = false;
   py::object callback;
   int running_operations = 0;
-  std::optional<py::error_already_set> log_failure;
+  std::optional<LogFailure> log_failure;
 };
 
 // The holder of the Python class MatrixModel: the matrix face, whose result is a
@@ -132,20 +151,26 @@ class PythonModel<T>::Operation {
       raise_log_failure();
       throw;
     }
+    // A change that completed is not failed by a line it logged on the way.
+    if (model_.log_failure && model_.log_failure->during_change) {
+      py::error_already_set error = std::move(model_.log_failure->error);
+      model_.log_failure.reset();
+      model_.report_unraisable(error);
+    }
     raise_log_failure();
   }
 
  private:
   void raise_log_failure() {
     if (!model_.log_failure) return;
-    py::error_already_set error = std::move(*model_.log_failure);
+    py::error_already_set error = std::move(model_.log_failure->error);
     model_.log_failure.reset();
     if (error.matches(PyExc_Exception)) throw log_callback_failure(std::move(error));
     throw error;
   }
 
   PythonModel& model_;
-  std::optional<py::error_already_set> outer_failure_;
+  std::optional<LogFailure> outer_failure_;
 };
 
 template <class T>

@@ -37,4 +37,6 @@ PYBIND11_MODULE(veloriumpy, module) {
   register_matrix_model(module);
   register_matrix_solve_result(module);
   register_math_func(module);
+  defer_numpy_operators(module);
+  guard_objects_without_value(module);
 }

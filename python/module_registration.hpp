@@ -24,5 +24,8 @@ void register_sum(py::module_& module);                 // classes/sum.cpp
 void register_matrix_model(py::module_& module);        // classes/matrix_model.cpp
 void register_matrix_solve_result(py::module_& module); // classes/matrix_solve_result.cpp
 void register_math_func(py::module_& module);           // classes/math_func.cpp
+void defer_numpy_operators(py::module_& module);        // classes/numpy_operands.cpp
+// Last: over every class registered before.
+void guard_objects_without_value(py::module_& module);  // classes/unconstructed_objects.cpp
 
 }  // namespace veloriumpy

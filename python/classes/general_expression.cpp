@@ -3,6 +3,7 @@
 // tries its overloads in the order registered here.
 #include "python/classes/class_declarations.hpp"
 #include "python/classes/expression_binding.hpp"
+#include "python/classes/operator_fast_paths.hpp"
 #include "python/text/object_text.hpp"
 
 namespace veloriumpy {
@@ -83,6 +84,7 @@ void register_general_expression(py::module_& module) {
   general.def("__neg__", [](const GeneralExpression& g) { return -g; }, kOperator);
   general.def("__rmul__", [](const GeneralExpression& g, double c) { return g * c; }, kOperator);
   general.def("__eq__", [](const GeneralExpression& g, const Variable& v) { return equals(g, v); }, kOperator);
+  install_general_comparison();
 }
 
 }  // namespace veloriumpy

@@ -78,6 +78,30 @@ void register_variable_lists(py::class_<Holder>& model_class, const char* name, 
            py::arg("lb").noconvert(), py::arg("ub") = kInfinity, text_arg("name"), variable_list_doc(kind, kLowerList, kUpperValue).c_str());
 }
 
+// The holder of a Model object; null for one made without __init__, which holds none yet.
+Holder* constructed_holder(PyObject* object) {
+  static py::detail::type_info* const info = py::detail::get_type_info(typeid(Holder));
+  const py::detail::value_and_holder holder =
+      reinterpret_cast<py::detail::instance*>(object)->get_value_and_holder(info, false);
+  return holder && holder.holder_constructed() ? holder.value_ptr<Holder>() : nullptr;
+}
+
+// A model takes part in garbage collection through its log callable, which is often a bound
+// method of an object that holds the model: such a cycle is collected like any other.
+void collect_through_the_log_callable(PyHeapTypeObject* heap_type) {
+  PyTypeObject* type = &heap_type->ht_type;
+  type->tp_flags |= Py_TPFLAGS_HAVE_GC;
+  type->tp_traverse = [](PyObject* self, visitproc visit, void* arg) {
+    Py_VISIT(Py_TYPE(self));  // a heap type's instances keep it alive
+    const Holder* holder = constructed_holder(self);
+    return holder ? holder->visit_callable(visit, arg) : 0;
+  };
+  type->tp_clear = [](PyObject* self) {
+    if (Holder* holder = constructed_holder(self)) holder->clear_callable();
+    return 0;
+  };
+}
+
 }  // namespace
 
 void register_model(py::module_& module) {
@@ -106,7 +130,8 @@ void register_model(py::module_& module) {
       "Задаёт выражение целевой функции и тип оптимизации\n\n        :param expr: выражение\n        :param sense: "
       "тип оптимизации";
 
-  py::class_<Holder> model_class(module, "Model", "Создает экземпляр модели");
+  py::class_<Holder> model_class(module, "Model", "Создает экземпляр модели",
+                                 py::custom_type_setup(&collect_through_the_log_callable));
   model_class.def(py::init<>())
       .def(py::init<const char*>())
       .def("read", method(&Holder::read), text_arg("file_name"),

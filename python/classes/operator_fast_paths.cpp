@@ -9,11 +9,11 @@
 // call goes on as Python's own slot for these classes would: to the registered __add__,
 // __radd__, __iadd__, __le__, ... (which stay the definition, and what x.__add__(e) calls).
 //
-// The comparison slot, which QuadExpression takes as well, also refuses `==` and `!=` between a
-// linear or quadratic expression and a general expression, either way round: that pair makes
-// no constraint (a general constraint equates a variable), and Python's fallback would compare
-// identities and give False, so that a model built from it would lose the constraint without a
-// word.
+// The comparison slot, which QuadExpression and GeneralExpression take as well, also refuses
+// `==` and `!=` that make no constraint: a general expression with a linear, quadratic or
+// general expression, either way round, or with a number (a general constraint equates a
+// variable). Python's fallback would compare identities and give False, so that a model built
+// from it would lose the constraint without a word.
 #include "python/classes/operator_fast_paths.hpp"
 
 #include <cstring>
@@ -219,11 +219,19 @@ const char* class_name(PyObject* object) {
   return dot ? dot + 1 : name;
 }
 
-// Sets TypeError for a linear or quadratic expression compared by == or != with a general one.
+bool is_linear_or_quadratic(PyObject* object) {
+  return PyObject_TypeCheck(object, linear_info->type) || PyObject_TypeCheck(object, quadratic_info->type);
+}
+
+bool is_general(PyObject* object) { return PyObject_TypeCheck(object, general_info->type); }
+
+// Sets TypeError for == or != that makes no constraint (see above). None, a text and the like
+// keep Python's fallback.
 bool refused_general_equality(PyObject* a, PyObject* b, int op) {
   if (op != Py_EQ && op != Py_NE) return false;
-  if (!PyObject_TypeCheck(a, linear_info->type) && !PyObject_TypeCheck(a, quadratic_info->type)) return false;
-  if (!PyObject_TypeCheck(b, general_info->type)) return false;
+  const bool refused = is_general(a) ? is_general(b) || is_linear_or_quadratic(b) || PyNumber_Check(b)
+                                     : is_linear_or_quadratic(a) && is_general(b);
+  if (!refused) return false;
   PyErr_Format(PyExc_TypeError, "unsupported operand type(s) for %s: '%s' and '%s'", op == Py_EQ ? "==" : "!=",
                class_name(a), class_name(b));
   return true;
@@ -253,5 +261,7 @@ void install_operator_fast_paths() {
 }
 
 void install_quadratic_comparison() { quadratic_info->type->tp_richcompare = &compare_slot; }
+
+void install_general_comparison() { general_info->type->tp_richcompare = &compare_slot; }
 
 }  // namespace veloriumpy

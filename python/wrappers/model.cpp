@@ -26,6 +26,11 @@ void refuse_without_terms(const QuadExpression& expression) {
 
 void require_terms(const Constraint& constraint) { refuse_without_terms(constraint.get_linear_expression()); }
 
+ModelUse::Changing Model::changing() const {
+  object();  // a model busy now is refused as such, before the mark
+  return ModelUse::Changing(*use());
+}
+
 Model::Model(const char* name) : InterfaceValue(make_interface_ptr(CreateModel()), ModelUse::new_model_use()) {
   check();
   if (name) object().SetName(name);
@@ -62,18 +67,21 @@ void Model::write_lp(const char* path, const char* name_mapping_file) {
 
 Variable Model::add_variable(double lower_bound, double upper_bound, double obj_value, variable_type type,
                              const char* name) {
+  const ModelUse::Changing changing_now = changing();
   return call_adopt<Variable>(&IModel::AddVariable, lower_bound, upper_bound, obj_value, type, name);
 }
 
 Constraint Model::add_constraint(const LinearExpression& expression, constraint_sense sense, double rhs,
                                  const char* name) {
   refuse_without_terms(expression);
+  const ModelUse::Changing changing_now = changing();
   return call_adopt<Constraint>(&IModel::AddConstraintLinear1, expression.get_interface(), sense, rhs, name);
 }
 
 Constraint Model::add_constraint(const QuadExpression& expression, constraint_sense sense, double rhs,
                                  const char* name) {
   refuse_without_terms(expression);
+  const ModelUse::Changing changing_now = changing();
   return call_adopt<Constraint>(&IModel::AddConstraintQuad1, expression.get_interface(), sense, rhs, name);
 }
 
@@ -86,11 +94,13 @@ Constraint Model::add_constraint(const LinearExpression& lhs, constraint_sense s
 
 Constraint Model::add_constraint(const LinearExpression& expression, double lower, double upper, const char* name) {
   refuse_without_terms(expression);
+  const ModelUse::Changing changing_now = changing();
   return call_adopt<Constraint>(&IModel::AddConstraintLinear2, expression.get_interface(), lower, upper, name);
 }
 
 Constraint Model::add_constraint(const QuadExpression& expression, double lower, double upper, const char* name) {
   refuse_without_terms(expression);
+  const ModelUse::Changing changing_now = changing();
   return call_adopt<Constraint>(&IModel::AddConstraintQuad2, expression.get_interface(), lower, upper, name);
 }
 
@@ -99,6 +109,7 @@ Constraint Model::add_constraint(const Constraint& constraint, const char* name)
   // terms: the row count tells, with no view of the object's terms to make.
   IModel& model = object();
   const int rows = model.GetConstraintsCount();
+  const ModelUse::Changing changing_now = changing();
   Constraint row = call_adopt<Constraint>(&IModel::AddConstraint, constraint.get_interface(), name);
   if (model.GetConstraintsCount() == rows) throw velorium_exception(-1, get_message(kEmptyConstraint));
   return row;
@@ -180,6 +191,7 @@ GeneralConstraint Model::get_general_constraint(const char* name) const {
 
 GeneralConstraint Model::add_general_constraint(const GeneralExpression& expression, const Variable& variable,
                                                 const char* name) {
+  const ModelUse::Changing changing_now = changing();
   return call_adopt<GeneralConstraint>(&IModel::AddGeneralConstraint, expression.get_interface(),
                                        variable.get_interface(), name);
 }
@@ -195,6 +207,7 @@ GeneralConstraint Model::add_general_constraint(const LinearExpression& expressi
 }
 
 void Model::add_general_constraint(const GeneralConstraint& constraint) {
+  const ModelUse::Changing changing_now = changing();
   call(&IModel::AddGeneralConstraintObject, constraint.get_interface());
 }
 

@@ -109,6 +109,11 @@ class Model : public InterfaceValue<IModel> {
   GeneralConstraint add_general_constraint(const LinearExpression& expression, const Variable& variable,
                                            const char* name);
   void add_general_constraint(const GeneralConstraint& constraint);
+
+ private:
+  // Marks an addition, which warns about a name given again between the name's look-up and
+  // the change: a log line delivered meanwhile may not use the model.
+  ModelUse::Changing changing() const;
 };
 
 // Refuses a constraint whose expression has neither linear nor quadratic terms (catalogue

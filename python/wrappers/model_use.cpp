@@ -16,8 +16,14 @@ void ModelUse::refuse_busy() const {
                              "закончится";
     throw velorium_exception(-1, text.c_str());
   }
-  // The thread that hands the line to Python may go on using the model, as it could before.
-  if (delivering_thread_ == std::this_thread::get_id()) return;
+  if (delivering_thread_ == std::this_thread::get_id()) {
+    // The thread that hands the line to Python may go on using the model, as it could before,
+    // unless the line comes from the middle of a change.
+    if (delivering_mid_change_ == 0) return;
+    throw velorium_exception(-1,
+                             "Модель передаёт строку лога из середины своего изменения; модель и её объекты нельзя "
+                             "использовать в функции лога, пока изменение не закончится");
+  }
   throw velorium_exception(-1,
                            "Модель занята операцией в другом потоке (передаёт строку лога); модель и её объекты "
                            "нельзя использовать, пока она не закончится");
@@ -29,14 +35,18 @@ ModelUse::Running::Running(ModelUse& model, const char* operation) noexcept : mo
 
 ModelUse::Running::~Running() { model_.operation_ = nullptr; }
 
-ModelUse::Delivering::Delivering(ModelUse& model) noexcept : model_(model), counted_(model.operation_ == nullptr) {
+ModelUse::Delivering::Delivering(ModelUse& model) noexcept
+    : model_(model), counted_(model.operation_ == nullptr), mid_change_(counted_ && model.changing_) {
   // A line of an operation that runs without the lock needs no mark: every use is refused.
   if (!counted_) return;
   if (model.delivering_++ == 0) model.delivering_thread_ = std::this_thread::get_id();
+  if (mid_change_) ++model.delivering_mid_change_;
 }
 
 ModelUse::Delivering::~Delivering() {
-  if (counted_) --model_.delivering_;
+  if (!counted_) return;
+  --model_.delivering_;
+  if (mid_change_) --model_.delivering_mid_change_;
 }
 
 }  // namespace velorium

@@ -8,7 +8,10 @@
 // object that can reach its data is refused at once (velorium_exception with a text that names
 // the operation): from every thread while the operation runs without the lock (the thread
 // that runs it reaches Python only through the log callable), from the other threads while a
-// log line of an operation is in Python code. A refused call has changed nothing.
+// log line of an operation is in Python code. A refused call has changed nothing. A line logged
+// in the middle of a change of the model (a name given again is warned about between its
+// look-up and the change) lets no one use the model, its own thread included: a log callable
+// that changed or read the model there would leave the change half made.
 //
 // Each value holds the ModelUse of what its object can reach:
 // - a model's own, shared by the model and by every member, view, expression and result that
@@ -99,6 +102,22 @@ class ModelUse {
     ModelUse& model_;
   };
 
+  // While it lives, the model is in the middle of a change that may log: a log line delivered
+  // meanwhile refuses every use, from the delivering thread too. Made and destroyed with the
+  // lock held; nests.
+  class Changing {
+   public:
+    explicit Changing(ModelUse& model) noexcept : model_(model), outer_(model.changing_) { model.changing_ = true; }
+    ~Changing() { model_.changing_ = outer_; }
+    Changing(const Changing&) = delete;
+    Changing& operator=(const Changing&) = delete;
+
+   private:
+    ModelUse& model_;
+    bool outer_;
+  };
+  bool changing() const noexcept { return changing_; }
+
   // While it lives, this thread hands a log line of the model's operation to Python code: the
   // other threads' uses are refused. Made and destroyed with the lock held; nests.
   class Delivering {
@@ -111,6 +130,7 @@ class ModelUse {
    private:
     ModelUse& model_;
     bool counted_;
+    bool mid_change_;  // a line of a change
   };
 
  private:
@@ -124,6 +144,8 @@ class ModelUse {
   const char* operation_ = nullptr;  // the operation running without the lock
   int delivering_ = 0;               // nesting of log lines in Python code
   std::thread::id delivering_thread_;
+  bool changing_ = false;            // in the middle of a change that may log
+  int delivering_mid_change_ = 0;    // of those log lines, the ones of a change
   std::atomic<int> references_{1};
   bool own_;  // a model's own
 };

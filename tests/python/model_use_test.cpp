@@ -113,5 +113,36 @@ TEST_F(ModelUseTest, ALogLineInPythonCodeHoldsTheModelForTheOtherThreadsOnly) {
   EXPECT_EQ(there, "no exception");
 }
 
+TEST_F(ModelUseTest, ALogLineOfAChangeHoldsTheModelForItsOwnThreadToo) {
+  const std::string mid_change =
+      "-1 Модель передаёт строку лога из середины своего изменения; модель и её объекты нельзя использовать в "
+      "функции лога, пока изменение не закончится";
+  const auto uses = [&] {
+    return failure_of([&] { x.get_name(); }) + " | " + failure_of([&] { model.add_variable(0, 1, 0,
+                                                                           variable_type::continuous, "late"); });
+  };
+  std::string of_change, after_change, change_inside_a_line, its_own_line;
+  {
+    const ModelUse::Changing changing(*model.use());
+    const ModelUse::Delivering delivering(*model.use());
+    of_change = uses();
+  }
+  after_change = uses();
+  {
+    // A line of an operation that changes nothing lets the thread change the model, and that
+    // change's own line holds the model in turn.
+    const ModelUse::Delivering delivering(*model.use());
+    change_inside_a_line = failure_of([&] { model.add_variable(0, 1, 0, variable_type::continuous, "inside"); });
+    const ModelUse::Changing changing(*model.use());
+    const ModelUse::Delivering nested(*model.use());
+    its_own_line = failure_of([&] { x.get_name(); });
+  }
+  EXPECT_EQ(of_change, mid_change + " | " + mid_change);
+  EXPECT_EQ(after_change, "no exception | no exception");
+  EXPECT_EQ(change_inside_a_line, "no exception");
+  EXPECT_EQ(its_own_line, mid_change);
+  EXPECT_EQ(model.get_variables_count(), 5);
+}
+
 }  // namespace
 }  // namespace velorium::testing

@@ -120,3 +120,35 @@ def test_the_model_holds_its_callable_until_it_is_removed(model):
     model.set_log_callback(None)
     gc.collect()
     assert alive() is None
+
+
+def test_a_model_in_a_cycle_with_its_log_callable_is_collected():
+    class Solver:
+        def __init__(self):
+            self.m = v.Model()
+            self.m.set_bool_param("log_to_console", False)
+            self.m.set_log_callback(self.on_log)
+            self.m.add_variable(var_name="x")
+
+        def on_log(self, line):
+            pass
+
+    solvers = [Solver() for _ in range(10)]
+    alive = [weakref.ref(s) for s in solvers] + [weakref.ref(s.m) for s in solvers]
+    del solvers
+    gc.collect()
+    assert [ref() for ref in alive] == [None] * 20
+
+
+def test_a_callable_that_replaces_itself_while_it_runs_finishes_its_call(model):
+    lines = []
+
+    def first(line):
+        if line:
+            model.set_log_callback(None)  # the last reference to this function goes here
+            lines.append(line)
+
+    model.set_log_callback(first)
+    del first
+    reject_option(model)
+    assert len(lines) == 1 and is_rejection(lines[0])

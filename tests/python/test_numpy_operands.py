@@ -1,0 +1,74 @@
+"""numpy numbers on the left of the module's operators act as Python numbers do: a comparison
+gives a constraint (not numpy.True_), arithmetic an expression; arrays go on elementwise."""
+import numpy as np
+import pytest
+
+import veloriumpy as v
+
+# Every real scalar type of numpy, boolean and long double included.
+DTYPES = [np.bool_, np.int8, np.int16, np.int32, np.int64, np.uint8, np.uint16, np.uint32, np.uint64,
+          np.float16, np.float32, np.float64, np.longdouble]
+
+
+@pytest.fixture
+def operands():
+    m = v.Model()
+    m.set_bool_param("log_to_console", False)
+    x = m.add_variable(0.0, 10.0, 0.0, v.variable_type.continuous, "x")
+    y = m.add_variable(0.0, 10.0, 0.0, v.variable_type.continuous, "y")
+    return {"x": x, "e": 2.0 * x + y, "q": x * y + x}
+
+
+# The comparison with the number on the left, and the one Python builds for a plain number.
+COMPARISONS = [
+    (lambda n, a: n <= a, lambda c, a: c <= a),
+    (lambda n, a: n >= a, lambda c, a: c >= a),
+    (lambda n, a: n == a, lambda c, a: c == a),
+]
+
+
+@pytest.mark.parametrize("operand", ["x", "e", "q"])
+@pytest.mark.parametrize("dtype", DTYPES, ids=lambda t: t.__name__)
+def test_a_numpy_number_on_the_left_of_a_comparison_makes_the_same_constraint(operands, dtype, operand):
+    a = operands[operand]
+    number = dtype(3)
+    plain = float(number)
+    for with_numpy, with_python in COMPARISONS:
+        made = with_numpy(number, a)
+        expected = with_python(plain, a)
+        assert type(made) is type(expected), (dtype, operand, type(made))
+        assert repr(made) == repr(expected)
+
+
+@pytest.mark.parametrize("dtype", [np.int64, np.float32, np.float64, np.longdouble], ids=lambda t: t.__name__)
+def test_a_numpy_number_on_the_left_of_arithmetic_gives_the_python_number_s_result(operands, dtype):
+    x, e = operands["x"], operands["e"]
+    n = dtype(3)
+    assert repr(n * x) == repr(3.0 * x) and repr(n + e) == repr(3.0 + e) and repr(n - e) == repr(3.0 - e)
+
+
+def test_a_coefficient_array_indexed_with_variables_makes_rows_a_model_takes(operands):
+    m = v.Model()
+    m.set_bool_param("log_to_console", False)
+    xs = [m.add_variable(0.0, 10.0, 0.0, v.variable_type.continuous, f"x{i}") for i in range(3)]
+    c = np.array([1.0, 2.0, 3.0])
+    for i in range(3):
+        m.add_constraint(c[i] <= xs[i], f"low{i}")
+    assert [m.get_constraint(i).get_lower_bound() for i in range(3)] == [1.0, 2.0, 3.0]
+
+
+def test_an_array_with_an_expression_goes_on_elementwise_and_comparisons_keep_the_constraints(operands):
+    x = operands["x"]
+    c = np.array([1.0, 2.0])
+    products = c * x
+    assert products.dtype == object and [repr(p) for p in products] == [repr(1.0 * x), repr(2.0 * x)]
+    rows = c <= x
+    assert rows.dtype == object and [repr(r) for r in rows] == [repr(1.0 <= x), repr(2.0 <= x)]
+
+
+@pytest.mark.filterwarnings("ignore:elementwise comparison failed:DeprecationWarning")
+def test_a_numpy_number_with_a_general_expression_follows_its_operators(operands):
+    g = v.MathFunc.sin(operands["x"])
+    assert repr(np.float64(2) * g) == repr(2.0 * g)
+    with pytest.raises(TypeError):
+        np.float64(1) == g  # no constraint equates a general expression with a number
