@@ -64,10 +64,13 @@ void solve_remotely(velorium::IModel* model) {
   model->SetBoolParam("log_to_console", false);  // the client's progress lines stay out of the output
   Owned<velorium::ISolveResult> result(model->SolveRemote(""));
   if (!result || failed(model, "remote solve")) return;
-  if (result->GetSolveResult() != velorium::solve_result::success ||
-      result->GetSolutionStatus() != velorium::solution_status::optimal) {
-    std::printf("\nremote solve: no optimum (solve result %d, status %d)\n", static_cast<int>(result->GetSolveResult()),
-                static_cast<int>(result->GetSolutionStatus()));
+  const velorium::solve_result outcome = result->GetSolveResult();
+  // Why it failed, copied at once: the next call on the result (GetSolutionStatus too) clears it.
+  const std::string reason = result->GetErrorText();
+  const velorium::solution_status status = result->GetSolutionStatus();
+  if (outcome != velorium::solve_result::success || status != velorium::solution_status::optimal) {
+    std::printf("\nremote solve: no optimum (solve result %d, status %d): %s\n", static_cast<int>(outcome),
+                static_cast<int>(status), reason.c_str());
     return;
   }
   std::printf("\nremote solve without the ball row: optimal, objective %g; x = %g, y = %g, z = %g\n",

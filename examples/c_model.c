@@ -149,7 +149,8 @@ static int build(VeloriumModel* model) {
 static void solve_remotely(VeloriumModel* model) {
   static const char* const columns[] = {"x", "y", "z"};
   VeloriumSolveResult* result;
-  int i;
+  char reason[4096];
+  int outcome, status, i;
   if (getenv("X_API_KEY") == NULL) {
     printf("\nremote solve: skipped, X_API_KEY is not set (./tools/run-example sets it for a local service)\n");
     return;
@@ -160,10 +161,12 @@ static void solve_remotely(VeloriumModel* model) {
     printf("\nremote solve: %s\n", Model_GetErrorText(model));
     return;
   }
-  if (SolveResult_GetSolveResult(result) != VELORIUM_SUCCESS ||
-      SolveResult_GetSolutionStatus(result) != VELORIUM_OPTIMAL) {
-    printf("\nremote solve: no optimum (solve result %d, status %d)\n", SolveResult_GetSolveResult(result),
-           SolveResult_GetSolutionStatus(result));
+  outcome = SolveResult_GetSolveResult(result);
+  /* Why it failed, copied at once: the next call on the result (the status's too) clears it. */
+  snprintf(reason, sizeof reason, "%s", SolveResult_GetErrorText(result));
+  status = SolveResult_GetSolutionStatus(result);
+  if (outcome != VELORIUM_SUCCESS || status != VELORIUM_OPTIMAL) {
+    printf("\nremote solve: no optimum (solve result %d, status %d): %s\n", outcome, status, reason);
   } else {
     printf("\nremote solve: optimal, objective %g;", SolveResult_GetObjectiveFunctionValue(result));
     for (i = 0; i < 3; ++i) printf(" %s = %g", columns[i], SolveResult_GetVariableValueByName(result, columns[i]));

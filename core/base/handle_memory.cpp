@@ -1,3 +1,9 @@
+// Variable and constraint handles (56 and 72 bytes) are blocks of one size in 2 MiB-aligned
+// slabs mapped from the system (a shard's first slab uses 256 KiB of ordinary pages, the later
+// ones a huge page), in 8 shards with a lock each; a slab is unmapped once its handles are all
+// released (one empty slab per shard stays). Under AddressSanitizer a released block is
+// poisoned, so a use after release is still reported.
+
 #include "core/base/handle_memory.hpp"
 
 #include <sanitizer/asan_interface.h>

@@ -1,3 +1,18 @@
+// How the pool is laid out. The index is split into 32 shards by hash, each with its own lock
+// and text blocks; a slot holds the name's hash and a 32-bit locator of its stored copy (block
+// and place), and the copy holds its length and id ahead of the text, so a look-up reads the
+// slot and the text only. A shard's first text blocks (up to 60 KiB) come from the general
+// allocator, the later ones from 2 MiB chunks in huge pages that the shards share (a block at
+// most a sixteenth of the shard's text, so the unfilled rest stays small). A shard's index
+// table of 64 KiB or more comes from a slab in huge pages that the shards share, one slab per
+// table size, a table per shard; a table goes back to the system when its shard grows out of
+// it, the slab when every shard has. A member addition hashes its name once and asks for its
+// slot ahead, so the slot's cache miss overlaps the addition's checks; it asks as well for the
+// slot of the name that likely comes next in a numbered run (next_numbered_name.hpp), and a
+// generated name for the next generated one, so a program adding members one call at a time
+// finds the next slot in the cache. Turning an id into text takes no lock (segmented,
+// append-only entry table). Ids end at 2^31 with a clean failure.
+
 #include "core/names/names_holder.hpp"
 
 #include <algorithm>

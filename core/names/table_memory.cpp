@@ -1,3 +1,9 @@
+// grow_capacity: from 2 MiB on, a growing buffer (the store's records, the objective's terms,
+// the name index's run) is sized to whole 2 MiB pages with the allocator's header, which the
+// system maps on a 2 MiB boundary; the whole span is advised for huge pages and its first page,
+// which the header has touched, collapsed into one, so that filling it takes a page fault per
+// 2 MiB.
+
 #include "core/names/table_memory.hpp"
 
 #include <sys/mman.h>

@@ -1,3 +1,18 @@
+// Records never move: a store index is fixed for life; removal flags the record and swaps the
+// last live member into its position. Until the first removal every position is its store
+// index and the table keeps no per-member lists; the first removal fills them (removed flags,
+// position -> store index, store index -> position) in one pass.
+// The name index (pool id of the name -> store index; a member's name id is always the pool's
+// id of its text, so an addition interns its name and tests the id, a look-up by name asks the
+// pool for the id first, and a name costs one hash look-up of its text) is built on first use
+// and kept up by every change. It holds a run of ids directly (a number per id, while at least
+// a quarter of the run's range is in it: the names of a model interned one after another) and
+// hashes the others; generated names ("x#k", "C#k", "GC#k") remember the numbers found taken
+// per base, so they cost amortised O(1) even after removals. While every member of a table has
+// its default name (and, for rows, the model has no general constraint, whose names share the
+// rows' namespace) an unnamed member takes "x#k" or "C#k" for its store index from the pool's
+// cache of generated names, without a look-up.
+
 #include "core/store/member_table.hpp"
 
 #include <charconv>

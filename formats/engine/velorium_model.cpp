@@ -1,3 +1,10 @@
+// The solver-side model: column-wise costs, bounds and matrix, a Hessian of the objective, names
+// as pool ids. fillFromModel splits ranged rows and equality indicator rows into one-sided
+// _PART1/_PART2 rows, turns indicator rows into big-M terms, sums repeated terms and drops
+// entries of 0; readModelFile reads an LP file into it and writeEngineModelToFile writes it as
+// LP. Nothing of the library's public operations reaches it yet: it is the hand-over point to
+// a local engine.
+
 #include "formats/engine/velorium_model.hpp"
 
 #include <cmath>

@@ -279,7 +279,7 @@ TEST_F(WriterCrossCheck, GlpkExamplesGiveTheSameOptimum) {
 
 // ---------------------------------------------------------------------------------------------
 // What each reader makes of the parts of our files that not every reader takes: every claim of
-// the README's "Files and other tools" stands here as a case.
+// docs/files.md's "What other tools make of our files" stands here as a case.
 // ---------------------------------------------------------------------------------------------
 
 // min x + 10y with x semi-continuous (or semi-integer) in {0} or [2, upper], y in [0, 1.5] and

@@ -23,4 +23,23 @@ cmake -S "$source_dir/examples/installed" -B "$work/example" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$compiler" \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_EXE_LINKER_FLAGS="$linker_flags" >/dev/null
 cmake --build "$work/example" >/dev/null
+
+# A project that asks for C++14 still compiles the header as C++17, which the target requires.
+mkdir "$work/cxx14"
+cat > "$work/cxx14/CMakeLists.txt" <<'END'
+cmake_minimum_required(VERSION 3.25)
+project(velorium_cxx14_user LANGUAGES CXX)
+set(CMAKE_CXX_STANDARD 14)
+find_package(velorium 1.0 REQUIRED)
+add_library(velorium_cxx14_user OBJECT user.cpp)
+target_link_libraries(velorium_cxx14_user PRIVATE velorium::velorium_core)
+END
+cat > "$work/cxx14/user.cpp" <<'END'
+#include "velorium/velorium.hpp"
+static_assert(__cplusplus >= 201703L, "velorium::velorium_core did not raise the standard to C++17");
+END
+cmake -S "$work/cxx14" -B "$work/cxx14/build" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" \
+  -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/cxx14/build" >/dev/null
+
 "$work/example/velorium_installed_example"

@@ -88,3 +88,17 @@ def test_the_cpp_example_solves_the_linear_part_of_its_model(run_example):
     # Without the quadratic row: x <= 8 (integer), y <= 6, x + y + z <= 10, maximise 3x + 2y - z.
     output, _ = run_example("example_build_model")
     assert "remote solve without the ball row: optimal, objective 28; x = 8, y = 2, z = 0" in output, output
+
+
+@pytest.mark.parametrize("example", ["example_build_model", "example_c_model"])
+def test_a_native_example_says_why_its_remote_solve_failed(calc_service, example, tmp_path):  # noqa: F811
+    program = os.path.join(os.environ.get("VELORIUM_BUILD_DIR", "build/examples"), "examples", example)
+    if not os.path.exists(program):
+        pytest.skip(f"{program} is not built")
+    refused = dict(os.environ, NIMBROVA_TEST_SERVER_ADDRESS="https://127.0.0.1:1/api/v1/calculations/")
+    finished = subprocess.run([program, str(tmp_path)], capture_output=True, text=True, timeout=120, env=refused)
+    assert finished.returncode == 0, finished.stdout + finished.stderr
+    line = next((line for line in finished.stdout.splitlines() if line.startswith("remote solve")), "")
+    # The code alone says nothing: the reason the client gave must follow it.
+    assert line.startswith("remote solve: no optimum (solve result 1, status 0): Ошибка: "), finished.stdout
+    assert "Connection refused" in line, line

@@ -1,10 +1,19 @@
-"""The README's Python snippet, run as written against the local calculation service: it shows
-the outcome, and on a failure the reason."""
+"""The README's snippets, and the lines it gives to run them, as written, against the local
+calculation service: each snippet shows the outcome, and on a failure the reason. The C++ one is
+compiled by the README's own compile line, with the sanitizers added, against this build."""
 import os
+import shutil
 import subprocess
 import sys
 
+import pytest
+
 from calc_service_fixture import SOURCE_DIR, calc_service  # noqa: F401 (a fixture)
+
+PYTHON_HEADING = "## Using it from Python"
+CPP_HEADING = "## Using it from C++ (and C)"
+RUN_HEADING = "## Running the snippets against the local service"
+REFUSED_ADDRESS = "https://127.0.0.1:1/api/v1/calculations/"
 
 
 def readme_snippet(heading):
@@ -21,28 +30,94 @@ def readme_snippet(heading):
     return "\n".join(block).strip() + "\n"
 
 
-def run_snippet(environment):
-    return subprocess.run([sys.executable, "-c", readme_snippet("## Using it from Python")], capture_output=True,
-                          text=True, timeout=120, env=environment)
+def the_readme_compile_line():
+    lines = [line for line in readme_snippet(RUN_HEADING).splitlines() if line.startswith("g++ ")]
+    assert len(lines) == 1, "the README gives one compile line for the C++ snippet"
+    return lines[0]
 
 
-def test_the_python_snippet_prints_the_outcome_and_the_values(calc_service):  # noqa: F811 (the fixture)
-    finished = run_snippet(dict(os.environ))
+def checkout_view(folder):
+    """`folder` set up as the README's reader has the checkout after ./tools/run-example: the
+    headers, the tools and this build where the README has build/examples, both snippets saved,
+    and a g++ first on the path that adds this build's sanitizer flags to the README's line."""
+    build_dir = os.environ.get("VELORIUM_BUILD_DIR", "")
+    if not os.path.exists(os.path.join(build_dir, "libvelorium_core.so")) or shutil.which("g++") is None:
+        pytest.skip("needs the shared library of this build and g++")
+    for name in ("include", "tools"):
+        os.symlink(os.path.join(SOURCE_DIR, name), folder / name)
+    (folder / "build").mkdir()
+    os.symlink(build_dir, folder / "build" / "examples")
+    (folder / "snippet.py").write_text(readme_snippet(PYTHON_HEADING), encoding="utf-8")
+    (folder / "snippet.cpp").write_text(readme_snippet(CPP_HEADING), encoding="utf-8")
+    (folder / "bin").mkdir()
+    wrapper = folder / "bin" / "g++"
+    wrapper.write_text(f'#!/bin/sh\nexec {shutil.which("g++")} "$@" $VELORIUM_SANITIZER_FLAGS\n')
+    wrapper.chmod(0o755)
+    return dict(os.environ, PATH=f"{folder / 'bin'}:{os.environ['PATH']}")
+
+
+def run_python_snippet(environment):
+    return subprocess.run([sys.executable, "-c", readme_snippet(PYTHON_HEADING)], capture_output=True, text=True,
+                          timeout=120, env=environment)
+
+
+def without_key(environment):
+    return {name: value for name, value in environment.items() if name != "X_API_KEY"}
+
+
+# How the environment is changed, and what each snippet's last line must be (a prefix, and a
+# text the line holds).
+OUTCOMES = [
+    ("solved", lambda env: env, ("38.0 10.0", ""), ("objective 21, x = 7", "")),
+    ("nobody listens", lambda env: dict(env, NIMBROVA_TEST_SERVER_ADDRESS=REFUSED_ADDRESS),
+     ("not solved: Ошибка: ", "Connection refused"), ("not solved (1): Ошибка: ", "Connection refused")),
+    # C++: the code says it (remote_api_key_not_set), the client's log line above says why.
+    ("no API key", without_key,
+     ("Solve is not successful. Reason: ", "X_API_KEY"), ("not solved (3):", "")),
+]
+
+
+@pytest.mark.parametrize("case, change, python_line, cpp_line", OUTCOMES, ids=[case[0] for case in OUTCOMES])
+def test_the_python_snippet_shows_the_outcome_or_why_there_is_none(calc_service, case, change, python_line,
+                                                                     cpp_line):  # noqa: F811 (the fixture)
+    finished = run_python_snippet(change(dict(os.environ)))
     assert finished.returncode == 0, finished.stderr
-    # After the client's own lines (log_to_console is on by default): the result, the values.
-    lines = finished.stdout.splitlines()
-    assert lines[-6:-1] == ["Solve is successful.", "Gap: 0 %.", "Solution is optimal", "Objective value: 38",
-                            "Best bound: 38"], finished.stdout
-    assert lines[-1].split() == ["38.0", "10.0"], finished.stdout  # x = 10, y = 2
+    last = finished.stdout.strip().splitlines()[-1]
+    assert last.startswith(python_line[0]) and python_line[1] in last, finished.stdout
 
 
-def test_the_python_snippet_says_why_a_solve_failed(calc_service):  # noqa: F811 (the fixture)
-    environment = dict(os.environ, NIMBROVA_TEST_SERVER_ADDRESS="https://127.0.0.1:1/api/v1/calculations/")
-    finished = run_snippet(environment)
-    # print(result) shows why; the outcome check raises it (the solve gave no outcome at all).
-    shown = finished.stdout.strip().splitlines()[-1]
-    assert shown.startswith("Solve is not successful. Reason: Ошибка: ") and "Connection refused" in shown, \
-        finished.stdout
-    assert finished.returncode == 1
-    last = finished.stderr.strip().splitlines()[-1]
-    assert last.startswith("veloriumpy.VeloriumException: Ошибка: ") and "Connection refused" in last, last
+@pytest.fixture(scope="module")
+def cpp_snippet(tmp_path_factory):
+    """The README's C++ snippet, built by the README's compile line."""
+    folder = tmp_path_factory.mktemp("readme")
+    environment = checkout_view(folder)
+    built = subprocess.run(["bash", "-c", the_readme_compile_line()], cwd=folder, capture_output=True, text=True,
+                           timeout=300, env=environment)
+    assert built.returncode == 0, built.stdout + built.stderr
+    return str(folder / "snippet")
+
+
+@pytest.mark.parametrize("case, change, python_line, cpp_line", OUTCOMES, ids=[case[0] for case in OUTCOMES])
+def test_the_cpp_snippet_shows_the_outcome_or_why_there_is_none(calc_service, cpp_snippet, case, change, python_line,
+                                                                  cpp_line):  # noqa: F811 (the fixture)
+    # A program of its own, so the sanitizers look for leaks too (the interpreter's tests cannot).
+    environment = change(dict(os.environ, ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"))
+    finished = subprocess.run([cpp_snippet], capture_output=True, text=True, timeout=120, env=environment)
+    assert finished.returncode == 0, finished.stdout + finished.stderr
+    last = finished.stdout.strip().splitlines()[-1]
+    assert last.startswith(cpp_line[0]) and cpp_line[1] in last, finished.stdout
+    assert "ERROR: AddressSanitizer" not in finished.stderr and "runtime error" not in finished.stderr, finished.stderr
+
+
+def test_the_readme_lines_start_the_service_and_run_both_snippets(tmp_path):
+    if os.environ.get("VELORIUM_TEST_TRUST") != "1":
+        pytest.skip("this build does not trust the local service's certificate authority (VELORIUM_TEST_TRUST)")
+    environment = checkout_view(tmp_path)
+    for name in ("NIMBROVA_TEST_SERVER_ADDRESS", "X_API_KEY", "VELORIUM_TEST_ROOTS", "VELORIUM_HTTP_PROXY"):
+        environment.pop(name, None)
+    # The service goes with the shell that started it, should the lines stop before they stop it.
+    finished = subprocess.run(["bash", "-c", readme_snippet(RUN_HEADING)], cwd=tmp_path, capture_output=True,
+                              text=True, timeout=300, env=environment)
+    assert finished.returncode == 0, finished.stdout + finished.stderr
+    results = [line for line in finished.stdout.splitlines() if line in ("38.0 10.0", "objective 21, x = 7")]
+    assert results == ["38.0 10.0", "objective 21, x = 7"], finished.stdout + finished.stderr
