@@ -155,7 +155,14 @@ class PythonModel<T>::Operation {
     if (model_.log_failure && model_.log_failure->during_change) {
       py::error_already_set error = std::move(model_.log_failure->error);
       model_.log_failure.reset();
-      model_.report_unraisable(error);
+      if (error.matches(PyExc_KeyboardInterrupt)) {
+        // Ctrl-C is the program's, not a report: it comes back as soon as the call has returned.
+        error.restore();
+        PyErr_Clear();
+        PyErr_SetInterrupt();
+      } else {
+        model_.report_unraisable(error);
+      }
     }
     raise_log_failure();
   }

@@ -147,3 +147,26 @@ def test_lines_of_an_operation_that_changes_nothing_still_let_the_callable_add(q
     with pytest.raises(v.VeloriumException):
         m.set_int_param("remote_timeout", 5)  # refused, with one log line
     assert added == ["from_the_log"] and m.get_variables_count() == 1
+
+
+def test_ctrl_c_in_the_callable_during_a_completed_addition_reaches_the_program():
+    m = v.Model()
+    m.set_bool_param("log_to_console", False)
+    m.add_variable(0.0, 1.0, 1.0, v.variable_type.continuous, "x0")
+
+    def on_log(line):
+        if line:
+            raise KeyboardInterrupt
+
+    m.set_log_callback(on_log)
+    interrupted = False
+    try:
+        m.add_variable(0.0, 2.0, 1.0, v.variable_type.continuous, "x0")
+        for _ in range(1000):  # the interrupt is taken at the next check of the interpreter
+            pass
+    except KeyboardInterrupt:
+        interrupted = True
+    assert interrupted
+    # The addition itself completed: the variable was replaced.
+    assert m.get_variables_count() == 1
+    assert m.get_variable("x0").get_upper_bound() == 2.0
