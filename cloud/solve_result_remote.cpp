@@ -183,6 +183,12 @@ std::string arrange(const Table& table, const std::vector<std::string>* names, c
   return missing;
 }
 
+// A name the service sent, as a reason quotes it: at most its first 60 bytes.
+std::string shown_name(const std::string& name) {
+  constexpr std::size_t kShownBytes = 60;
+  return name.size() <= kShownBytes ? name : name.substr(0, kShownBytes) + "...";
+}
+
 // The first name that occurs twice among `names`, or null.
 template <class Names>
 const std::string* first_repeated(const Names& names) {
@@ -281,11 +287,12 @@ std::string SolveResultRemote::take_solution_of_model() {
     }
     for (const std::string& name : names) {
       if (find_member(columns, name) < 0) {
-        return "the calculation's result text names the column [" + name + "], which the uploaded model lacks";
+        return "the calculation's result text names the column [" + shown_name(name) +
+               "], which the uploaded model lacks";
       }
     }
     if (const std::string* repeated = first_repeated(names)) {
-      return "the calculation's result text names the column [" + *repeated + "] twice";
+      return "the calculation's result text names the column [" + shown_name(*repeated) + "] twice";
     }
     return "the calculation's result text holds " + std::to_string(lines) + " values for the " +
            std::to_string(columns_.count) + " columns of the uploaded model";
@@ -314,7 +321,8 @@ std::string SolveResultRemote::repeated_column_reason() {
   const std::vector<std::string> names(source->column_names.begin(),
                                        source->column_names.begin() + static_cast<std::ptrdiff_t>(lines));
   const std::string* repeated = first_repeated(names);
-  return "the calculation's result text names the column [" + (repeated ? *repeated : std::string()) + "] twice";
+  return "the calculation's result text names the column [" + (repeated ? shown_name(*repeated) : std::string()) +
+         "] twice";
 }
 
 std::string SolveResultRemote::gone_member_reason(Part part) {

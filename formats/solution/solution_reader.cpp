@@ -98,7 +98,10 @@ class ResultTextCheck {
   }
   // The values name a column twice (read by name only: read in order, the result object
   // checks the values against its model).
-  void repeated_column(std::string_view name) { fail("names the column [" + std::string(name) + "] twice"); }
+  void repeated_column(std::string_view name) {
+    const bool cut = name.size() > kQuotedBytes;
+    fail("names the column [" + std::string(name.substr(0, kQuotedBytes)) + (cut ? "..." : "") + "] twice");
+  }
   // After the last line: `values` value lines were read.
   void finish(std::size_t lines, std::size_t values) {
     if (lines == 0) fail("is empty");

@@ -422,6 +422,8 @@ TEST_F(SolveResultRemoteTest, ValuesThatAreNotOnePerColumnMakeAFailedResult) {
       {"a repeat of a written name, said in the model's", "# Columns  3\nC0 3\nC1 1\nC1 2\n",
        {{"C0", "x"}, {"C1", "y"}}, "names the column [y] twice"},
       {"maps with a stranger", "", {}, "names the column [stray], which the uploaded model lacks"},
+      {"a stranger's long name is cut", "# Columns  3\nx 3\ny 1\n" + std::string(100, 'n') + " 9\n", {},
+       "names the column [" + std::string(60, 'n') + "...], which the uploaded model lacks"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
