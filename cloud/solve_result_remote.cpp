@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "cloud/client_log.hpp"
@@ -31,12 +32,19 @@ constexpr int kRowMissing = 135;
 constexpr int kVariableMissing = 136;
 constexpr int kUnreadableFile = 117;
 constexpr int kError = 170;
+constexpr int kInvalidKey = 168;
+constexpr int kKeyNotSet = 169;
 
 constexpr const char* kNullName = "null";
 constexpr std::string_view kDone = "done";
 // The outcome of a calculation cancelled at the service: at the caller's request (an
 // interrupt), or by the service itself when the caller asked for nothing.
 constexpr std::string_view kCancelled = "error: CANCELLED";
+// An array holds the members the calculation was given, at their positions then.
+constexpr const char* kVariableGoneText =
+    "Переменная [%s], которую получил расчет, удалена из модели: массив результата относится к модели на момент решения";
+constexpr const char* kRowGoneText =
+    "Ограничение [%s], которое получил расчет, удалено из модели: массив результата относится к модели на момент решения";
 constexpr const char* kCancelledText = "Вычисления отменены по запросу вызывающей программы.";
 constexpr const char* kServiceCancelledText =
     "Вычисления отменены вычислительным сервисом: вызывающая программа отмену не запрашивала.";
@@ -94,57 +102,121 @@ ValueByName renamed(ValueByName& entries, const NameMap& written_to_model) {
 }
 
 
-// Puts the k-th number at the k-th live member's position (members in store order).
+// The pooled name of a member, empty for one without a name.
 template <class Table>
-void place_in_store_order(const Table& table, const std::vector<double>& numbers, std::vector<double>& array) {
-  std::size_t k = 0;
-  for (std::int32_t index = 0, records = table.record_count(); index < records && k < numbers.size(); ++index) {
-    if (table.is_removed(index)) continue;
-    const std::int32_t position = table.position_of_index(index);
-    if (position >= 0 && static_cast<std::size_t>(position) < array.size()) {
-      array[static_cast<std::size_t>(position)] = numbers[k];
-    }
-    ++k;
-  }
+std::string_view member_name(const Table& table, std::int32_t index) {
+  const std::string_view name = kernel_names_holder().name_view(name_id_of(table.records[static_cast<std::size_t>(index)]));
+  return name.data() ? name : std::string_view();
 }
 
-// The store index of the member named `name`, or -1.
+// The store index of the live member named `name`, or -1.
 template <class Table>
-std::int32_t find_member(Table& table, const std::string& name) {
+std::int32_t find_member(Table& table, std::string_view name) {
   const VeloriumNamesHolder& pool = kernel_names_holder();
   table.ensure_index(pool);
   const std::int32_t* found = table.find(pool, name);
   return found ? *found : -1;
 }
 
-// Puts each (name, number) entry at its member's position in `array`. The service lists the
-// members in the order of the written file, which is the store's order of the live members:
-// an entry whose name is that of the next live member there takes it at once, any other is
-// looked up by name. Where a name occurs twice, the first entry stays; names the model lacks
-// are skipped.
-template <class Table>
-void place_in_file_order(Table& table, const std::vector<std::string>& names, const std::vector<double>& numbers,
-                         std::vector<double>& array) {
-  const VeloriumNamesHolder& pool = kernel_names_holder();
-  std::vector<bool> placed(array.size(), false);
-  const std::int32_t records = table.record_count();
-  std::int32_t next = 0;
-  for (std::size_t k = 0, count = std::min(names.size(), numbers.size()); k < count; ++k) {
-    while (next < records && table.is_removed(next)) ++next;
-    std::int32_t index = -1;
-    if (next < records) {
-      const std::string_view text = pool.name_view(name_id_of(table.records[static_cast<std::size_t>(next)]));
-      if (text.data() && names[k] == text) index = next++;
-    }
-    if (index < 0) index = find_member(table, names[k]);
-    if (index < 0) continue;
-    const std::int32_t position = table.position_of_index(index);
-    if (position < 0 || static_cast<std::size_t>(position) >= array.size() || placed[static_cast<std::size_t>(position)]) {
-      continue;
-    }
-    array[static_cast<std::size_t>(position)] = numbers[k];
-    placed[static_cast<std::size_t>(position)] = true;
+// Calls `visit(store index, position)` for every live member, in store order.
+template <class Table, class Visit>
+void for_each_live(const Table& table, Visit&& visit) {
+  for (std::int32_t index = 0, records = table.record_count(); index < records; ++index) {
+    if (!table.is_removed(index)) visit(index, table.position_of_index(index));
   }
+}
+
+template <class Table>
+SolvedMembers members_now(const Table& table) {
+  SolvedMembers members;
+  members.count = table.live_count();
+  if (const std::int32_t* live = table.live_store_indices()) members.store_indices.assign(live, live + members.count);
+  members.removed_when_checked = table.removed_count;
+  return members;
+}
+
+// Puts one section of the solution in the order of the members' positions now. The service
+// lists the members in the order of the written file, the store's order of the live members:
+// when `names` (the section's names in the text's order, with `numbers`) are exactly those,
+// the numbers are taken by position, else each member's by name from `by_name()` (built only
+// then). `in_order` says whether they were found so, or (when true on entry) that the same
+// names were found so already. Returns the name of the first member the section lacks, empty
+// when none.
+template <class Table, class ByName>
+std::string arrange(const Table& table, const std::vector<std::string>* names, const std::vector<double>* numbers,
+                    ByName&& by_name, SolvedArray& array, bool& in_order) {
+  const std::int32_t live = table.live_count();
+  if (names && numbers && numbers->size() == static_cast<std::size_t>(live) && names->size() >= numbers->size()) {
+    std::size_t k = 0;
+    if (!in_order) {
+      in_order = true;
+      for_each_live(table, [&](std::int32_t index, std::int32_t) {
+        in_order = in_order && (*names)[k++] == member_name(table, index);
+      });
+    }
+    if (in_order) {
+      if (table.removed_count == 0) {
+        array.in_source = numbers;  // nothing to copy: the k-th number is the k-th member's
+        return std::string();
+      }
+      array.own.assign(static_cast<std::size_t>(live), 0.0);
+      k = 0;
+      for_each_live(table, [&](std::int32_t, std::int32_t position) {
+        array.own[static_cast<std::size_t>(position)] = (*numbers)[k++];
+      });
+      return std::string();
+    }
+  }
+  in_order = false;
+  const ValueByName& map = by_name();
+  array.own.assign(static_cast<std::size_t>(live), 0.0);
+  std::string missing;
+  for (std::int32_t index = 0, records = table.record_count(); index < records && missing.empty(); ++index) {
+    if (table.is_removed(index)) continue;
+    const std::string_view name = member_name(table, index);
+    const auto found = map.find(name);
+    if (found == map.end()) {
+      missing = name;
+    } else {
+      array.own[static_cast<std::size_t>(table.position_of_index(index))] = found->second;
+    }
+  }
+  if (!missing.empty()) std::vector<double>().swap(array.own);
+  return missing;
+}
+
+// A name the service sent, as a reason quotes it: at most its first 60 bytes.
+std::string shown_name(const std::string& name) {
+  constexpr std::size_t kShownBytes = 60;
+  return name.size() <= kShownBytes ? name : name.substr(0, kShownBytes) + "...";
+}
+
+// The first name that occurs twice among `names`, or null.
+template <class Names>
+const std::string* first_repeated(const Names& names) {
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(names.size());
+  for (const std::string& name : names) {
+    if (!seen.insert(name).second) return &name;
+  }
+  return nullptr;
+}
+
+// Why the array of `members` cannot be given: the first of them that `table` no longer has.
+// Removals only add up in a store (clearing or reading a model gives it a new one and marks
+// the old one's members removed), so an unchanged count means all are there.
+template <class Table>
+std::string first_gone(const Table& table, SolvedMembers& members, const char* text) {
+  if (table.removed_count == members.removed_when_checked) return std::string();
+  for (std::int32_t position = 0; position < members.count; ++position) {
+    const std::int32_t index =
+        members.store_indices.empty() ? position : members.store_indices[static_cast<std::size_t>(position)];
+    if (table.is_removed(index)) {
+      return formatString(text, std::string(member_name(table, index)).c_str());
+    }
+  }
+  members.removed_when_checked = table.removed_count;
+  return std::string();
 }
 
 }  // namespace
@@ -166,6 +238,10 @@ SolveResultRemote::SolveResultRemote(const std::string& calc_uid, const std::str
   nimbrova::Client client(nullptr, nimbrova::RemoteParameters(), nullptr);
   calculation_ = client.get_result(calc_uid);
   if (!name_map_file.empty()) apply_name_mapping(readNameMap(name_map_file, kNameMapGeneratedToModel));
+  if (holds_solution()) {
+    const std::string reason = repeated_column_reason();
+    if (!reason.empty()) refuse_solution(reason);
+  }
 }
 
 SolveResultRemote::SolveResultRemote(std::shared_ptr<ModelBuilder> store, nimbrova::RemoteCalculationResult calculation,
@@ -173,51 +249,87 @@ SolveResultRemote::SolveResultRemote(std::shared_ptr<ModelBuilder> store, nimbro
     : model_(std::move(store)), calculation_(std::move(calculation)) {
   apply_name_mapping(written_to_model);
   if (holds_solution()) {
-    const std::optional<std::string> missing = first_missing_column();
-    if (missing) {
-      // Reported as every other reply the client cannot read: in its log, and as a result
-      // without one.
-      const std::string reason =
-          "the calculation's result text holds no value for the column [" + *missing + "] of the uploaded model";
-      nimbrova::log_line(get_message(kError) + nimbrova::printable_service_text(reason) + "\n");
-      nimbrova::RemoteCalculationResult failed;
-      failed.failure_text = nimbrova::failure_text(kError, reason);
-      calculation_ = std::move(failed);
-    }
+    const std::string reason = take_solution_of_model();
+    if (!reason.empty()) refuse_solution(reason);
   }
 }
 
-std::optional<std::string> SolveResultRemote::first_missing_column() {
-  const VeloriumNamesHolder& pool = kernel_names_holder();
-  auto& table = model_->column_table;
-  const auto name_of = [&](std::int32_t index) {
-    const std::string_view name = pool.name_view(name_id_of(table.records[static_cast<std::size_t>(index)]));
-    return name.data() ? name : std::string_view();
-  };
-  const std::int32_t records = table.record_count();
-  // The service lists the columns in the order of the written file, the store's order of the
-  // live columns: then one pass compares the names.
-  if (const SolutionSource* source = calculation_.solution.source.get()) {
-    const std::vector<std::string>& names = source->column_names;
-    std::size_t k = 0;
-    std::int32_t index = 0;
-    for (; index < records; ++index) {
-      if (table.is_removed(index)) continue;
-      if (k >= names.size() || names[k] != name_of(index)) break;
-      ++k;
-    }
-    if (index == records) {
-      columns_in_file_order_ = ColumnsChecked{records, table.removed_count};
-      return std::nullopt;
-    }
+void SolveResultRemote::refuse_solution(const std::string& reason) {
+  nimbrova::log_line(get_message(kError) + nimbrova::printable_service_text(reason) + "\n");
+  nimbrova::RemoteCalculationResult failed;
+  failed.failure_text = nimbrova::failure_text(kError, reason);
+  calculation_ = std::move(failed);
+  values_array_ = SolvedArray();
+  duals_array_ = SolvedArray();
+  reduced_costs_array_ = SolvedArray();
+}
+
+std::string SolveResultRemote::take_solution_of_model() {
+  auto& columns = model_->column_table;
+  auto& rows = model_->row_table;
+  columns_ = members_now(columns);
+  rows_ = members_now(rows);
+  SolutionSource* source = calculation_.solution.source.get();
+  const std::vector<std::string>* column_names = source ? &source->column_names : nullptr;
+  bool columns_in_order = false;
+  const std::string missing =
+      arrange(columns, column_names, source ? &source->values : nullptr,
+              [this]() -> const ValueByName& { return map_of(Part::values); }, values_array_, columns_in_order);
+  if (!missing.empty()) {
+    return "the calculation's result text holds no value for the column [" + missing + "] of the uploaded model";
   }
-  const ValueByName& values = map_of(Part::values);
-  for (std::int32_t index = 0; index < records; ++index) {
-    if (table.is_removed(index)) continue;
-    const std::string_view name = name_of(index);
-    if (values.find(name) == values.end()) return std::string(name);
+  // Every column has its value: any line more names a column twice or one the model lacks.
+  const std::size_t lines = source ? source->values.size() : calculation_.solution.values.size();
+  if (lines != static_cast<std::size_t>(columns_.count)) {
+    std::vector<std::string> names;
+    if (source) {
+      names.assign(source->column_names.begin(), source->column_names.begin() + static_cast<std::ptrdiff_t>(lines));
+    } else {
+      for (const auto& entry : calculation_.solution.values) names.push_back(entry.first);
+    }
+    for (const std::string& name : names) {
+      if (find_member(columns, name) < 0) {
+        return "the calculation's result text names the column [" + shown_name(name) +
+               "], which the uploaded model lacks";
+      }
+    }
+    if (const std::string* repeated = first_repeated(names)) {
+      return "the calculation's result text names the column [" + shown_name(*repeated) + "] twice";
+    }
+    return "the calculation's result text holds " + std::to_string(lines) + " values for the " +
+           std::to_string(columns_.count) + " columns of the uploaded model";
   }
-  return std::nullopt;
+  // A source's reduced costs have the names of its values, found in order or not just now.
+  if (holds(Part::reduced_costs)) {
+    reduced_costs_array_.missing = arrange(columns, column_names, source ? &source->reduced_costs : nullptr,
+                                           [this]() -> const ValueByName& { return map_of(Part::reduced_costs); },
+                                           reduced_costs_array_, columns_in_order);
+  }
+  if (holds(Part::duals)) {
+    bool rows_in_order = false;
+    duals_array_.missing =
+        arrange(rows, source ? &source->row_names : nullptr, source ? &source->duals : nullptr,
+                [this]() -> const ValueByName& { return map_of(Part::duals); }, duals_array_, rows_in_order);
+  }
+  return std::string();
+}
+
+std::string SolveResultRemote::repeated_column_reason() {
+  SolutionSource* source = calculation_.solution.source.get();
+  if (!source) return std::string();  // read by name: the reader refused a repeated column
+  ensure_solution_index(*source);
+  const std::size_t lines = std::min(source->column_names.size(), source->values.size());
+  if (source->values_by_name.size() == lines) return std::string();
+  const std::vector<std::string> names(source->column_names.begin(),
+                                       source->column_names.begin() + static_cast<std::ptrdiff_t>(lines));
+  const std::string* repeated = first_repeated(names);
+  return "the calculation's result text names the column [" + (repeated ? shown_name(*repeated) : std::string()) +
+         "] twice";
+}
+
+std::string SolveResultRemote::gone_member_reason(Part part) {
+  return part == Part::duals ? first_gone(model_->row_table, rows_, kRowGoneText)
+                             : first_gone(model_->column_table, columns_, kVariableGoneText);
 }
 
 void SolveResultRemote::apply_name_mapping(const NameMap& written_to_model) {
@@ -314,6 +426,13 @@ solve_result SolveResultRemote::GetSolveResult() {
     SetError(no_outcome_text().c_str(), -1);
     return solve_result::fail;
   }
+  // The two key failures are outcomes that say what failed; the text says it in words too.
+  if (found->second == solve_result::remote_invalid_api_key || found->second == solve_result::remote_api_key_not_set) {
+    SetError(nimbrova::failure_text(found->second == solve_result::remote_invalid_api_key ? kInvalidKey : kKeyNotSet, "")
+                 .c_str(),
+             0);
+    return found->second;
+  }
   if (found->second == solve_result::success && status() == solution_status::invalid_solution) {
     // As a local result: a calculation that ended without a solution (a time limit reached
     // before one was found) did not succeed.
@@ -391,15 +510,29 @@ double SolveResultRemote::GetReducedCostByName(const char* var_name) { return lo
 
 double SolveResultRemote::GetReducedCost(IVariable* var) { return reduced_cost_of(*this, var); }
 
-double SolveResultRemote::GetExpressionValueQuad(IQuadExpression* expr) { return quad_expression_value(*this, expr); }
+// Even an expression of no variables has no value without a solution: its constant would pass
+// for one.
+double SolveResultRemote::GetExpressionValueQuad(IQuadExpression* expr) {
+  if (status() != solution_status::imprecise && !holds_solution()) {
+    SetError(no_solution_text().c_str(), -1);
+    return 0.0;
+  }
+  return quad_expression_value(*this, expr);
+}
 
 double SolveResultRemote::GetExpressionValueLinear(ILinearExpression* expr) {
+  if (status() != solution_status::imprecise && !holds_solution()) {
+    SetError(no_solution_text().c_str(), -1);
+    return 0.0;
+  }
   return linear_expression_value(*this, expr);
 }
 
 void SolveResultRemote::WriteSolution(const char* file_name) {
   guarded([&] {
     if (status() == solution_status::imprecise) throw_catalogue_error(kImprecise);
+    // A file of no values would pass for a solution.
+    if (!holds_solution()) throw velorium_exception(-1, no_solution_text().c_str());
     SolutionData solution = calculation_.solution;
     solution.write_zeros = true;
     if (!file_name || !writeSolutionFile(solution, file_name)) throw_catalogue_error(kWriteFailed, file_name ? file_name : kNullName);
@@ -425,44 +558,20 @@ const double* SolveResultRemote::array_of(Part part, std::uint64_t* count) {
   if (std::isnan(statistic("objective")) || !model_) return nullptr;
   // No array of zeros for data the result does not hold.
   if (!holds(part)) return nullptr;
-  std::vector<double>& cache = part == Part::values ? values_array_ : part == Part::duals ? duals_array_ : reduced_costs_array_;
-  if (cache.empty()) {
-    try {
-      const bool rows = part == Part::duals;
-      cache.assign(static_cast<std::size_t>(rows ? model_->row_count() : model_->variable_count()), 0.0);
-      if (const std::shared_ptr<SolutionSource>& source = calculation_.solution.source) {
-        const std::vector<double>& numbers =
-            part == Part::values ? source->values : rows ? source->duals : source->reduced_costs;
-        if (rows) {
-          place_in_file_order(model_->row_table, source->row_names, numbers, cache);
-        } else if (columns_in_file_order_ && columns_in_file_order_->records == model_->column_table.record_count() &&
-                   columns_in_file_order_->removed == model_->column_table.removed_count) {
-          // The check found every live column in the file's order and none came or went since:
-          // the k-th number is the k-th live column's, no name to compare again.
-          place_in_store_order(model_->column_table, numbers, cache);
-        } else {
-          place_in_file_order(model_->column_table, source->column_names, numbers, cache);
-        }
-      } else {
-        for (const auto& [name, value] : map_of(part)) {
-          const std::int32_t index = rows ? find_member(model_->row_table, name) : find_member(model_->column_table, name);
-          if (index < 0) continue;  // not a member of the model: skipped
-          const std::int32_t position =
-              rows ? model_->row_table.position_of_index(index) : model_->column_table.position_of_index(index);
-          if (position >= 0 && static_cast<std::size_t>(position) < cache.size()) {
-            cache[static_cast<std::size_t>(position)] = value;
-          }
-        }
-      }
-    } catch (...) {
-      cache.clear();
-      store_current_exception();
-      return nullptr;
-    }
+  const SolvedArray& array = part == Part::values ? values_array_ : part == Part::duals ? duals_array_ : reduced_costs_array_;
+  if (!array.missing.empty()) {
+    SetError(formatString(get_message(part == Part::duals ? kRowMissing : kVariableMissing), array.missing.c_str()).c_str(), -1);
+    return nullptr;
   }
-  if (cache.empty()) return nullptr;
-  if (count) *count = cache.size();
-  return cache.data();
+  const std::string gone = gone_member_reason(part);
+  if (!gone.empty()) {
+    SetError(gone.c_str(), -1);
+    return nullptr;
+  }
+  const std::vector<double>& numbers = array.numbers();
+  if (numbers.empty()) return nullptr;
+  if (count) *count = numbers.size();
+  return numbers.data();
 }
 
 }  // namespace velorium::cpp_impl

@@ -2,6 +2,7 @@
 // protocol of interface operations.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -15,20 +16,51 @@ namespace velorium::cpp_impl {
 // The text of the last failure. Nothing is allocated while there is none, so an object that
 // never fails (as most of the millions of handles a large model hands out) carries one
 // pointer for it.
+//
+// A pointer that c_str() handed out stays valid for the object's life: callers print the text
+// of one getter while calling another (the order of a call's arguments is the compiler's), so
+// clearing only empties the buffer, a text that fits is written into it again, and a buffer
+// outgrown is kept, emptied, beside the new one (each at least twice the size of the last, so
+// they add up to less than twice the largest).
 class ErrorText {
  public:
-  const char* c_str() const noexcept { return text_ ? text_.get() : ""; }
-  // Copies `text`; when that memory cannot be had the text is left empty.
+  const char* c_str() const noexcept { return buffer_ ? buffer_->text.get() : ""; }
+  // Copies `text` (which may be this object's own); when that memory cannot be had the text is
+  // left empty.
   void assign(const char* text) noexcept {
-    const std::size_t length = std::strlen(text);
-    std::unique_ptr<char[]> copy(length == 0 ? nullptr : new (std::nothrow) char[length + 1]);
-    if (copy) std::memcpy(copy.get(), text, length + 1);
-    text_ = std::move(copy);
+    const std::size_t size = std::strlen(text) + 1;
+    if (size == 1) {
+      clear();
+      return;
+    }
+    if (!buffer_ || buffer_->capacity < size) {
+      const std::size_t capacity = buffer_ ? std::max(size, 2 * buffer_->capacity) : size;
+      std::unique_ptr<Buffer> grown(new (std::nothrow) Buffer);
+      if (grown) grown->text.reset(new (std::nothrow) char[capacity]);
+      if (!grown || !grown->text) {
+        clear();
+        return;
+      }
+      grown->capacity = capacity;
+      std::memcpy(grown->text.get(), text, size);
+      if (buffer_) buffer_->text[0] = '\0';
+      grown->retired = std::move(buffer_);
+      buffer_ = std::move(grown);
+      return;
+    }
+    std::memmove(buffer_->text.get(), text, size);
   }
-  void clear() noexcept { text_.reset(); }
+  void clear() noexcept {
+    if (buffer_) buffer_->text[0] = '\0';
+  }
 
  private:
-  std::unique_ptr<char[]> text_;
+  struct Buffer {
+    std::unique_ptr<char[]> text;
+    std::size_t capacity = 0;
+    std::unique_ptr<Buffer> retired;
+  };
+  std::unique_ptr<Buffer> buffer_;
 };
 
 // Sits between a public interface and its implementation class:

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/text/text_utils.hpp"
@@ -79,13 +80,27 @@ class ResultTextCheck {
   void no_value(std::string_view line) {
     fail("holds a line without a name and a value (line " + std::to_string(line_) + ": " + quoted(line) + ")");
   }
-  // A field that is no number, or NaN.
-  void not_a_number(std::string_view name, std::string_view field, bool is_number) {
+  // A value whose name is empty: the number belongs to no member.
+  void no_name(std::string_view line) {
+    fail("holds a value without a name (line " + std::to_string(line_) + ": " + quoted(line) + ")");
+  }
+  // A field that is no number, NaN or infinite (no bounded member has such a value, and an
+  // overflowing one was no value the solver gave).
+  void not_a_number(std::string_view name, std::string_view field, bool is_number, double number) {
     if (!is_number) {
       fail("has no number for " + quoted(name) + " (line " + std::to_string(line_) + ": " + quoted(field) + ")");
-    } else {
+    } else if (std::isnan(number)) {
       fail("has NaN for " + quoted(name) + " (line " + std::to_string(line_) + ")");
+    } else {
+      fail("has a value that is not finite for " + quoted(name) + " (line " + std::to_string(line_) + ": " +
+           quoted(field) + ")");
     }
+  }
+  // The values name a column twice (read by name only: read in order, the result object
+  // checks the values against its model).
+  void repeated_column(std::string_view name) {
+    const bool cut = name.size() > kQuotedBytes;
+    fail("names the column [" + std::string(name.substr(0, kQuotedBytes)) + (cut ? "..." : "") + "] twice");
   }
   // After the last line: `values` value lines were read.
   void finish(std::size_t lines, std::size_t values) {
@@ -171,11 +186,23 @@ class OrderedSections {
     double number;
     const bool is_number = readDecimalNumber(value, number);
     if (!is_number) number = parseLeadingDouble(value);
-    if (check_ && (!is_number || std::isnan(number))) check_->not_a_number(name, value, is_number);
+    if (check_) {
+      if (name.empty()) check_->no_name(value);
+      if (!is_number || !std::isfinite(number)) check_->not_a_number(name, value, is_number, number);
+    }
     section_->names.push_back(name);
     section_->numbers.push_back(number);
   }
   std::size_t value_count() const { return values_.names.size(); }
+  // The first name that the values hold twice, or null.
+  const std::string_view* repeated_value_name() const {
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(values_.names.size());
+    for (const std::string_view& name : values_.names) {
+      if (!seen.insert(name).second) return &name;
+    }
+    return nullptr;
+  }
   // Into `data` as its source, while the text is still there; false (and `data` unchanged)
   // when the reduced costs do not list the columns of the values in the same order, which a
   // source requires.
@@ -316,11 +343,15 @@ std::string readResultText(SolutionData& data, const char* text, std::size_t len
   TextLines lines(text, length);
   parser.parseAll(lines);
   if (!check.failed()) check.finish(parser.linesRead(), sections.value_count());
+  if (!check.failed() && !sections.move_into(data)) {
+    // Read by name, a repeated column would keep only its first value.
+    if (const std::string_view* repeated = sections.repeated_value_name()) check.repeated_column(*repeated);
+    if (!check.failed()) parseSolutionText(data, text, length);
+  }
   if (check.failed()) {
     resetSections(data, 0);
     return check.take_failure();
   }
-  if (!sections.move_into(data)) parseSolutionText(data, text, length);
   return std::string();
 }
 

@@ -24,9 +24,11 @@ bool readSolutionText(SolutionData& data, const char* text, std::size_t length);
 bool readSolutionTextInOrder(SolutionData& data, const char* text, std::size_t length);
 // A calculation's result text, read as readSolutionTextInOrder reads it and checked on the way:
 // it must begin with the line "# Velorium Solution File Version 1.1", hold one "# Columns N"
-// line whose N is the number of value lines, and every line of data must be a name, a blank
-// and a number (a whole field, not NaN). Empty when the text was read; otherwise why it was
-// refused (beginning "the calculation's result text "), and `data` then holds nothing.
+// line whose N is the number of value lines, and every line of data must be a name (not
+// empty), a blank and a finite number (a whole field). Values read by name (no source) must
+// not name a column twice; read in order, the result object checks them against its model.
+// Empty when the text was read; otherwise why it was refused (beginning "the calculation's
+// result text "), and `data` then holds nothing.
 std::string readResultText(SolutionData& data, const char* text, std::size_t length);
 
 // The parser behind both readers, over the lines of a reader or of a text.

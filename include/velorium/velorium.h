@@ -10,7 +10,9 @@
  * value (null, 0, 0.0); ask the same object with its _GetErrorCode and _GetErrorText.
  * Objects returned are new objects owned by the caller, released with their _Release. Texts
  * and arrays returned belong to the object that returned them and stay valid until that object
- * changes or is released. Handles are not checked: passing null or an object of another kind
+ * changes or is released; an error text (_GetErrorText) stays valid until the object is
+ * released, and shows the text of its latest operation while that text fits where the pointer
+ * points (a longer one leaves the old pointer empty). Handles are not checked: passing null or an object of another kind
  * is not allowed.
  *
  * Enumerations travel as int; the values are listed below. Index arrays hold int, array
@@ -504,9 +506,11 @@ VELORIUM_C_API double SolveResult_GetExpressionValueLinear(VeloriumSolveResult* 
                                                            VeloriumLinearExpression* expr);
 VELORIUM_C_API void SolveResult_WriteSolution(VeloriumSolveResult* result,
                                               const char* file_name);
-/* Whole arrays: values and reduced costs per variable, dual values per constraint, in the
- * model's order. count (may be null) receives the length; null and 0 when the result has no
- * such array. The array belongs to the result. */
+/* Whole arrays: values and reduced costs per variable, dual values per constraint that the
+ * calculation was given, in the model's order at the solve, the same at every call (members
+ * added since have none). count (may be null) receives the length; null and 0 when the result
+ * has no such array, and also, with code -1 and a text, when one of those members is gone from
+ * the model or the result's section lacks one of them. The array belongs to the result. */
 VELORIUM_C_API const double* SolveResult_GetValuesArray(VeloriumSolveResult* result,
                                                         uint64_t* count);
 VELORIUM_C_API const double* SolveResult_GetDualValuesArray(VeloriumSolveResult* result,

@@ -91,8 +91,13 @@ class VELORIUM_API IReleasable {
 };
 
 // Error information of the last operation on an object: code 0 and "" when it succeeded.
-// Operations never throw; they store their failure here. The text stays valid until the next
-// operation on the same object or its release.
+// Operations never throw; they store their failure here. A GetErrorText() pointer stays valid
+// until the object is released: no later operation frees what it points to. It shows the text
+// of the object's latest operation (empty after one that succeeded) as long as that text fits
+// where the pointer points; a longer text goes to new memory and leaves the old pointer empty.
+// So `printf("%d %s", int(r->GetSolveResult()), r->GetErrorText())` prints the outcome's text
+// whichever argument the compiler takes first, and reading the text again after an operation
+// is always its own.
 class VELORIUM_API IErrorInfo {
  public:
   virtual ~IErrorInfo();
@@ -275,6 +280,7 @@ class VELORIUM_API ISolveResult : public IReleasable, public IErrorInfo {
   // The outcome. A remote result's `fail` comes with a text of why in GetErrorText: with code 0
   // for a calculation cancelled at the caller's request or ended without a solution, with
   // code -1 when the calculation gave no outcome at all (the reason the client logged).
+  // remote_invalid_api_key and remote_api_key_not_set come with their text and code 0.
   virtual solve_result GetSolveResult() = 0;
   virtual solution_status GetSolutionStatus() = 0;
   virtual double GetRelativeGap() = 0;
@@ -285,7 +291,8 @@ class VELORIUM_API ISolveResult : public IReleasable, public IErrorInfo {
   // Seconds.
   virtual double GetSolveTime() = 0;
   // Values of the solution. A remote result without a solution, and a name it does not hold,
-  // fail (code -1 and a text) rather than give 0.
+  // fail (code -1 and a text) rather than give 0; so do the expression values and
+  // WriteSolution of a result without a solution.
   virtual double GetVariableValueByName(const char* var_name) = 0;
   virtual double GetVariableValue(IVariable* var) = 0;
   virtual double GetDualValueByName(const char* constraint_name) = 0;
@@ -300,8 +307,12 @@ class VELORIUM_API ISolveResult : public IReleasable, public IErrorInfo {
 };
 
 // The array face of a result, reached by a run-time cast from ISolveResult. Each array has one
-// entry per live variable (values, reduced costs) or live constraint (dual values); `count`
-// (may be null) receives its length; the array belongs to the result.
+// entry per variable (values, reduced costs) or constraint (dual values) that the calculation
+// was given, in the model's order at the solve, the same at every call: members added since
+// have none. `count` (may be null) receives its length; the array belongs to the result. A
+// remote result refuses an array (null, code -1 and a text) once one of those members is gone
+// from the model (removed, or the model cleared or read anew), and one whose section lacks a
+// member the calculation was given (135 for a constraint, 136 for a variable).
 class VELORIUM_API ISolveResultEx : public ISolveResult {
  public:
   ~ISolveResultEx() override;

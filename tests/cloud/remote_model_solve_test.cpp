@@ -9,6 +9,7 @@
 #include <chrono>
 #include <regex>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -28,6 +29,7 @@
 #include "core/text/message_catalogue.hpp"
 #include "core/text/text_utils.hpp"
 #include "support/owned.hpp"
+#include "support/scoped_env.hpp"
 #include "velorium/velorium.h"
 #include "velorium/velorium.hpp"
 
@@ -467,6 +469,14 @@ TEST_F(RemoteModelSolveTest, AResultTextThatIsNoneIsAFailedResultThatSaysWhy) {
       {"a column missing", kHeading + "# Columns  1\na 4\n",
        "the calculation's result text holds no value for the column [b] of the uploaded model"},
       {"NaN", kHeading + "# Columns  2\na nan\nb 0\n", "the calculation's result text has NaN for \"a\" (line 4)"},
+      {"an infinite value", kHeading + "# Columns  2\na inf\nb 0\n",
+       "the calculation's result text has a value that is not finite for \"a\" (line 4: \"inf\")"},
+      {"a value without a name", kHeading + "# Columns  2\na 4\n 0\n",
+       "the calculation's result text holds a value without a name (line 5: \"0\")"},
+      {"a column named twice", kHeading + "# Columns  3\na 99\na 4\nb 0\n",
+       "the calculation's result text names the column [a] twice"},
+      {"a column the model lacks", kHeading + "# Columns  3\na 4\nb 0\nz 1\n",
+       "the calculation's result text names the column [z], which the uploaded model lacks"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -517,6 +527,36 @@ TEST_F(RemoteModelSolveTest, AFailedSolveCarriesTheReasonTheClientLogged) {
     result->GetSolveResult();
     EXPECT_EQ(std::string(result->GetErrorText()).find(" at /"), std::string::npos)  // no source location
         << result->GetErrorText();
+  }
+}
+
+// The snippet of the README prints `int(result->GetSolveResult())` and `result->GetErrorText()`
+// as the arguments of one printf, and g++ takes the text first: the second GetSolveResult must
+// leave that pointer reading the reason, in C++ and through the function interface.
+TEST_F(RemoteModelSolveTest, TheReasonStaysReadableWhicheverGetterComesFirst) {
+  const test::ScopedEnv address("NIMBROVA_TEST_SERVER_ADDRESS", "https://127.0.0.1:1/api/v1/calculations/");
+  Owned<IModel> model = lp();
+  Owned<ISolveResult> result(model->SolveRemote(""));
+  ASSERT_NE(result.get(), nullptr) << model->GetErrorText();
+  ASSERT_NE(result->GetSolveResult(), solve_result::success);  // the snippet's test
+  auto* handle = reinterpret_cast<VeloriumSolveResult*>(result.get());
+  const struct {
+    const char* title;
+    std::function<const char*()> text;
+    std::function<int()> code;
+  } faces[] = {
+      {"C++", [&] { return result->GetErrorText(); }, [&] { return int(result->GetSolveResult()); }},
+      {"C", [&] { return SolveResult_GetErrorText(handle); }, [&] { return SolveResult_GetSolveResult(handle); }},
+  };
+  for (const auto& face : faces) {
+    const char* text = face.text();
+    const int code = face.code();
+    char line[1024];
+    std::snprintf(line, sizeof line, "not solved (%d): %s", code, text);
+    EXPECT_TRUE(std::string(line).starts_with("not solved (1): " + kError)) << face.title << ": " << line;
+    EXPECT_NE(std::string(line).find("connecting: Connection refused"), std::string::npos) << face.title << ": " << line;
+    result->GetSolutionStatus();  // a getter that succeeds empties the text, and frees nothing
+    EXPECT_STREQ(text, "") << face.title;
   }
 }
 

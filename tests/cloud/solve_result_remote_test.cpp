@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cloud/client_log.hpp"
 #include "core/model/model_impl.hpp"
@@ -15,6 +17,7 @@
 #include "core/text/text_utils.hpp"
 #include "formats/solution/solution_reader.hpp"
 #include "support/owned.hpp"
+#include "velorium/velorium.h"
 #include "support/scoped_env.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -30,6 +33,9 @@ class SolveResultRemoteTest : public ::testing::Test {
  protected:
   SolveResultRemoteTest() {
     model_.reset(static_cast<ModelImpl*>(CreateModel()));
+    fill_model();
+  }
+  void fill_model() {
     test::Owned<IVariable> x(model_->AddVariable(0, 10, 1, variable_type::continuous, "x"));
     test::Owned<IVariable> y(model_->AddVariable(0, 10, 1, variable_type::continuous, "y"));
     test::Owned<ILinearExpression> row(CreateLinearExpression());
@@ -75,8 +81,10 @@ TEST_F(SolveResultRemoteTest, OutcomesAndStatusWordsBecomeCodes) {
        "Вычисления завершены без решения (статус решения invalid_solution)."},
       {"done", "something else", solve_result::fail, solution_status::invalid_solution, 0,
        "Вычисления завершены без решения (статус решения invalid_solution)."},
-      {"invalid_api_key", "", solve_result::remote_invalid_api_key, solution_status::invalid_solution, 0, ""},
-      {"api_key_not_set", "", solve_result::remote_api_key_not_set, solution_status::invalid_solution, 0, ""},
+      {"invalid_api_key", "", solve_result::remote_invalid_api_key, solution_status::invalid_solution, 0,
+       "Ошибка: Невалидный ключ X_API_KEY!"},
+      {"api_key_not_set", "", solve_result::remote_api_key_not_set, solution_status::invalid_solution, 0,
+       "Ошибка: Переменная окружения X_API_KEY не установлена!"},
       {"error: TIME_AMOUNT_IS_OVER", "", solve_result::remote_time_amount_is_over, solution_status::invalid_solution,
        0, ""},
       {"error: TIME_PER_CALC_VIOLATED", "", solve_result::remote_time_per_calc_violated,
@@ -166,6 +174,17 @@ TEST_F(SolveResultRemoteTest, AResultWithoutASolutionRefusesValuesAndArrays) {
     expect_refused(result->GetDualValue(c1.get()));
     expect_refused(result->GetReducedCostByName("x"));
     expect_refused(result->GetExpressionValueLinear(objective.get()));
+    // Not even an expression of no variables, nor a file of no values.
+    test::Owned<ILinearExpression> constant(CreateLinearExpression());
+    constant->SetConstant(5.0);
+    expect_refused(result->GetExpressionValueLinear(constant.get()));
+    test::Owned<IQuadExpression> quad_constant(CreateQuadExpression());
+    test::Owned<ILinearExpression>(quad_constant->GetLinearPart())->SetConstant(5.0);
+    expect_refused(result->GetExpressionValueQuad(quad_constant.get()));
+    test::ScratchDir dir;
+    result->WriteSolution(dir.file("s.sol").c_str());
+    expect_refused(0.0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("s.sol")));
     for (const auto array : {&ISolveResultEx::GetValuesArray, &ISolveResultEx::GetDualValuesArray,
                              &ISolveResultEx::GetReducedCostsArray}) {
       std::uint64_t count = 7;
@@ -346,14 +365,13 @@ TEST_F(SolveResultRemoteTest, DualValuesOrReducedCostsThatTheResultLacksAreRefus
 
 TEST_F(SolveResultRemoteTest, WrittenNamesComeBackAsTheModelsOwnAndUnknownOnesAreKept) {
   RemoteCalculationResult record = finished();
-  record.solution.values = {{"x0", 3.0}, {"x1", 1.0}, {"stray", 9.0}};
+  record.solution.values = {{"x0", 3.0}, {"x1", 1.0}};
   record.solution.duals = {{"c0", -2.0}, {"row_the_model_lacks", 5.0}};
   record.solution.reduced_costs = {{"x0", 0.5}};
   auto result = result_of(record, {{"x0", "x"}, {"x1", "y"}, {"c0", "c1"}});
   EXPECT_EQ(result->GetVariableValueByName("x"), 3.0);
   EXPECT_EQ(result->GetVariableValueByName("x0"), 0.0);  // a written name is not the model's
   EXPECT_STREQ(result->GetErrorText(), formatString(get_message(136), "x0").c_str());
-  EXPECT_EQ(result->GetVariableValueByName("stray"), 9.0);
   EXPECT_EQ(result->GetDualValueByName("c1"), -2.0);
   EXPECT_EQ(result->GetReducedCostByName("x"), 0.5);
   std::uint64_t count = 0;
@@ -371,8 +389,8 @@ TEST_F(SolveResultRemoteTest, AResultReadInOrderFindsEveryMemberWhateverTheOrder
   test::Owned<IVariable> y(model_->GetVariableByName("y"));
   model_->RemoveVar(y.get());  // live in the store's order: x, z
   const std::string texts[] = {
-      "# Columns  4\nx 3\nz 5\nstray 9\nx 7\n",  // the file's order, a stranger, a repeat
-      "# Columns  2\nz 5\nx 3\n",                 // another order
+      "# Columns  2\nx 3\nz 5\n",  // the file's order
+      "# Columns  2\nz 5\nx 3\n",  // another order
   };
   for (const std::string& text : texts) {
     RemoteCalculationResult record = finished();
@@ -385,7 +403,7 @@ TEST_F(SolveResultRemoteTest, AResultReadInOrderFindsEveryMemberWhateverTheOrder
     EXPECT_EQ(values[0], 3.0) << text;
     EXPECT_EQ(values[1], 5.0) << text;
     EXPECT_EQ(result->GetVariableValueByName("z"), 5.0);
-    EXPECT_EQ(result->GetVariableValueByName("x"), 3.0);  // the first of a repeated name
+    EXPECT_EQ(result->GetVariableValueByName("x"), 3.0);
   }
 }
 
@@ -400,6 +418,206 @@ TEST_F(SolveResultRemoteTest, NamesReadInOrderAreRenamedBeforeTheyAreLookedUp) {
   const double* values = result->GetValuesArray(&count);
   ASSERT_EQ(count, 2u);
   EXPECT_EQ(values[0], 3.0);
+}
+
+// The values of a solution are one per column of the uploaded model: a column named twice or
+// one the model lacks makes the result a failed one that says why, as a column lacking does.
+TEST_F(SolveResultRemoteTest, ValuesThatAreNotOnePerColumnMakeAFailedResult) {
+  std::string logged;
+  nimbrova::set_client_log_tap_for_testing([&](std::string_view text) { logged += text; });
+  const struct {
+    const char* title;
+    std::string text;  // empty: the maps of finished() with a stranger
+    NameMap names;
+    std::string reason;
+  } cases[] = {
+      {"a repeat, the first value differing", "# Columns  3\nx 99\nx 3\ny 1\n", {}, "names the column [x] twice"},
+      {"a repeat at the end", "# Columns  3\nx 3\ny 1\ny 1\n", {}, "names the column [y] twice"},
+      {"a stranger last", "# Columns  3\nx 3\ny 1\nstray 9\n", {},
+       "names the column [stray], which the uploaded model lacks"},
+      {"a stranger first, in another order", "# Columns  3\nstray 9\ny 1\nx 3\n", {},
+       "names the column [stray], which the uploaded model lacks"},
+      {"a repeat of a written name, said in the model's", "# Columns  3\nC0 3\nC1 1\nC1 2\n",
+       {{"C0", "x"}, {"C1", "y"}}, "names the column [y] twice"},
+      {"maps with a stranger", "", {}, "names the column [stray], which the uploaded model lacks"},
+      {"a stranger's long name is cut", "# Columns  3\nx 3\ny 1\n" + std::string(100, 'n') + " 9\n", {},
+       "names the column [" + std::string(60, 'n') + "...], which the uploaded model lacks"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    logged.clear();
+    RemoteCalculationResult record = finished();
+    if (c.text.empty()) {
+      record.solution.values["stray"] = 9.0;
+    } else {
+      ASSERT_TRUE(readSolutionTextInOrder(record.solution, c.text.data(), c.text.size()));
+    }
+    auto result = result_of(record, c.names);
+    const std::string reason = "the calculation's result text " + c.reason;
+    EXPECT_EQ(result->GetSolveResult(), solve_result::fail);
+    EXPECT_EQ(result->GetErrorText(), std::string(get_message(170)).substr(1) + reason);
+    EXPECT_EQ(logged, get_message(170) + reason + "\n");
+    EXPECT_EQ(result->GetVariableValueByName("x"), 0.0);
+    EXPECT_EQ(result->GetErrorCode(), -1);
+    EXPECT_EQ(result->GetValuesArray(nullptr), nullptr);
+  }
+  nimbrova::set_client_log_tap_for_testing(nullptr);
+}
+
+// A section of dual values or reduced costs names every row or column the calculation was
+// given, or its array is refused with the member it lacks: never 0 in its place. In C too.
+TEST_F(SolveResultRemoteTest, ASectionThatLacksAMemberRefusesItsArrayNeverZero) {
+  test::Owned<IVariable> x(model_->GetVariableByName("x"));
+  test::Owned<ILinearExpression> row(CreateLinearExpression());
+  row->AddTerm(x.get(), 1);
+  test::Owned<IConstraint> c2(model_->AddConstraintLinear1(row.get(), constraint_sense::less_equal, 1, "c2"));
+  ASSERT_EQ(model_->GetConstraintsCount(), 2) << model_->GetErrorText();
+  const struct {
+    const char* title;
+    std::string text;  // empty: maps with c1's dual and x's reduced cost only
+    std::string missing_row;
+  } cases[] = {
+      {"read in order", "# Dual Solution\nc1 2\n# Reduced Costs\nx 1\n# Columns  2\nx 3\ny 1\n", "c2"},
+      {"read by name", "", "c2"},
+      {"only rows the model lacks", "# Dual Solution\nc9 2\n# Reduced Costs\nx 1\n# Columns  2\nx 3\ny 1\n", "c1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    RemoteCalculationResult record = finished();
+    record.solution.duals = {{"c1", 2.0}};
+    record.solution.reduced_costs = {{"x", 1.0}};
+    if (!c.text.empty()) ASSERT_TRUE(readSolutionTextInOrder(record.solution, c.text.data(), c.text.size()));
+    auto result = result_of(record);
+    auto* handle = reinterpret_cast<VeloriumSolveResult*>(static_cast<ISolveResult*>(result.get()));
+    const struct {
+      const double* (*array)(VeloriumSolveResult*, std::uint64_t*);
+      std::string text;
+    } refusals[] = {
+        {&SolveResult_GetDualValuesArray, formatString(get_message(135), c.missing_row.c_str())},
+        {&SolveResult_GetReducedCostsArray, formatString(get_message(136), "y")},
+    };
+    for (int round = 0; round < 2; ++round) {  // the same at every call
+      for (const auto& refusal : refusals) {
+        std::uint64_t count = 7;
+        EXPECT_EQ(refusal.array(handle, &count), nullptr);
+        EXPECT_EQ(count, 0u);
+        EXPECT_EQ(SolveResult_GetErrorCode(handle), -1);
+        EXPECT_EQ(SolveResult_GetErrorText(handle), refusal.text);
+      }
+    }
+    std::uint64_t count = 0;
+    const double* values = SolveResult_GetValuesArray(handle, &count);
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(values[0], 3.0);
+    EXPECT_EQ(values[1], 1.0);
+    EXPECT_EQ(result->GetReducedCostByName("x"), 1.0);  // what the section holds still reads
+    EXPECT_EQ(result->GetDualValueByName(c.missing_row.c_str()), 0.0);
+    EXPECT_EQ(result->GetErrorText(), formatString(get_message(135), c.missing_row.c_str()));
+  }
+}
+
+// A result's arrays hold the members the calculation was given, at their positions then,
+// whatever the model does afterwards; once one of them is gone they are refused. Asked only
+// afterwards, or before and afterwards (the same answer), in the file's order or by name.
+TEST_F(SolveResultRemoteTest, ArraysHoldTheMembersTheCalculationWasGiven) {
+  const std::string in_order = "# Dual Solution\nc1 -2\n# Reduced Costs\nx 0.5\ny 0\n# Columns  2\nx 3\ny 1\n";
+  const struct {
+    const char* title;
+    std::function<void(ModelImpl&)> change;
+    const char* gone_column;  // null: the values and reduced costs stay
+    const char* gone_row;     // null: the dual values stay
+  } cases[] = {
+      {"nothing", [](ModelImpl&) {}, nullptr, nullptr},
+      {"variables added", [](ModelImpl& m) {
+         for (const char* name : {"v", "w"}) test::Owned<IVariable>(m.AddVariable(5, 9, 0, variable_type::continuous, name));
+       }, nullptr, nullptr},
+      {"a row added", [](ModelImpl& m) {
+         test::Owned<ILinearExpression> e(CreateLinearExpression());
+         e->AddTerm(test::Owned<IVariable>(m.GetVariableByName("y")).get(), 1);
+         test::Owned<IConstraint>(m.AddConstraintLinear1(e.get(), constraint_sense::less_equal, 1, "c2"));
+         ASSERT_EQ(m.GetConstraintsCount(), 2);
+       }, nullptr, nullptr},
+      {"a variable added and removed", [](ModelImpl& m) {
+         test::Owned<IVariable> w(m.AddVariable(5, 9, 0, variable_type::continuous, "w"));
+         m.RemoveVar(w.get());
+       }, nullptr, nullptr},
+      {"x removed", [](ModelImpl& m) { m.RemoveVar(test::Owned<IVariable>(m.GetVariableByName("x")).get()); }, "x",
+       nullptr},
+      {"c1 removed", [](ModelImpl& m) { m.RemoveConstr(test::Owned<IConstraint>(m.GetConstraintByName("c1")).get()); },
+       nullptr, "c1"},
+      {"cleared", [](ModelImpl& m) { m.Clear(); }, "x", "c1"},
+      {"cleared and filled alike", [](ModelImpl& m) {
+         m.Clear();
+         test::Owned<IVariable> x(m.AddVariable(0, 10, 1, variable_type::continuous, "x"));
+         test::Owned<IVariable>(m.AddVariable(0, 10, 1, variable_type::continuous, "y"));
+         test::Owned<ILinearExpression> e(CreateLinearExpression());
+         e->AddTerm(x.get(), 1);
+         test::Owned<IConstraint>(m.AddConstraintLinear1(e.get(), constraint_sense::less_equal, 4, "c1"));
+       }, "x", "c1"},
+  };
+  for (const bool read_in_order : {false, true}) {
+    for (const bool asked_before : {false, true}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + (read_in_order ? ", read in order" : ", maps") +
+                     (asked_before ? ", asked before" : ""));
+        model_.reset(static_cast<ModelImpl*>(CreateModel()));
+        fill_model();
+        RemoteCalculationResult record = finished();
+        if (read_in_order) ASSERT_TRUE(readSolutionTextInOrder(record.solution, in_order.data(), in_order.size()));
+        auto result = result_of(record);
+        // Through the function interface, which reaches the same arrays.
+        auto* handle = reinterpret_cast<VeloriumSolveResult*>(static_cast<ISolveResult*>(result.get()));
+        const struct {
+          const double* (*array)(VeloriumSolveResult*, std::uint64_t*);
+          std::vector<double> expected;
+          const char* gone;
+          const char* text;
+        } arrays[] = {
+            {&SolveResult_GetValuesArray, {3.0, 1.0}, c.gone_column, "Переменная [%s], которую получил расчет"},
+            {&SolveResult_GetReducedCostsArray, {0.5, 0.0}, c.gone_column, "Переменная [%s], которую получил расчет"},
+            {&SolveResult_GetDualValuesArray, {-2.0}, c.gone_row, "Ограничение [%s], которое получил расчет"},
+        };
+        const auto numbers = [&](const auto& a) {
+          std::uint64_t count = 99;
+          const double* data = a.array(handle, &count);
+          return data ? std::vector<double>(data, data + count) : std::vector<double>(count, -1.0);
+        };
+        if (asked_before) {
+          for (const auto& a : arrays) EXPECT_EQ(numbers(a), a.expected);
+        }
+        c.change(*model_);
+        for (const auto& a : arrays) {
+          if (!a.gone) {
+            EXPECT_EQ(numbers(a), a.expected);
+            EXPECT_EQ(SolveResult_GetErrorCode(handle), 0);
+            continue;
+          }
+          EXPECT_EQ(numbers(a), std::vector<double>());
+          EXPECT_EQ(SolveResult_GetErrorCode(handle), -1);
+          EXPECT_TRUE(std::string(SolveResult_GetErrorText(handle)).starts_with(formatString(a.text, a.gone)))
+              << SolveResult_GetErrorText(handle);
+        }
+      }
+    }
+  }
+}
+
+// Removals before the solve: the arrays follow the positions of the members then (GetVariable's
+// numbering), not the store's order the file was written in.
+TEST_F(SolveResultRemoteTest, ArraysFollowThePositionsAtTheSolve) {
+  for (const char* name : {"z", "w"}) test::Owned<IVariable>(model_->AddVariable(0, 10, 1, variable_type::continuous, name));
+  model_->RemoveVar(test::Owned<IVariable>(model_->GetVariableByName("x")).get());  // positions: w, y, z
+  for (const std::string& text : {std::string("# Columns  3\ny 1\nz 5\nw 7\n"), std::string("# Columns  3\nw 7\ny 1\nz 5\n")}) {
+    RemoteCalculationResult record = finished();
+    ASSERT_TRUE(readSolutionTextInOrder(record.solution, text.data(), text.size()));
+    auto result = result_of(record);
+    test::Owned<IVariable>(model_->AddVariable(0, 10, 1, variable_type::continuous, "later"));
+    std::uint64_t count = 0;
+    const double* values = result->GetValuesArray(&count);
+    ASSERT_EQ(std::vector<double>(values, values + count), (std::vector<double>{7.0, 1.0, 5.0})) << text;
+    model_->RemoveVar(test::Owned<IVariable>(model_->GetVariableByName("later")).get());
+    EXPECT_EQ(result->GetValuesArray(&count), values) << text;
+  }
 }
 
 TEST_F(SolveResultRemoteTest, WritingToAMissingFolderNamesThePath) {

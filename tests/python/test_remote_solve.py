@@ -331,6 +331,13 @@ def test_an_infeasible_model_has_no_values_to_read(calc_service, tmp_path):
         result.get_variable_value("x")
     with pytest.raises(v.VeloriumException, match=no_solution):
         result.get_expression_value(model.get_objective())
+    # Neither a constant's value nor a file of no values passes for a solution.
+    for constant in (v.LinearExpression() + 5.0, v.QuadExpression() + 5.0):
+        with pytest.raises(v.VeloriumException, match=no_solution):
+            result.get_expression_value(constant)
+    with pytest.raises(v.VeloriumException, match=no_solution):
+        result.write_solution(str(tmp_path / "solution.sol"))
+    assert not (tmp_path / "solution.sol").exists()
 
 
 # A reply that is no result text (an expired storage address's page, a text cut short, NaN)
@@ -341,7 +348,13 @@ def test_an_infeasible_model_has_no_values_to_read(calc_service, tmp_path):
      'the calculation\'s result text does not begin with "# Velorium Solution File Version 1.1"'),
     ({"action": "status", "code": 200, "body": "# Velorium Solution File Version 1.1\n\n# Columns  2\nx0 nan\nx1 1\n"},
      'the calculation\'s result text has NaN for "x0" (line 4)'),
-], ids=["empty", "html", "nan"])
+    ({"action": "status", "code": 200, "body": "# Velorium Solution File Version 1.1\n\n# Columns  3\nx 99\nx 3\ny 1\n"},
+     "the calculation's result text names the column [x] twice"),
+    ({"action": "status", "code": 200, "body": "# Velorium Solution File Version 1.1\n\n# Columns  2\nx 3\n 1\n"},
+     'the calculation\'s result text holds a value without a name (line 5: "1")'),
+    ({"action": "status", "code": 200, "body": "# Velorium Solution File Version 1.1\n\n# Columns  2\nx 3\ny -Infinity\n"},
+     'the calculation\'s result text has a value that is not finite for "y" (line 5: "-Infinity")'),
+], ids=["empty", "html", "nan", "twice", "no-name", "infinite"])
 def test_a_result_text_that_is_none_is_a_failed_result(calc_service, tmp_path, reply, reason):
     model = read_model(tmp_path, LP_LP)
     model.solve_remote_async("")
@@ -361,3 +374,71 @@ def test_a_result_text_that_is_none_is_a_failed_result(calc_service, tmp_path, r
         fetched.get_variable_value("x")
     with pytest.raises(v.VeloriumException, match="^Результат не содержит решения: Ошибка: "):
         matrix_fetched.get_solution_vector()
+
+
+def test_a_solution_that_names_a_column_the_model_lacks_is_a_failed_result(calc_service, tmp_path):
+    model = read_model(tmp_path, LP_LP)
+    calc_service.control_client.faults([{"endpoint": "result", "action": "status", "code": 200,
+                                         "body": "# Velorium Solution File Version 1.1\n\n# Columns  3\nx 3\ny 1\nz 7\n"}])
+    try:
+        result = model.solve_remote("")
+    finally:
+        calc_service.control_client.faults([])
+    reason = "Ошибка: the calculation's result text names the column [z], which the uploaded model lacks"
+    assert repr(result) == "Solve is not successful. Reason: " + reason
+    with pytest.raises(v.VeloriumException, match="^Результат не содержит решения: " + re.escape(reason) + "$"):
+        result.get_variable_value("x")
+
+
+GONE = "которую получил расчет, удалена из модели"
+
+
+def test_a_matrix_results_vectors_hold_the_members_the_calculation_was_given(calc_service):
+    model = v.MatrixModel()
+    model.set_bool_param("log_to_console", False)
+
+    def fill():
+        model.add_variables(lower_bounds=0.0, upper_bounds=np.array([3.0, 4.0]), obj_values=0.0, count=2)
+        model.set_objective(q=np.array([1.0, 1.0]), sense=v.objective_sense.maximize)
+        model.add_constraints(np.array([[1.0, 1.0]]), v.constraint_sense.less_equal, [10.0])
+
+    fill()
+    result = model.solve_remote()
+    assert result.get_objective_value() == 7.0
+    duals = result.get_dual_values_vector()  # asked before the changes, the others only after
+    model.add_variables(lower_bounds=5.0, upper_bounds=9.0, obj_values=0.0, count=3)
+    model.add_constraints(np.array([[1.0, 0.0, 1.0, 0.0, 0.0]]), v.constraint_sense.greater_equal, [5.0])
+    np.testing.assert_allclose(result.get_solution_vector(), [3.0, 4.0])
+    assert len(result.get_reduced_costs_vector()) == 2
+    np.testing.assert_array_equal(result.get_dual_values_vector(), duals)
+    assert len(duals) == 1
+    model.clear()
+    fill()  # the same members again, but not those the calculation was given
+    for vector in (result.get_solution_vector, result.get_reduced_costs_vector):
+        with pytest.raises(v.VeloriumException, match=GONE):
+            vector()
+    with pytest.raises(v.VeloriumException, match="которое получил расчет, удалено из модели"):
+        result.get_dual_values_vector()
+
+
+# A section of dual values or reduced costs that lacks a row or column the calculation was given
+# refuses its vector: never 0.0 in its place.
+@pytest.mark.parametrize("duals, missing_row", [("C#0 2\n", "C#1"), ("C#9 2\n", "C#0")],
+                         ids=["a row lacking", "only rows the model lacks"])
+def test_a_matrix_results_vector_of_a_section_that_lacks_a_member_is_refused(calc_service, duals, missing_row):
+    model = v.MatrixModel()
+    model.set_bool_param("log_to_console", False)
+    model.add_variables(upper_bounds=[3.0, v.kVeloriumInf], obj_values=[3.0, 2.0], count=2)
+    model.add_constraints(np.array([[1.0, 1.0], [1.0, 3.0]]), v.constraint_sense.less_equal, [4.0, 9.0])
+    body = ("# Velorium Solution File Version 1.1\n\n# Objective Value 11\n# Dual Solution\n" + duals +
+            "# Reduced Costs\nx#0 1\n# Columns  2\nx#0 3\nx#1 1\n")
+    calc_service.control_client.faults([{"endpoint": "result", "action": "status", "code": 200, "body": body}])
+    try:
+        result = model.solve_remote()
+    finally:
+        calc_service.control_client.faults([])
+    np.testing.assert_allclose(result.get_solution_vector(), [3.0, 1.0])
+    with pytest.raises(v.VeloriumException, match=r"^Ограничение с именем \[" + re.escape(missing_row) + r"\] отсутствует$"):
+        result.get_dual_values_vector()
+    with pytest.raises(v.VeloriumException, match=r"^Переменная с именем \[x#1\] отсутствует$"):
+        result.get_reduced_costs_vector()

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <stdexcept>
 
 #include "core/base/catalogue_error.hpp"
@@ -132,6 +134,37 @@ TEST(ErrorProtocol, SetErrorCopiesTheText) {
   sample->SetError(nullptr, -1);
   EXPECT_STREQ(sample->GetErrorText(), "");
   sample->Release();
+}
+
+// A caller may hold the text of one operation while it calls another (the arguments of one
+// printf): no later operation frees what a pointer handed out points to. The sanitizers see
+// every read below.
+TEST(ErrorProtocol, AnErrorTextHandedOutStaysValidForTheObjectsLife) {
+  int destroyed = 0;
+  auto* sample = new SampleImpl(&destroyed);
+  sample->Fail(-1);
+  const char* held = sample->GetErrorText();
+  const struct {
+    const char* title;
+    std::function<void()> operation;
+    const char* held_reads;  // what the pointer held since the first failure shows afterwards
+  } steps[] = {
+      {"a success empties it", [&] { sample->Divide(1, 2); }, ""},
+      {"the same text set again", [&] { sample->Fail(-1); }, "coded failure"},
+      {"a shorter text", [&] { sample->SetName(nullptr); }, "null name"},
+      {"a longer text goes elsewhere", [&] { sample->SetError(std::string(4096, 'x').c_str(), -1); }, ""},
+      {"and a later one leaves it as it was", [&] { sample->Fail(-1); }, ""},
+  };
+  for (const auto& step : steps) {
+    step.operation();
+    EXPECT_STREQ(held, step.held_reads) << step.title;
+  }
+  EXPECT_STREQ(sample->GetErrorText(), "coded failure");
+  // A text set from the object's own text is kept, not emptied on the way.
+  sample->SetError(sample->GetErrorText(), -3);
+  EXPECT_STREQ(sample->GetErrorText(), "coded failure");
+  sample->Release();
+  EXPECT_EQ(destroyed, 1);
 }
 
 TEST(VeloriumException, IsARuntimeErrorWithACode) {

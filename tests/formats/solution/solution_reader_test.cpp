@@ -286,7 +286,7 @@ TEST(ResultText, RefusesWhatIsNoResultTextAndSaysWhy) {
       {"as the service writes it",
        heading + "# Objective Value  11\n\n\n# Dual Solution\nc1 2\n\n# Reduced Costs\nx 1\ny 0\n# Columns  2\nx 3\ny 1\n",
        ""},
-      {"CR LF line ends, no final line end, infinities", heading + "# Columns  2\r\nx inf\r\ny -1e3", ""},
+      {"CR LF line ends, no final line end", heading + "# Columns  2\r\nx 1e300\r\ny -1e3", ""},
       {"a calculation without a solution", heading + "# Columns  0\n", ""},
       {"an empty body", "", "is empty"},
       {"an HTML page", "<html><head><title>502 Bad Gateway</title></head></html>\n",
@@ -302,6 +302,17 @@ TEST(ResultText, RefusesWhatIsNoResultTextAndSaysWhy) {
       {"NaN as a dual value", heading + "# Dual Solution\nc1 NaN\n# Columns  0\n", "has NaN for \"c1\""},
       {"a value that is no number", heading + "# Columns  1\nx 3x\n", "has no number for \"x\" (line 4: \"3x\")"},
       {"a control character is not quoted", "\x1b[2J\n", "but with \"?[2J\""},
+      // No value of a member is infinite or without its member.
+      {"an infinite value", heading + "# Columns  2\nx inf\ny 1\n",
+       "has a value that is not finite for \"x\" (line 4: \"inf\")"},
+      {"a value below every number", heading + "# Columns  2\nx 1\ny -Infinity\n", "not finite for \"y\" (line 5"},
+      {"a value beyond every number", heading + "# Columns  1\nx 1e999999\n", "for \"x\" (line 4: \"1e999999\")"},
+      {"an infinite dual value", heading + "# Dual Solution\nc1 -inf\n# Columns  0\n", "not finite for \"c1\""},
+      {"a value without a name", heading + "# Columns  2\nx 1\n 7\n", "a value without a name (line 5: \"7\")"},
+      {"a reduced cost without a name", heading + "# Reduced Costs\n  2\n# Columns  0\n", "a value without a name"},
+      // Read by name (the reduced costs in another order) a repeat would lose a value.
+      {"a column named twice, read by name", heading + "# Reduced Costs\ny 0\nx 0\n# Columns  3\nx 99\nx 3\ny 1\n",
+       "names the column [x] twice"},
   };
   for (const Case& c : cases) {
     SolutionData data;
