@@ -95,9 +95,11 @@ class VELORIUM_API IReleasable {
 // until the object is released: no later operation frees what it points to. It shows the text
 // of the object's latest operation (empty after one that succeeded) as long as that text fits
 // where the pointer points; a longer text goes to new memory and leaves the old pointer empty.
-// So `printf("%d %s", int(r->GetSolveResult()), r->GetErrorText())` prints the outcome's text
-// whichever argument the compiler takes first, and reading the text again after an operation
-// is always its own.
+// So `printf("%d %s", int(r->GetSolveResult()), r->GetErrorText())` on the result of a failed
+// solve prints its reason whichever argument the compiler takes first (the result holds that
+// text from its making, and GetSolveResult sets it again in the same memory); a pointer taken
+// before an operation may show an empty text where that operation's text did not fit, so read
+// the text after the operation to be sure it is that operation's.
 class VELORIUM_API IErrorInfo {
  public:
   virtual ~IErrorInfo();
