@@ -12,7 +12,6 @@
 #include "cloud/client_log.hpp"
 #include "cloud/gzip_while_writing.hpp"
 #include "cloud/remote_operation_lock.hpp"
-#include "core/model/model_impl.hpp"
 #include "core/names/names_holder.hpp"
 #include "core/store/model_builder.hpp"
 #include "core/text/message_catalogue.hpp"
@@ -29,6 +28,13 @@ namespace {
 constexpr double kUnlimitedTime = 1000000.0;
 constexpr int kWarning = 71;
 constexpr int kVariableMissing = 136;
+
+// A text option of the model; empty when it cannot be read (the model's error information
+// then says why).
+std::string text_option(IModel& model, const char* name) {
+  const char* value = model.GetStringParam(name);
+  return value ? value : "";
+}
 
 // The flat model of `model`'s store, as its writers write it, with the store-to-flat index
 // table of the variables (empty: the same indices) and, only when the writer changed names,
@@ -79,13 +85,12 @@ void add_renamed(const Records& records, NameMap& written_to_model) {
 
 }  // namespace
 
-void fill_remote_parameters(cpp_impl::ModelImpl& model) {
-  RemoteParameters& parameters = model.remote_parameters();
-  const std::string solver = model.GetStringParamCopy("remote_solver_type");
+void fill_remote_parameters(IModel& model, RemoteParameters& parameters) {
+  const std::string solver = text_option(model, "remote_solver_type");
   parameters.string_params["solver"] = solver == "auto" ? "best" : solver;
-  parameters.string_params["presolve"] = model.GetStringParamCopy("presolve");
+  parameters.string_params["presolve"] = text_option(model, "presolve");
   parameters.int_params["remote_timeout"] = model.GetIntParam("remote_timeout");
-  std::string proxy = model.GetStringParamCopy("http_proxy");
+  std::string proxy = text_option(model, "http_proxy");
   if (proxy.empty()) {
     if (const char* from_environment = std::getenv("VELORIUM_HTTP_PROXY")) proxy = from_environment;
   }
@@ -98,7 +103,7 @@ void fill_remote_parameters(cpp_impl::ModelImpl& model) {
   parameters.double_params["primal_feasibility_tolerance"] = model.GetDblParam("primal_feasibility_tolerance");
   parameters.double_params["mip_feasibility_tolerance"] = model.GetDblParam("mip_feasibility_tolerance");
   parameters.bool_params["log_to_console"] = model.GetBoolParam("log_to_console");
-  const std::string log_file = model.GetStringParamCopy("log_file");
+  const std::string log_file = text_option(model, "log_file");
   if (!log_file.empty()) parameters.string_params["log_file"] = log_file;
 }
 
@@ -114,14 +119,15 @@ std::string remote_model_file_name(const std::string& model_name) {
   return lower.ends_with(".mps") || lower.ends_with(".lp") ? name : name + ".mps";
 }
 
-RemoteRequest prepare_remote_request(cpp_impl::ModelImpl& model, const std::string& name_mapping_file,
+RemoteRequest prepare_remote_request(const RemoteSolveModel& source, const std::string& name_mapping_file,
                                      bool handle_interrupts) {
   // The operation starts once it holds the process's remote-operation lock: its interrupt
   // handling too, so a solve that waits for another never takes that one's handlers.
   std::unique_lock<std::mutex> operation_lock(remote_operation_mutex());
+  IModel& model = source.model;
   auto interrupts = handle_interrupts ? std::make_unique<InterruptCancel>() : nullptr;
-  fill_remote_parameters(model);
-  auto folder = std::make_unique<PrivateFolder>(model.GetStringParamCopy("temp_folder_path"), "velorium-remote-");
+  fill_remote_parameters(model, source.parameters);
+  auto folder = std::make_unique<PrivateFolder>(text_option(model, "temp_folder_path"), "velorium-remote-");
   const char* model_name = model.GetName();
   const std::string file_name = remote_model_file_name(model_name ? model_name : "");
   std::unique_ptr<TemporaryFile> model_file = folder->file(file_name);
@@ -137,7 +143,7 @@ RemoteRequest prepare_remote_request(cpp_impl::ModelImpl& model, const std::stri
 
   // Where the writer changed names, results must come back under the model's own and start
   // values go out under the written ones.
-  cpp_impl::ModelBuilder& store = *model.store();
+  cpp_impl::ModelBuilder& store = source.store;
   NameMap model_to_written;
   std::optional<WrittenNames> written;
   if (!name_mapping_file.empty()) {
@@ -153,10 +159,10 @@ RemoteRequest prepare_remote_request(cpp_impl::ModelImpl& model, const std::stri
 
   std::unique_ptr<TemporaryFile> start_file;
   std::vector<std::string> left_out;
-  if (!model.mip_start_values().empty()) {
+  if (!source.start_values.empty()) {
     SolutionData start;
     start.write_zeros = true;
-    for (const auto& [name, value] : model.mip_start_values()) {
+    for (const auto& [name, value] : source.start_values) {
       std::int32_t index = -1;
       try {
         index = store.find_variable_index(name);
@@ -184,7 +190,7 @@ RemoteRequest prepare_remote_request(cpp_impl::ModelImpl& model, const std::stri
     }
   }
   std::unique_ptr<TemporaryFile> model_member = compressing.finish(*model_file);
-  request.client = std::make_unique<Client>(std::move(model_file), model.remote_parameters(), std::move(start_file),
+  request.client = std::make_unique<Client>(std::move(model_file), source.parameters, std::move(start_file),
                                             std::move(folder), std::move(model_member), std::move(interrupts),
                                             std::move(operation_lock));
   request.client->expect_result_of(static_cast<std::uint64_t>(store.variable_count()),

@@ -6,15 +6,27 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "cloud/nimbrova_client.hpp"
 #include "formats/namemap/name_map_file.hpp"
+#include "velorium/velorium.hpp"
 
 namespace velorium::cpp_impl {
-class ModelImpl;
+class ModelBuilder;
 }
 
 namespace velorium::nimbrova {
+
+// What the preparation reads of the model whose remote solve it prepares: the model through
+// its interface (options, name, objective sense, writer, error information), its store, the
+// remote parameters it keeps, and its start values by variable name.
+struct RemoteSolveModel {
+  IModel& model;
+  cpp_impl::ModelBuilder& store;
+  RemoteParameters& parameters;
+  const std::unordered_map<std::string, double>& start_values;
+};
 
 struct RemoteRequest {
   // Null when writing the model file or the name map failed: the model's error information
@@ -29,7 +41,7 @@ struct RemoteRequest {
 // remote_timeout, http_proxy (or VELORIUM_HTTP_PROXY when the option is empty; nothing when
 // both are), problem_type ("max"/"min"), time_limit (an infinite one sent as 1000000), gap,
 // abs_gap, the two feasibility tolerances, log_to_console and log_file (when not empty).
-void fill_remote_parameters(cpp_impl::ModelImpl& model);
+void fill_remote_parameters(IModel& model, RemoteParameters& parameters);
 
 // The model file's name: the model's name with ".mps" added unless it ends in ".mps" or ".lp"
 // (any letter case; letter case kept), "temp.mps" for a model without a name. Path
@@ -47,7 +59,7 @@ std::string remote_model_file_name(const std::string& model_name);
 // IModel::Write does. A start value whose variable the model or the name map does not know is
 // left out with a warning in the client log. Throws std::exception when the folder or the
 // start values cannot be written.
-RemoteRequest prepare_remote_request(cpp_impl::ModelImpl& model, const std::string& name_mapping_file,
+RemoteRequest prepare_remote_request(const RemoteSolveModel& source, const std::string& name_mapping_file,
                                      bool handle_interrupts = false);
 
 }  // namespace velorium::nimbrova

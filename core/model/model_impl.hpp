@@ -15,6 +15,10 @@
 #include "core/records/expression.hpp"
 #include "velorium/velorium.hpp"
 
+namespace velorium::nimbrova {
+struct RemoteSolveModel;
+}
+
 namespace velorium::cpp_impl {
 
 class ModelBuilder;
@@ -134,6 +138,8 @@ class ModelImpl : public ErrorInfoBase<IMatrixModel> {
   // start values (variable name to value).
   nimbrova::RemoteParameters& remote_parameters() noexcept { return remote_params; }
   const std::unordered_map<std::string, double>& mip_start_values() const noexcept { return start_values; }
+  // What a remote solve's preparation reads of this model.
+  nimbrova::RemoteSolveModel remote_solve_model() noexcept;
 
  private:
   // A new view (variable or constraint) on the store index that `find_index` gives; on its

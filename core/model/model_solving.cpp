@@ -27,6 +27,10 @@ constexpr int kRemoteLogFailed = 399;
 
 }  // namespace
 
+nimbrova::RemoteSolveModel ModelImpl::remote_solve_model() noexcept {
+  return {*this, *builder, remote_params, start_values};
+}
+
 std::unique_ptr<SolvePipeline> ModelImpl::create_solve_pipeline(const VeloriumOptions& run_options,
                                                                 std::vector<std::int32_t>& variable_map,
                                                                 std::vector<std::int32_t>& row_map) noexcept {
@@ -122,7 +126,8 @@ ISolveResult* ModelImpl::SolveRemote(const char* name_mapping_file) {
   }
   try {
     nimbrova::RemoteRequest request =
-        nimbrova::prepare_remote_request(*this, name_mapping_file ? name_mapping_file : "", /*handle_interrupts=*/true);
+        nimbrova::prepare_remote_request(remote_solve_model(), name_mapping_file ? name_mapping_file : "",
+                                         /*handle_interrupts=*/true);
     if (!request.client) return nullptr;  // the model file was not written: nothing is sent
     nimbrova::RemoteCalculationResult calculation = request.client->solve();
     last_calc_uid = request.client->get_calc_uid();
@@ -143,7 +148,8 @@ void ModelImpl::SolveRemoteAsync(const char* name_mapping_file) {
     // The caller's map is written as for a synchronous solve: a result fetched later with it
     // finds every member the writer renamed.
     nimbrova::RemoteRequest request =
-        nimbrova::prepare_remote_request(*this, name_mapping_file ? name_mapping_file : "", /*handle_interrupts=*/true);
+        nimbrova::prepare_remote_request(remote_solve_model(), name_mapping_file ? name_mapping_file : "",
+                                         /*handle_interrupts=*/true);
     if (!request.client) return;
     request.client->solve_async();
     last_calc_uid = request.client->get_calc_uid();

@@ -66,7 +66,7 @@ TEST_F(RemotePreparationTest, OptionsBecomeTheRemoteParameters) {
   test::ScopedEnv proxy("VELORIUM_HTTP_PROXY", "http://proxy.example:3128");
   model_->SetObjectiveSense(objective_sense::maximize);
   model_->SetStringParam("log_file", dir_.file("model.log").c_str());
-  fill_remote_parameters(*model_);
+  fill_remote_parameters(*model_, model_->remote_parameters());
   const RemoteParameters& p = model_->remote_parameters();
   EXPECT_EQ(p.string_params.at("solver"), "best");
   EXPECT_EQ(p.string_params.at("presolve"), "on");
@@ -86,7 +86,7 @@ TEST_F(RemotePreparationTest, OptionsBecomeTheRemoteParameters) {
   model_->SetDblParam("time_limit", 90);
   model_->SetObjectiveSense(objective_sense::minimize);
   test::ScopedEnv no_proxy("VELORIUM_HTTP_PROXY", std::nullopt);
-  fill_remote_parameters(*model_);
+  fill_remote_parameters(*model_, model_->remote_parameters());
   EXPECT_EQ(p.string_params.at("solver"), "salgo");
   EXPECT_EQ(p.double_params.at("time_limit"), 90.0);
   EXPECT_EQ(p.string_params.at("problem_type"), "min");
@@ -99,7 +99,7 @@ TEST_F(RemotePreparationTest, TheFilesLiveInAPrivateFolderThatGoesWithTheClient)
   dir_.write("Plan.mps", "someone else's file");
   model_->AddMipStartValueByName("x", 0.0);
   {
-    RemoteRequest request = prepare_remote_request(*model_, "");
+    RemoteRequest request = prepare_remote_request(model_->remote_solve_model(), "");
     ASSERT_NE(request.client, nullptr) << model_->GetErrorText();
     const fs::path folder = private_folder();
     struct stat status{};
@@ -120,7 +120,7 @@ TEST_F(RemotePreparationTest, HostileModelNamesStayInsideThePrivateFolder) {
   test::Owned<IVariable> x(add("x"));
   for (const char* name : {"../escape", "/tmp/x.lp", "a\"b"}) {
     model_->SetName(name);
-    RemoteRequest request = prepare_remote_request(*model_, "");
+    RemoteRequest request = prepare_remote_request(model_->remote_solve_model(), "");
     ASSERT_NE(request.client, nullptr) << name << ": " << model_->GetErrorText();
     const fs::path folder = private_folder();
     std::set<std::string> files;
@@ -143,7 +143,7 @@ TEST_F(RemotePreparationTest, StartValuesGoOutUnderTheWrittenNamesOrAreLeftOutWi
   std::string logged;
   set_client_log_tap_for_testing([&](std::string_view text) { logged += text; });
   const auto start_lines = [&](const std::string& map) {
-    RemoteRequest request = prepare_remote_request(*model_, map);
+    RemoteRequest request = prepare_remote_request(model_->remote_solve_model(), map);
     EXPECT_NE(request.client, nullptr) << model_->GetErrorText();
     const std::string text = test::readFileBytes((private_folder() / "start.sol").string());
     return std::make_pair(text, request.written_to_model);
@@ -199,7 +199,7 @@ TEST_F(RemotePreparationTest, TheNamesTheWriterChangesAreToldAndNoOthers) {
       test::Owned<IConstraint> row(model_->AddConstraintLinear1(terms.get(), constraint_sense::less_equal, 5.0, name));
       ASSERT_NE(row.get(), nullptr) << c.what << ": " << model_->GetErrorText();
     }
-    const RemoteRequest request = prepare_remote_request(*model_, "");
+    const RemoteRequest request = prepare_remote_request(model_->remote_solve_model(), "");
     ASSERT_NE(request.client, nullptr) << c.what << ": " << model_->GetErrorText();
     const std::map<std::string, std::string> told(request.written_to_model.begin(), request.written_to_model.end());
     EXPECT_EQ(told, c.written_to_model) << c.what;
@@ -210,12 +210,12 @@ TEST_F(RemotePreparationTest, TheNamesTheWriterChangesAreToldAndNoOthers) {
 TEST_F(RemotePreparationTest, AFolderThatCannotBeMadeOrAModelThatCannotBeWrittenStopsThePreparation) {
   test::Owned<IVariable> x(add("x"));
   model_->SetStringParam("temp_folder_path", dir_.file("missing").c_str());
-  EXPECT_THROW(prepare_remote_request(*model_, ""), std::runtime_error);
+  EXPECT_THROW(prepare_remote_request(model_->remote_solve_model(), ""), std::runtime_error);
   model_->SetStringParam("temp_folder_path", dir_.write("a-file", "").c_str());
-  EXPECT_THROW(prepare_remote_request(*model_, ""), std::runtime_error);
+  EXPECT_THROW(prepare_remote_request(model_->remote_solve_model(), ""), std::runtime_error);
 
   model_->SetStringParam("temp_folder_path", dir_.path().string().c_str());
-  RemoteRequest request = prepare_remote_request(*model_, dir_.file("missing/names.map"));
+  RemoteRequest request = prepare_remote_request(model_->remote_solve_model(), dir_.file("missing/names.map"));
   EXPECT_EQ(request.client, nullptr);
   EXPECT_EQ(model_->GetErrorCode(), -1);
 }
@@ -234,7 +234,7 @@ TEST_F(RemotePreparationTest, AModelFileThatFailsMidwayStopsTheCompressingTooAnd
   {
     // Files may not grow past 1 MiB: the model file's writes fail part of the way through.
     const test::ScopedFileSizeLimit limit(1 << 20);
-    const RemoteRequest request = prepare_remote_request(*model_, "");
+    const RemoteRequest request = prepare_remote_request(model_->remote_solve_model(), "");
     EXPECT_EQ(request.client, nullptr);
   }
   EXPECT_EQ(model_->GetErrorCode(), -1);
