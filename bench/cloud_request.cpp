@@ -9,10 +9,10 @@
 #include <string>
 
 #include "bench/cpu_time.hpp"
-#include "cloud/calculation_state.hpp"
-#include "cloud/client_log.hpp"
-#include "cloud/root_certificates.hpp"
-#include "cloud/service_requests.hpp"
+#include "cloud/https/root_certificates.hpp"
+#include "cloud/run/client_log.hpp"
+#include "cloud/service/calculation_state.hpp"
+#include "cloud/service/service_requests.hpp"
 #include "support/calc_service.hpp"
 
 namespace {

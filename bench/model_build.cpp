@@ -15,10 +15,10 @@
 #include "core/base/kernel.hpp"
 #include "core/expressions/expr_data.hpp"
 #include "core/expressions/expression_views.hpp"
-#include "core/model/model_impl.hpp"
-#include "core/model/variable_impl.hpp"
 #include "core/names/names_holder.hpp"
 #include "core/store/model_builder.hpp"
+#include "core/variables/variable_impl.hpp"
+#include "model/object/model_impl.hpp"
 #include "velorium/velorium.hpp"
 
 namespace {

@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "bench/cpu_time.hpp"
-#include "cloud/client_log.hpp"
-#include "cloud/remote_calculation_result.hpp"
-#include "cloud/root_certificates.hpp"
-#include "cloud/solve_result_remote.hpp"
-#include "core/model/model_impl.hpp"
+#include "cloud/https/root_certificates.hpp"
+#include "cloud/result/remote_calculation_result.hpp"
+#include "cloud/run/client_log.hpp"
 #include "core/text/message_catalogue.hpp"
 #include "formats/solution/solution_reader.hpp"
+#include "model/object/model_impl.hpp"
+#include "model/results/solve_result_remote.hpp"
 #include "support/calc_service.hpp"
 
 namespace {

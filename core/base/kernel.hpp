@@ -43,7 +43,7 @@ Kernel* current_kernel() noexcept;
 VeloriumNamesHolder& kernel_names_holder();
 
 // Destroys the core object and refuses to make another: the last step of the library's
-// teardown (core/startup/process_state.hpp).
+// teardown (model/startup/process_state.hpp).
 void close_kernel() noexcept;
 
 // The fixed text that operations reaching the engine, the files or the remote service store

@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "core/records/model.hpp"
-#include "formats/solution/solution_data.hpp"
+#include "core/records/solution_data.hpp"
 
 namespace velorium {
 class VeloriumNamesHolder;

@@ -6,7 +6,7 @@
 #include "core/expressions/expression_views.hpp"
 #include "core/expressions/quad_expression_impl.hpp"
 #include "core/expressions/term_rules.hpp"
-#include "core/model/variable_impl.hpp"
+#include "core/variables/variable_impl.hpp"
 
 namespace velorium::cpp_impl {
 

@@ -5,8 +5,8 @@
 
 #include "core/base/catalogue_error.hpp"
 #include "core/base/number_checks.hpp"
-#include "core/model/variable_impl.hpp"
 #include "core/store/model_builder.hpp"
+#include "core/variables/variable_impl.hpp"
 
 namespace velorium::cpp_impl {
 

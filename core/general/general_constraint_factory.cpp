@@ -3,7 +3,7 @@
 
 #include "core/general/general_constraint_wrapper.hpp"
 #include "core/general/tree_model_scan.hpp"
-#include "core/model/variable_impl.hpp"
+#include "core/variables/variable_impl.hpp"
 
 using namespace velorium::cpp_impl;
 

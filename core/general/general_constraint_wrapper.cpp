@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "core/general/origin_general_expr.hpp"
-#include "core/model/variable_impl.hpp"
 #include "core/store/model_builder.hpp"
+#include "core/variables/variable_impl.hpp"
 
 namespace velorium::cpp_impl {
 

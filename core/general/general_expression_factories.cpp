@@ -2,13 +2,13 @@
 #include <cmath>
 #include <new>
 
-#include "core/general/constant_general_expr.hpp"
 #include "core/general/binary_general_expr.hpp"
+#include "core/general/constant_general_expr.hpp"
 #include "core/general/gen_expr_type_info.hpp"
 #include "core/general/multi_general_expr.hpp"
 #include "core/general/unary_general_expr.hpp"
 #include "core/general/variable_general_expr.hpp"
-#include "core/model/variable_impl.hpp"
+#include "core/variables/variable_impl.hpp"
 
 using velorium::gen_expr_type;
 using velorium::IGeneralExpression;

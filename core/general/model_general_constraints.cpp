@@ -3,8 +3,8 @@
 #include "core/base/catalogue_error.hpp"
 #include "core/general/general_constraint_wrapper.hpp"
 #include "core/general/tree_model_scan.hpp"
-#include "core/model/variable_impl.hpp"
 #include "core/store/model_builder.hpp"
+#include "core/variables/variable_impl.hpp"
 
 namespace velorium::cpp_impl {
 

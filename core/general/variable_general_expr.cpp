@@ -1,6 +1,6 @@
 #include "core/general/variable_general_expr.hpp"
 
-#include "core/model/variable_impl.hpp"
+#include "core/variables/variable_impl.hpp"
 
 namespace velorium::cpp_impl {
 

@@ -26,7 +26,7 @@ enum class LpSection : std::uint8_t {
 };
 
 // The keywords of the sections, built once per process while the library loads (its place
-// in the start-up order: core/startup/process_state.hpp).
+// in the start-up order: model/startup/process_state.hpp).
 class LpSectionKeywordTable {
  public:
   LpSectionKeywordTable();

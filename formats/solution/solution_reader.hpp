@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "core/records/solution_data.hpp"
 #include "formats/common/line_reader.hpp"
-#include "formats/solution/solution_data.hpp"
 
 namespace velorium {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "formats/solution/solution_data.hpp"
+#include "core/records/solution_data.hpp"
 
 namespace velorium {
 

@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <string>
 
-#include "cloud/client_process_state.hpp"
+#include "cloud/run/client_process_state.hpp"
 #include "core/base/kernel.hpp"
-#include "core/capi/log_callback_table.hpp"
 #include "core/names/names_holder.hpp"
 #include "core/options/velorium_options.hpp"
-#include "core/startup/numeric_locale.hpp"
-#include "core/startup/process_state.hpp"
 #include "formats/lp/lp_keywords.hpp"
+#include "model/capi/log_callback_table.hpp"
+#include "model/startup/numeric_locale.hpp"
+#include "model/startup/process_state.hpp"
 #include "support/comma_locale.hpp"
 #include "support/recording_objects.hpp"
 #include "velorium/velorium.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/base/kernel.hpp"
-#include "core/model/variable_impl.hpp"
 #include "core/store/model_builder.hpp"
+#include "core/variables/variable_impl.hpp"
 #include "support/catalogue_failure.hpp"
 #include "velorium/velorium.hpp"
 

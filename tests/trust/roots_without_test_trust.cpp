@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cloud/root_certificates.hpp"
+#include "cloud/https/root_certificates.hpp"
 
 namespace {
 

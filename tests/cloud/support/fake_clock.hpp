@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "cloud/client_clock.hpp"
+#include "cloud/run/client_clock.hpp"
 
 namespace velorium::test {
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "cloud/calculation_state.hpp"
-#include "cloud/client_log.hpp"
-#include "cloud/root_certificates.hpp"
+#include "cloud/https/root_certificates.hpp"
+#include "cloud/run/client_log.hpp"
+#include "cloud/service/calculation_state.hpp"
 #include "cloud/support/fake_clock.hpp"
 #include "support/calc_service.hpp"
 

@@ -12,8 +12,8 @@
 
 #include "core/base/kernel.hpp"
 #include "core/constraints/constraint_impl.hpp"
-#include "core/model/variable_impl.hpp"
 #include "core/store/model_builder.hpp"
+#include "core/variables/variable_impl.hpp"
 
 namespace velorium::cpp_impl {
 namespace {

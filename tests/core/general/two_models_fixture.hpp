@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "core/base/kernel.hpp"
-#include "core/model/variable_impl.hpp"
 #include "core/store/model_builder.hpp"
+#include "core/variables/variable_impl.hpp"
 #include "general_expr_test_support.hpp"
 #include "support/catalogue_failure.hpp"
 
