@@ -3,7 +3,6 @@
 #include <time.h>
 
 #include <cstdlib>
-#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -159,7 +158,7 @@ RemoteCalculationResult Client::solve() {
   log_message(kSendingRequest);
   try {
     throw_if_interrupted();
-    init_calculation(&interrupts);
+    init_calculation(interrupts);
     result = wait_for_result();
   } catch (const OperationInterrupted&) {
     result = RemoteCalculationResult();
@@ -184,7 +183,7 @@ void Client::solve_async() {
   log_message(kSendingRequest);
   try {
     throw_if_interrupted();
-    init_calculation(&interrupts);
+    init_calculation(interrupts);
   } catch (const OperationInterrupted&) {
     // Nothing to log: the interrupt is the host's to report, once its handlers are back.
   } catch (const boost::system::system_error&) {
@@ -195,16 +194,16 @@ void Client::solve_async() {
   end_open_line();
 }
 
-void Client::init_calculation(InterruptCancel* interrupts) {
+void Client::init_calculation(InterruptCancel& interrupts) {
   create_calculation();
-  if (interrupts) interrupts->calculation_created();
+  interrupts.calculation_created();
   log_message(kSuccessfully);
   log_line("UID: " + one_line_service_text(current_calc_uid()) + "\n");
   log_message(kStartingUpload);
   const std::int64_t interval_ms = client_log_file_open() ? 1000 : 100;
   const auto upload = [&](std::unique_ptr<TemporaryFile>& file, int preparing_caption, int uploading_caption, bool gzip,
                           std::unique_ptr<TemporaryFile> gzip_member) {
-    if (!file || (interrupts && interrupts->cancel_requested())) return;
+    if (!file || interrupts.cancel_requested()) return;
     ClientProgress preparing(LogSink(), get_file_size(*file), get_message(preparing_caption), interval_ms);
     ClientProgress uploading(LogSink(), 0, get_message(uploading_caption), interval_ms);
     upload_file(current_calculation_copy(), std::move(file), gzip, &preparing, &uploading, std::move(gzip_member),
@@ -212,13 +211,12 @@ void Client::init_calculation(InterruptCancel* interrupts) {
   };
   // Once the calculation is being cancelled, uploading to it is pointless: the uploads stop,
   // and the wait tells how the calculation ended.
-  std::optional<ScopedInterruptionCheck> stopping;
-  if (interrupts) stopping.emplace([interrupts] { return interrupts->cancel_requested(); });
+  const ScopedInterruptionCheck stopping([&interrupts] { return interrupts.cancel_requested(); });
   try {
     upload(initial_solution_file_, kPreparingStart, kUploadingStart, false, nullptr);
     upload(model_file_, kPreparingModel, kUploadingModel, true, std::move(model_gzip_member_));
   } catch (const OperationInterrupted&) {
-    if (!interrupts || interrupts->ends_operation()) throw;
+    if (interrupts.ends_operation()) throw;
     end_open_line();  // the progress line the upload left unfinished
   }
 }

@@ -86,9 +86,9 @@ class Client {
   std::string get_calc_uid() const;
 
  private:
-  // Creates the calculation and uploads the files; `interrupts` (null for an asynchronous
-  // start) stops the uploads once a cancel is asked for.
-  void init_calculation(InterruptCancel* interrupts);
+  // Creates the calculation and uploads the files; `interrupts` stops the uploads once a
+  // cancel is asked for.
+  void init_calculation(InterruptCancel& interrupts);
   RemoteCalculationResult wait_for_result();
   // The part of the calculation's log beyond the `held` bytes shown already; `held` grows by
   // its size. Only the count is kept, so a long log costs no memory between polls.
