@@ -191,6 +191,11 @@ std::string shown_name(const std::string& name) {
   return name.size() <= kShownBytes ? name : name.substr(0, kShownBytes) + "...";
 }
 
+// Why a result text that names a column twice is no solution.
+std::string repeated_column_text(const std::string& name) {
+  return "the calculation's result text names the column [" + shown_name(name) + "] twice";
+}
+
 // The first name that occurs twice among `names`, or null.
 template <class Names>
 const std::string* first_repeated(const Names& names) {
@@ -294,7 +299,7 @@ std::string SolveResultRemote::take_solution_of_model() {
       }
     }
     if (const std::string* repeated = first_repeated(names)) {
-      return "the calculation's result text names the column [" + shown_name(*repeated) + "] twice";
+      return repeated_column_text(*repeated);
     }
     return "the calculation's result text holds " + std::to_string(lines) + " values for the " +
            std::to_string(columns_.count) + " columns of the uploaded model";
@@ -323,8 +328,7 @@ std::string SolveResultRemote::repeated_column_reason() {
   const std::vector<std::string> names(source->column_names.begin(),
                                        source->column_names.begin() + static_cast<std::ptrdiff_t>(lines));
   const std::string* repeated = first_repeated(names);
-  return "the calculation's result text names the column [" + (repeated ? shown_name(*repeated) : std::string()) +
-         "] twice";
+  return repeated_column_text(repeated ? *repeated : std::string());
 }
 
 std::string SolveResultRemote::gone_member_reason(Part part) {
@@ -406,6 +410,19 @@ std::string SolveResultRemote::no_solution_text() const {
   return "Результат не содержит решения: " + why;
 }
 
+void SolveResultRemote::require_solution() const {
+  if (status() == solution_status::imprecise) throw_catalogue_error(kImprecise);
+  // No value ever stands in for one the result lacks: 0.0 would pass for a real one, an empty
+  // file for a solution.
+  if (!holds_solution()) throw velorium_exception(-1, no_solution_text().c_str());
+}
+
+bool SolveResultRemote::refused_without_solution() {
+  if (status() == solution_status::imprecise || holds_solution()) return false;
+  SetError(no_solution_text().c_str(), -1);
+  return true;
+}
+
 double SolveResultRemote::statistic(const char* key) const {
   const auto found = calculation_.statistics.find(key);
   return found == calculation_.statistics.end() ? std::numeric_limits<double>::quiet_NaN() : found->second;
@@ -479,9 +496,7 @@ double SolveResultRemote::GetSolveTime() {
 
 double SolveResultRemote::lookup(Part part, const char* name) {
   return guarded(0.0, [&] {
-    if (status() == solution_status::imprecise) throw_catalogue_error(kImprecise);
-    // No value ever stands in for one the result lacks: 0.0 would pass for a real one.
-    if (!holds_solution()) throw velorium_exception(-1, no_solution_text().c_str());
+    require_solution();
     // A result without dual values or reduced costs (a MIP's, or a solver's that gave only one
     // of the two) says so.
     if (!holds(part)) throw_catalogue_error(part == Part::duals ? kNoDuals : kNoReducedCosts);
@@ -513,26 +528,16 @@ double SolveResultRemote::GetReducedCost(IVariable* var) { return reduced_cost_o
 // Even an expression of no variables has no value without a solution: its constant would pass
 // for one.
 double SolveResultRemote::GetExpressionValueQuad(IQuadExpression* expr) {
-  if (status() != solution_status::imprecise && !holds_solution()) {
-    SetError(no_solution_text().c_str(), -1);
-    return 0.0;
-  }
-  return quad_expression_value(*this, expr);
+  return refused_without_solution() ? 0.0 : quad_expression_value(*this, expr);
 }
 
 double SolveResultRemote::GetExpressionValueLinear(ILinearExpression* expr) {
-  if (status() != solution_status::imprecise && !holds_solution()) {
-    SetError(no_solution_text().c_str(), -1);
-    return 0.0;
-  }
-  return linear_expression_value(*this, expr);
+  return refused_without_solution() ? 0.0 : linear_expression_value(*this, expr);
 }
 
 void SolveResultRemote::WriteSolution(const char* file_name) {
   guarded([&] {
-    if (status() == solution_status::imprecise) throw_catalogue_error(kImprecise);
-    // A file of no values would pass for a solution.
-    if (!holds_solution()) throw velorium_exception(-1, no_solution_text().c_str());
+    require_solution();
     SolutionData solution = calculation_.solution;
     solution.write_zeros = true;
     if (!file_name || !writeSolutionFile(solution, file_name)) throw_catalogue_error(kWriteFailed, file_name ? file_name : kNullName);
@@ -550,11 +555,7 @@ const double* SolveResultRemote::GetReducedCostsArray(std::uint64_t* count) {
 const double* SolveResultRemote::array_of(Part part, std::uint64_t* count) {
   clear_error();
   if (count) *count = 0;
-  if (status() == solution_status::imprecise) return nullptr;
-  if (!holds_solution()) {
-    SetError(no_solution_text().c_str(), -1);
-    return nullptr;
-  }
+  if (status() == solution_status::imprecise || refused_without_solution()) return nullptr;
   if (std::isnan(statistic("objective")) || !model_) return nullptr;
   // No array of zeros for data the result does not hold.
   if (!holds(part)) return nullptr;

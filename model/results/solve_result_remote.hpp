@@ -107,6 +107,11 @@ class SolveResultRemote final : public SolveResultBase {
   // Why GetSolveResult found no outcome; why the value queries have no solution.
   std::string no_outcome_text() const;
   std::string no_solution_text() const;
+  // Throws why the result has no value to give: an imprecise solution (518), or none at all.
+  void require_solution() const;
+  // Whether the result holds no solution at all, with the error set to say why (an imprecise
+  // one is left to the value queries, which refuse it themselves).
+  bool refused_without_solution();
   // Who cancelled a calculation that ended "error: CANCELLED": the caller or the service.
   const char* cancelled_text() const;
   double statistic(const char* key) const;
