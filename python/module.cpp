@@ -20,6 +20,7 @@ namespace {
 
 PYBIND11_MODULE(veloriumpy, module) {
   using namespace veloriumpy;
+  module.attr("__version__") = VELORIUM_VERSION;
   module.attr("kVeloriumInf") = py::float_(std::numeric_limits<double>::infinity());
   register_enumerations(module);
   declare_member_classes(module);

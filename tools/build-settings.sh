@@ -1,4 +1,34 @@
-# Build settings shared by the scripts in tools/ (sourced, not run).
+# Settings and helpers shared by the scripts in tools/ (sourced, not run).
+
+# The usage of the script that sources this file: its heading comment (from its second line to
+# the first line that is not a comment), without the comment marks.
+# The script's own path, taken when this file is sourced: the script may change its folder later.
+script_file="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
+script_usage() {
+  awk 'NR == 1 { next } /^#/ { sub(/^# ?/, ""); print; next } { exit }' "$script_file"
+}
+
+# An argument the script does not take: its usage on stderr, and exit status 2, before the
+# script has done anything.
+refuse_argument() {
+  echo "$(basename "$0"): unknown argument: $1" >&2
+  script_usage >&2
+  exit 2
+}
+
+# "--help" or "-h" as the only argument: the usage on stdout, exit status 0.
+answer_help() {
+  if [ $# -eq 1 ] && { [ "$1" = --help ] || [ "$1" = -h ]; }; then
+    script_usage
+    exit 0
+  fi
+}
+
+# For a script that takes no arguments: answers --help, refuses anything else.
+take_no_arguments() {
+  answer_help "$@"
+  if [ $# -gt 0 ]; then refuse_argument "$1"; fi
+}
 
 # The compiler cache lets builds share what they compile alike (the optimised build, the one
 # that pip's installation test makes, the benchmarks' own), and later runs reuse it.

@@ -75,8 +75,8 @@ class Exchange {
                           "setting up TLS");
     }
     error_code ec;
-    load_root_certificates(native, ec);
-    if (ec) throw_network_error(ec, "loading the trust roots");
+    const std::string loading = load_root_certificates(native, ec);
+    if (ec) throw_network_error(ec, loading);
     context_.set_verify_mode(ssl::verify_peer);
     stream_.emplace(io_, context_);
   }

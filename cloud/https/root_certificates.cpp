@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <boost/asio/ssl/error.hpp>
@@ -24,6 +25,9 @@ using X509Ptr = std::unique_ptr<X509, X509Free>;
 
 boost::system::error_code last_tls_error() {
   const unsigned long code = ERR_get_error();
+  // A failed system call (a file that cannot be opened) as the system's own error, which has
+  // a text; the TLS category has none for it.
+  if (code != 0 && ERR_SYSTEM_ERROR(code)) return {ERR_GET_REASON(code), boost::system::system_category()};
   return {static_cast<int>(code != 0 ? code : ERR_PACK(ERR_LIB_X509, 0, ERR_R_INTERNAL_ERROR)),
           boost::asio::error::get_ssl_category()};
 }
@@ -85,28 +89,33 @@ bool test_roots_enabled() noexcept {
 #endif
 }
 
-void load_root_certificates(SSL_CTX* context, boost::system::error_code& ec) {
+std::string load_root_certificates(SSL_CTX* context, boost::system::error_code& ec) {
   ec.clear();
+  const std::string built_in = "loading the trust roots";
   X509_STORE* store = SSL_CTX_get_cert_store(context);
   const ParsedBundle& bundle = parsed_bundle();
   if (!store || bundle.error) {
     ec = store ? bundle.error : last_tls_error();
-    return;
+    return built_in;
   }
   add_certificates(store, bundle.certificates, ec);
-  if (ec) return;
+  if (ec) return built_in;
 #ifdef VELORIUM_TEST_TRUST
   // Only builds made for tests reach this: they trust the authority of a local test service.
   if (const char* path = std::getenv("VELORIUM_TEST_ROOTS"); path && *path) {
+    const std::string test_file = built_in + " of the file that VELORIUM_TEST_ROOTS names, " + path;
+    ERR_clear_error();
     BioPtr file{BIO_new_file(path, "r")};
     if (!file) {
       ec = last_tls_error();
-      return;
+      return test_file;
     }
     const std::vector<X509Ptr> test_roots = read_certificates(file.get(), ec);
     if (!ec) add_certificates(store, test_roots, ec);
+    if (ec) return test_file;
   }
 #endif
+  return {};
 }
 
 }  // namespace velorium::nimbrova

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include <boost/system/error_code.hpp>
 #include <openssl/ssl.h>
@@ -17,8 +18,10 @@ extern const std::size_t kRootCertificateCount;
 // context. In a build made for tests (the CMake option VELORIUM_TEST_TRUST), the PEM
 // certificates of the file that the environment variable VELORIUM_TEST_ROOTS names are added
 // as well; any other build never looks at that variable. A certificate that cannot be parsed
-// or added, or a test file that cannot be read, sets `ec`.
-void load_root_certificates(SSL_CTX* context, boost::system::error_code& ec);
+// or added, or a test file that cannot be read, sets `ec` (an operating system error as such,
+// "No such file or directory"); the result then says what was being loaded, the test file
+// with the variable's name and the file's path.
+std::string load_root_certificates(SSL_CTX* context, boost::system::error_code& ec);
 
 // Whether this build takes test roots from VELORIUM_TEST_ROOTS.
 bool test_roots_enabled() noexcept;

@@ -38,7 +38,9 @@ def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else tempfile.gettempdir()
     model.write_mps(os.path.join(folder, "matrix_model.mps"))
     result = model.solve_remote()
-    if result.get_solve_result() != v.solve_result.success:
+    # success means that the calculation ended; the solution status says whether with a solution.
+    if result.get_solve_result() != v.solve_result.success or \
+            result.get_solution_status() not in (v.solution_status.optimal, v.solution_status.feasible):
         print(f"No solution:\n{result!r}")
         return 1
     print(f"Cheapest day: {result.get_objective_value():.10g}")

@@ -3,6 +3,9 @@
 
 #include "core/base/catalogue_error.hpp"
 #include "core/options/option_access.hpp"
+#include "core/options/option_allowed_text.hpp"
+#include "core/text/message_catalogue.hpp"
+#include "core/text/text_utils.hpp"
 #include "model/object/model_impl.hpp"
 
 namespace velorium::cpp_impl {
@@ -23,9 +26,16 @@ Value read_option(const VeloriumOptions& options, const char* name, Get get) {
   return value;
 }
 
-// Any refusal of a change becomes 409 with the name.
-void check_change(OptionStatus status, const char* name) {
-  if (status != OptionStatus::ok) throw_catalogue_error(kSetParameterFailed, shown_name(name));
+// Any refusal of a change becomes 409 with the name; a value of the wrong type or out of range
+// gets what the option accepts after it, where the caller reads it (the log line says only
+// what was refused).
+void check_change(const VeloriumOptions& options, OptionStatus status, const char* name) {
+  if (status == OptionStatus::ok) return;
+  const int index = status == OptionStatus::illegal_value ? find_option_index(options, name) : -1;
+  if (index < 0) throw_catalogue_error(kSetParameterFailed, shown_name(name));
+  const std::string text = formatString(get_message(kSetParameterFailed), name) + " - allowed: " +
+                           allowedValuesText(*options.records[static_cast<std::size_t>(index)]);
+  throw velorium_exception(-1, text.c_str());
 }
 
 }  // namespace
@@ -57,14 +67,14 @@ bool ModelImpl::GetBoolParam(const char* param_name) {
 void ModelImpl::SetIntParam(const char* param_name, int param_value) {
   guarded([&] {
     if (!param_name) throw_catalogue_error(kSetParameterFailed, shown_name(param_name));
-    check_change(setIntOption(options, param_name, param_value), param_name);
+    check_change(options, setIntOption(options, param_name, param_value), param_name);
   });
 }
 
 void ModelImpl::SetDblParam(const char* param_name, double param_value) {
   guarded([&] {
     if (!param_name) throw_catalogue_error(kSetParameterFailed, shown_name(param_name));
-    check_change(setDoubleOption(options, param_name, param_value), param_name);
+    check_change(options, setDoubleOption(options, param_name, param_value), param_name);
   });
 }
 
@@ -75,14 +85,14 @@ void ModelImpl::SetStringParam(const char* param_name, const char* param_value) 
   }
   guarded([&] {
     if (!param_name || !param_value) throw_catalogue_error(kSetParameterFailed, shown_name(param_name));
-    check_change(setOptionFromString(options, param_name, param_value), param_name);
+    check_change(options, setOptionFromString(options, param_name, param_value), param_name);
   });
 }
 
 void ModelImpl::SetBoolParam(const char* param_name, bool param_value) {
   guarded([&] {
     if (!param_name) throw_catalogue_error(kSetParameterFailed, shown_name(param_name));
-    check_change(setBoolOption(options, param_name, param_value), param_name);
+    check_change(options, setBoolOption(options, param_name, param_value), param_name);
   });
 }
 

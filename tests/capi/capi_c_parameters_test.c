@@ -72,6 +72,10 @@ typedef struct {
 } TypedRow;
 
 static const char* const typed_options[4] = {"compute_iis", "threads", "time_limit", "presolve"};
+/* What a refused change of each says the option accepts, after the catalogue text. */
+static const char* const typed_allowed[4] = {
+    " - allowed: true or false", " - allowed: integers from 0 to 2147483647", " - allowed: numbers from 0 to inf",
+    " - allowed: \"off\", \"on\", \"strong\", \"weak\" (in any letter case)"};
 
 /* Option `index` of typed_options read in its own type, as text. */
 static void own_value(VeloriumModel* model, int index, char* out, size_t size) {
@@ -131,8 +135,9 @@ static void every_typed_operation_against_every_option_type(void) {
       run_typed(model, rows[row].op, name, value, sizeof value);
       snprintf(what, sizeof what, "%s of %s", rows[row].what, name);
       if (want->fails) {
-        snprintf(failure, sizeof failure, "%s [%s]",
-                 is_read ? "Ошибка получения параметра" : "Ошибка изменения параметра", name);
+        snprintf(failure, sizeof failure, "%s [%s]%s",
+                 is_read ? "Ошибка получения параметра" : "Ошибка изменения параметра", name,
+                 is_read ? "" : typed_allowed[type]);
         CHECK(Model_GetErrorCode(model) == -1, what);
         CHECK_TEXT(Model_GetErrorText(model), failure, what);
         CHECK(log.lines == 1, what);
@@ -188,15 +193,15 @@ static void unknown_names_wrong_types_and_rejected_values_are_errors(void) {
         "reading a bool option as an int fails");
   CHECK_TEXT(Model_GetErrorText(model), "Ошибка получения параметра [log_to_console]", "with 408");
   Model_SetDblParam(model, "threads", 2.0);
-  CHECK_TEXT(Model_GetErrorText(model), "Ошибка изменения параметра [threads]",
-             "setting an int option from a double fails with 409");
+  CHECK_TEXT(Model_GetErrorText(model), "Ошибка изменения параметра [threads] - allowed: integers from 0 to 2147483647",
+             "setting an int option from a double fails with 409 and what the option accepts");
   Model_SetIntParam(model, "threads", 3);
   CHECK(Model_GetBoolParam(model, "threads") == 0 && Model_GetErrorCode(model) == -1,
         "an int option of 3 is no bool: the read fails and gives 0");
   CHECK_TEXT(Model_GetErrorText(model), "Ошибка получения параметра [threads]", "with 408");
   Model_SetIntParam(model, "velorium_debug_level", 9);
-  CHECK_TEXT(Model_GetErrorText(model), "Ошибка изменения параметра [velorium_debug_level]",
-             "a value above the option's range fails with 409");
+  CHECK_TEXT(Model_GetErrorText(model), "Ошибка изменения параметра [velorium_debug_level] - allowed: integers from 0 to 3",
+             "a value above the option's range fails with 409 and the range");
   CHECK(Model_GetIntParam(model, "velorium_debug_level") == 0, "and the option keeps its value");
   Model_SetStringParam(model, "presolve", "sometimes");
   CHECK(Model_GetErrorCode(model) == -1, "a text outside the allowed ones fails");

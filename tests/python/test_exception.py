@@ -27,7 +27,11 @@ def test_a_library_failure_carries_the_catalogue_text_and_nothing_else(model):
     (lambda m: m.get_int_param("nope"), re.escape("Ошибка получения параметра [nope]")),
     (lambda m: m.get_int_param("log_to_console"), re.escape("Ошибка получения параметра [log_to_console]")),
     (lambda m: m.set_dbl_param("время", 1.0), re.escape("Ошибка изменения параметра [время]")),
-    (lambda m: m.set_int_param("remote_timeout", 5), re.escape("Ошибка изменения параметра [remote_timeout]")),
+    # A refused value: what the option accepts follows the catalogue text.
+    (lambda m: m.set_int_param("remote_timeout", 5),
+     re.escape("Ошибка изменения параметра [remote_timeout] - allowed: integers from 10 to 600")),
+    (lambda m: m.set_string_param("presolve", "fast"),
+     re.escape('Ошибка изменения параметра [presolve] - allowed: "off", "on", "strong", "weak" (in any letter case)')),
     (lambda m: m.read("/nonexistent/folder/model.lp"),
      re.escape("Невозможно прочитать файл [/nonexistent/folder/model.lp]: ") + ".*/nonexistent/folder/model.lp.*"),
 ])

@@ -12,7 +12,7 @@ import veloriumpy as v
 
 def reject_option(model):
     """An operation that logs one line and fails: the option refuses the value 5."""
-    with pytest.raises(v.VeloriumException, match=r"^Ошибка изменения параметра \[remote_timeout\]$"):
+    with pytest.raises(v.VeloriumException, match=r"^Ошибка изменения параметра \[remote_timeout\] - allowed: integers from 10 to 600$"):
         model.set_int_param("remote_timeout", 5)
 
 

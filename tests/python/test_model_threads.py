@@ -307,7 +307,7 @@ def test_while_a_log_line_is_in_python_code_only_the_logging_thread_uses_the_mod
     model.set_log_callback(log)
     thread = threading.Thread(target=other_thread)
     thread.start()
-    with pytest.raises(v.VeloriumException, match=r"^Ошибка изменения параметра \[remote_timeout\]$"):
+    with pytest.raises(v.VeloriumException, match=r"^Ошибка изменения параметра \[remote_timeout\] - allowed: integers from 10 to 600$"):
         model.set_int_param("remote_timeout", 5)  # refused, with one log line
     thread.join()
     assert seen == {"own thread": model.get_name(), "other thread": LOG_BUSY_TEXT}

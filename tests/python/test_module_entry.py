@@ -1,6 +1,7 @@
 """What importing the module gives: its attributes in order, classes, docstrings, and the
 interpreter version check."""
 import os
+import re
 import subprocess
 import sys
 
@@ -35,6 +36,15 @@ def test_attributes_come_in_registration_order():
                    + ["SolveResult", "Constraint", "GeneralConstraint", "Variable", "LinearExpression",
                       "QuadExpression", "GeneralExpression", "Model", "VeloriumException", "sum",
                       "MatrixModel", "MatrixSolveResult", "MathFunc"])
+
+
+def test_the_version_is_the_librarys():
+    source = os.environ.get("VELORIUM_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+    with open(os.path.join(source, "CMakeLists.txt"), encoding="utf-8") as cmake:
+        project = re.search(r"^project\(velorium VERSION ([0-9.]+) ", cmake.read(), re.MULTILINE)
+    with open(os.path.join(source, "pyproject.toml"), encoding="utf-8") as pyproject:
+        package = re.search(r'^version = "([0-9.]+)"$', pyproject.read(), re.MULTILINE)
+    assert veloriumpy.__version__ == project.group(1) == package.group(1)
 
 
 def test_constant_and_module_docstring():

@@ -56,53 +56,97 @@ def checkout_view(folder):
     return dict(os.environ, PATH=f"{folder / 'bin'}:{os.environ['PATH']}")
 
 
-def run_python_snippet(environment):
-    return subprocess.run([sys.executable, "-c", readme_snippet(PYTHON_HEADING)], capture_output=True, text=True,
-                          timeout=120, env=environment)
+# The models each snippet is run against: its own (which has a solution), and with one line
+# added before the solve that leaves it without one. The snippets must tell the two apart.
+PYTHON_SOLVE_LINE = 'result = m.solve_remote("")'
+CPP_SOLVE_LINE = 'velorium::ISolveResult* result = model->SolveRemote("");'
+MODELS = {
+    "feasible": ("", ""),
+    # x is at most 10.
+    "infeasible": ('m.add_constraint(x >= 20, "impossible")',
+                   'model->AddConstraintLinear1(row, velorium::constraint_sense::greater_equal, 20.0, "impossible")'
+                   '->Release();'),
+    # A column without an upper bound whose objective coefficient raises the maximum.
+    "unbounded": ('m.add_variable(0, v.kVeloriumInf, 1, v.variable_type.continuous, "z")',
+                  'model->AddVariable(0.0, velorium::kVeloriumInf, 1.0, velorium::variable_type::continuous, "z")'
+                  '->Release();'),
+}
+
+
+def snippet_for(heading, solve_line, model):
+    """The README's snippet under `heading`, with the line of `model` added before its solve."""
+    text = readme_snippet(heading)
+    added = MODELS[model][0 if heading == PYTHON_HEADING else 1]
+    if not added:
+        return text
+    lines = text.splitlines(keepends=True)
+    at = [k for k, line in enumerate(lines) if solve_line in line]
+    assert len(at) == 1, f"the snippet solves once, in a line holding {solve_line}"
+    indent = lines[at[0]][:len(lines[at[0]]) - len(lines[at[0]].lstrip())]
+    lines.insert(at[0], indent + added + "\n")
+    return "".join(lines)
+
+
+def run_python_snippet(environment, model="feasible"):
+    return subprocess.run([sys.executable, "-c", snippet_for(PYTHON_HEADING, PYTHON_SOLVE_LINE, model)],
+                          capture_output=True, text=True, timeout=120, env=environment)
 
 
 def without_key(environment):
     return {name: value for name, value in environment.items() if name != "X_API_KEY"}
 
 
-# How the environment is changed, and what each snippet's last line must be (a prefix, and a
-# text the line holds).
+def unchanged(environment):
+    return environment
+
+
+# The model, how the environment is changed, and what each snippet's last line must be (a
+# prefix, and a text the line holds).
 OUTCOMES = [
-    ("solved", lambda env: env, ("38.0 10.0", ""), ("objective 21, x = 7", "")),
-    ("nobody listens", lambda env: dict(env, NIMBROVA_TEST_SERVER_ADDRESS=REFUSED_ADDRESS),
+    ("solved", "feasible", unchanged, ("38.0 10.0", ""), ("objective 21, x = 7", "")),
+    # The calculation ends, without a solution: the snippets say so, with the status.
+    ("infeasible", "infeasible", unchanged, ("no solution: infeasible", ""), ("no solution (status 3)", "")),
+    # Both models are MIPs, and the service's MIP solver does not tell unbounded from infeasible there.
+    ("unbounded", "unbounded", unchanged, ("no solution: infeasible_or_unbounded", ""),
+     ("no solution (status 5)", "")),
+    ("nobody listens", "feasible", lambda env: dict(env, NIMBROVA_TEST_SERVER_ADDRESS=REFUSED_ADDRESS),
      ("not solved: Ошибка: ", "Connection refused"), ("not solved (1): Ошибка: ", "Connection refused")),
     # C++: the code says it (remote_api_key_not_set), the client's log line above says why.
-    ("no API key", without_key,
+    ("no API key", "feasible", without_key,
      ("Solve is not successful. Reason: ", "X_API_KEY"), ("not solved (3):", "")),
 ]
 
 
-@pytest.mark.parametrize("case, change, python_line, cpp_line", OUTCOMES, ids=[case[0] for case in OUTCOMES])
-def test_the_python_snippet_shows_the_outcome_or_why_there_is_none(calc_service, case, change, python_line,
+@pytest.mark.parametrize("case, model, change, python_line, cpp_line", OUTCOMES, ids=[case[0] for case in OUTCOMES])
+def test_the_python_snippet_shows_the_outcome_or_why_there_is_none(calc_service, case, model, change, python_line,
                                                                      cpp_line):  # noqa: F811 (the fixture)
-    finished = run_python_snippet(change(dict(os.environ)))
+    finished = run_python_snippet(change(dict(os.environ)), model)
     assert finished.returncode == 0, finished.stderr
     last = finished.stdout.strip().splitlines()[-1]
     assert last.startswith(python_line[0]) and python_line[1] in last, finished.stdout
 
 
 @pytest.fixture(scope="module")
-def cpp_snippet(tmp_path_factory):
-    """The README's C++ snippet, built by the README's compile line."""
-    folder = tmp_path_factory.mktemp("readme")
-    environment = checkout_view(folder)
-    built = subprocess.run(["bash", "-c", the_readme_compile_line()], cwd=folder, capture_output=True, text=True,
-                           timeout=300, env=environment)
-    assert built.returncode == 0, built.stdout + built.stderr
-    return str(folder / "snippet")
+def cpp_snippets(tmp_path_factory):
+    """The README's C++ snippet for each model, built by the README's compile line."""
+    built = {}
+    for model in MODELS:
+        folder = tmp_path_factory.mktemp("readme")
+        environment = checkout_view(folder)
+        (folder / "snippet.cpp").write_text(snippet_for(CPP_HEADING, CPP_SOLVE_LINE, model), encoding="utf-8")
+        compiled = subprocess.run(["bash", "-c", the_readme_compile_line()], cwd=folder, capture_output=True,
+                                  text=True, timeout=300, env=environment)
+        assert compiled.returncode == 0, compiled.stdout + compiled.stderr
+        built[model] = str(folder / "snippet")
+    return built
 
 
-@pytest.mark.parametrize("case, change, python_line, cpp_line", OUTCOMES, ids=[case[0] for case in OUTCOMES])
-def test_the_cpp_snippet_shows_the_outcome_or_why_there_is_none(calc_service, cpp_snippet, case, change, python_line,
-                                                                  cpp_line):  # noqa: F811 (the fixture)
+@pytest.mark.parametrize("case, model, change, python_line, cpp_line", OUTCOMES, ids=[case[0] for case in OUTCOMES])
+def test_the_cpp_snippet_shows_the_outcome_or_why_there_is_none(calc_service, cpp_snippets, case, model, change,
+                                                                  python_line, cpp_line):  # noqa: F811 (the fixture)
     # A program of its own, so the sanitizers look for leaks too (the interpreter's tests cannot).
     environment = change(dict(os.environ, ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"))
-    finished = subprocess.run([cpp_snippet], capture_output=True, text=True, timeout=120, env=environment)
+    finished = subprocess.run([cpp_snippets[model]], capture_output=True, text=True, timeout=120, env=environment)
     assert finished.returncode == 0, finished.stdout + finished.stderr
     last = finished.stdout.strip().splitlines()[-1]
     assert last.startswith(cpp_line[0]) and cpp_line[1] in last, finished.stdout

@@ -69,7 +69,7 @@ TEST_F(ModelValues, AFailedCallRaisesTheLibrarysTextAndLeavesTheValueUsable) {
   EXPECT_EQ(failure_of([&] { model.get_variable("nope"); }), "-1 Переменная с именем [nope] отсутствует");
   EXPECT_EQ(failure_of([&] { model.get_int_param("nope"); }), "-1 Ошибка получения параметра [nope]");
   EXPECT_EQ(failure_of([&] { model.set_int_param("remote_timeout", 5); }),
-            "-1 Ошибка изменения параметра [remote_timeout]");
+            "-1 Ошибка изменения параметра [remote_timeout] - allowed: integers from 10 to 600");
   EXPECT_EQ(model.get_variables_count(), 3);
   // A remote solve whose temporary folder does not exist fails before anything is sent.
   model.set_string_param("temp_folder_path", "/nonexistent/velorium");

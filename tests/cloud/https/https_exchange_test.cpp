@@ -276,6 +276,27 @@ TEST_F(HttpsExchangeTest, WithoutTheTestRootsTheTestAuthorityIsNotTrusted) {
   EXPECT_TRUE(server_->journal().empty());
 }
 
+// A test-roots file that cannot be used fails every request before it connects, and the text
+// names the variable, the file and why.
+TEST_F(HttpsExchangeTest, TestRootsThatCannotBeLoadedAreNamedWithTheReason) {
+  const test::ScratchDir dir;
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {dir.file("no-such.pem"), "No such file or directory [system:2]"},
+      {dir.write("notes.pem", "no certificate here\n"), "no start line"},
+  };
+  for (const auto& c : cases) {
+    test::ScopedEnv roots("VELORIUM_TEST_ROOTS", c.path);
+    const std::string failure = failure_of<boost::system::system_error>([&] { get(server_->url("/t")); });
+    EXPECT_EQ(failure.rfind("loading the trust roots of the file that VELORIUM_TEST_ROOTS names, " + c.path + ": ", 0),
+              0u) << failure;
+    EXPECT_NE(failure.find(c.reason), std::string::npos) << failure;
+  }
+  EXPECT_TRUE(server_->journal().empty());
+}
+
 TEST_F(HttpsExchangeTest, ATunnelThroughTheProxyCarriesNoApiKey) {
   test::ConnectRelay relay;
   const std::size_t cached_before = proxy_endpoint_cache_size();

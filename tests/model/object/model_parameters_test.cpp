@@ -75,6 +75,10 @@ struct TypedRow {
 };
 
 constexpr const char* kTypedOptions[4] = {"compute_iis", "threads", "time_limit", "presolve"};
+// What a refused change of each says the option accepts, after the catalogue text.
+constexpr const char* kTypedAllowed[4] = {" - allowed: true or false", " - allowed: integers from 0 to 2147483647",
+                                          " - allowed: numbers from 0 to inf",
+                                          " - allowed: \"off\", \"on\", \"strong\", \"weak\" (in any letter case)"};
 
 // The value of option `index` of kTypedOptions, read in its own type.
 std::string own_value(ModelImpl& model, int index) {
@@ -138,7 +142,8 @@ TEST(ModelParameterTypes, EveryTypedOperationAgainstEveryOptionType) {
         EXPECT_TRUE(callback.lines.empty()) << callback.all();
       } else {
         EXPECT_EQ(model->GetErrorCode(), -1);
-        EXPECT_EQ(model->GetErrorText(), velorium::testing::catalogue_text(is_read ? 408 : 409, name));
+        EXPECT_EQ(model->GetErrorText(), is_read ? velorium::testing::catalogue_text(408, name)
+                                                 : velorium::testing::catalogue_text(409, name) + kTypedAllowed[type]);
         ASSERT_EQ(callback.lines.size(), 1u) << callback.all();
         const std::string reason = velorium::testing::catalogue_text(want.logged, name);
         EXPECT_EQ(callback.lines[0], std::string(get_message(72)) + reason);
@@ -160,27 +165,44 @@ TEST_F(ModelParameters, ChangingByNameAndType) {
   model->SetDblParam("mip_rel_gap", 0.25);
   EXPECT_EQ(model->GetDblParam("mip_rel_gap"), 0.25);
 
+  // A refused value says what the option accepts after the catalogue text; a name that is no
+  // option, or a null, has nothing to add.
   struct Case {
     const char* what;
     std::function<void()> change;
     const char* name;
+    std::string allowed;
   };
   const std::vector<Case> refused = {
-      {"bool below an int range", [&] { model->SetBoolParam("remote_timeout", true); }, "remote_timeout"},
-      {"negative time limit", [&] { model->SetDblParam("time_limit", -1.0); }, "time_limit"},
-      {"double for an int", [&] { model->SetDblParam("threads", 2.0); }, "threads"},
-      {"text that is no number", [&] { model->SetStringParam("remote_timeout", "60s"); }, "remote_timeout"},
-      {"value not allowed", [&] { model->SetStringParam("presolve", "medium"); }, "presolve"},
-      {"unknown name", [&] { model->SetIntParam("no_such_option", 1); }, "no_such_option"},
-      {"null name", [&] { model->SetBoolParam(nullptr, true); }, "null"},
-      {"null name for a text", [&] { model->SetStringParam(nullptr, "1"); }, "null"},
-      {"null value", [&] { model->SetStringParam("presolve", nullptr); }, "presolve"},
-      {"null log file", [&] { model->SetStringParam("log_file", nullptr); }, "log_file"},
+      {"bool below an int range", [&] { model->SetBoolParam("remote_timeout", true); }, "remote_timeout",
+       " - allowed: integers from 10 to 600"},
+      {"int below its range", [&] { model->SetIntParam("remote_timeout", 5); }, "remote_timeout",
+       " - allowed: integers from 10 to 600"},
+      {"negative time limit", [&] { model->SetDblParam("time_limit", -1.0); }, "time_limit",
+       " - allowed: numbers from 0 to inf"},
+      {"fraction above its range", [&] { model->SetDblParam("mip_heuristic_effort", 1.5); }, "mip_heuristic_effort",
+       " - allowed: numbers from 0 to 1"},
+      {"double for an int", [&] { model->SetDblParam("threads", 2.0); }, "threads",
+       " - allowed: integers from 0 to 2147483647"},
+      {"text that is no number", [&] { model->SetStringParam("remote_timeout", "60s"); }, "remote_timeout",
+       " - allowed: integers from 10 to 600"},
+      {"text that is no bool", [&] { model->SetStringParam("output_flag", "maybe"); }, "output_flag",
+       " - allowed: true or false"},
+      {"value not allowed", [&] { model->SetStringParam("presolve", "medium"); }, "presolve",
+       " - allowed: \"off\", \"on\", \"strong\", \"weak\" (in any letter case)"},
+      {"int for any text", [&] { model->SetIntParam("temp_folder_path", 1); }, "temp_folder_path",
+       " - allowed: any text"},
+      {"unknown name", [&] { model->SetIntParam("no_such_option", 1); }, "no_such_option", ""},
+      {"null name", [&] { model->SetBoolParam(nullptr, true); }, "null", ""},
+      {"null name for a text", [&] { model->SetStringParam(nullptr, "1"); }, "null", ""},
+      {"null value", [&] { model->SetStringParam("presolve", nullptr); }, "presolve", ""},
+      {"null log file", [&] { model->SetStringParam("log_file", nullptr); }, "log_file", ""},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.what);
     c.change();
-    expect_failure(model, 409, c.name);
+    EXPECT_EQ(model->GetErrorCode(), -1);
+    EXPECT_EQ(model->GetErrorText(), velorium::testing::catalogue_text(409, c.name) + c.allowed);
   }
   EXPECT_EQ(model->GetIntParam("remote_timeout"), 60) << "a refused change leaves the option";
   EXPECT_EQ(model->GetDblParam("time_limit"), kVeloriumInf);
