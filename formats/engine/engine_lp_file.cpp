@@ -149,7 +149,7 @@ class EngineLpWriter : private LpItemWriter {
         if (i < j || value == 0.0) continue;
         if (i != j) value *= 2.0;
         item_.assign(1, ' ');
-        appendSignedGeneral(item_, value, 15);
+        appendSignedLpNumber(item_, value);
         item_ += ' ';
         item_ += (*column_names_)[j];
         item_ += " * ";

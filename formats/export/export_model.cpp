@@ -1,13 +1,17 @@
 #include "formats/export/export_model.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <unordered_map>
 
 #include "core/base/prefetch.hpp"
 #include "core/names/names_holder.hpp"
 #include "core/text/message_catalogue.hpp"
 #include "core/text/number_text.hpp"
 #include "core/text/text_utils.hpp"
+#include "formats/common/number_text.hpp"
 #include "formats/export/legal_names.hpp"
 #include "formats/export/used_name_set.hpp"
 #include "velorium/velorium.hpp"
@@ -43,6 +47,40 @@ std::string_view defaultName(std::string& scratch, const char* prefix, std::size
   appendDecimal(scratch, index);
   return scratch;
 }
+
+// A quadratic coefficient of the objective is written doubled (the objective's part is one half
+// x'Qx in both formats), and the MPS writer sums the terms of one pair of columns: a value that
+// would become infinite on the way makes the file unreadable, so the model is refused with the
+// first such pair. Most models are told at once by the sum of all magnitudes.
+void checkQuadraticPart(const ExportModel& copy, const Expression& expression, const ExportNamed& owner, double limit) {
+  if (expression.quadratic_terms.empty()) return;
+  double total = 0.0;
+  for (const QuadTerm& term : expression.quadratic_terms) total += std::fabs(term.coefficient);
+  if (total <= limit) return;
+  std::unordered_map<std::uint64_t, double> sums;
+  sums.reserve(expression.quadratic_terms.size());
+  for (const QuadTerm& term : expression.quadratic_terms) {
+    const auto low = static_cast<std::uint32_t>(std::min(term.variable1, term.variable2));
+    const auto high = static_cast<std::uint32_t>(std::max(term.variable1, term.variable2));
+    double& sum = sums[(std::uint64_t{low} << 32) | high];
+    sum += term.coefficient;
+    if (std::fabs(term.coefficient) <= limit && std::fabs(sum) <= limit) continue;
+    const double shown = std::fabs(term.coefficient) > limit ? term.coefficient : sum;
+    std::string text = "Коэффициент ";
+    appendGeneral(text, shown, 17);
+    text += " при ";
+    text += copy.columns[low].name;
+    text += " * ";
+    text += copy.columns[high].name;
+    text += " в ";
+    text += owner.name;
+    text += " не записать: в файле он стал бы бесконечностью";
+    throw velorium_exception(-1, text.c_str());
+  }
+}
+
+constexpr double kLargestObjectiveQuadratic = std::numeric_limits<double>::max() / 2.0;
+constexpr double kLargestRowQuadratic = std::numeric_limits<double>::max();
 
 }  // namespace
 
@@ -157,11 +195,13 @@ ExportModel buildExportModel(const Model& model, ExportContent content) {
       row.type = sides.type;
       row.rhs = sides.rhs - source.expression.constant;
       row.range = sides.range;
+      checkQuadraticPart(copy, source.expression, row, kLargestRowQuadratic);
     }
     // The objective is a row of the MPS file, so its name must not clash with a row's. Rows
     // are named first: a row keeps the name its model gave it even when it is "obj".
     std::string_view name = poolName(pool, model.objective.name_id);
     assignUniqueName(copy, copy.objective, name.empty() ? std::string_view("obj") : name, used);
+    checkQuadraticPart(copy, model.objective, copy.objective, kLargestObjectiveQuadratic);
   }
 
   {

@@ -71,9 +71,13 @@ bool containsForbiddenNameChar(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return kForbidden[static_cast<unsigned char>(c)]; });
 }
 
+bool isLpNodeDelimiter(std::string_view text) {
+  return text.size() == 1 && (text[0] == '(' || text[0] == ')' || text[0] == ',');
+}
+
 bool isLegalName(std::string_view name) {
   return !name.empty() && name.front() != '.' && !startsWithNumber(name) && !isLpKeyword(name) && !isMpsReservedWord(name) &&
-         !containsForbiddenNameChar(name);
+         !isLpNodeDelimiter(name) && !containsForbiddenNameChar(name);
 }
 
 std::string makeLegalName(std::string_view name) {
@@ -82,8 +86,19 @@ std::string makeLegalName(std::string_view name) {
     if (kForbidden[static_cast<unsigned char>(c)]) c = '_';
   }
   if (result.empty()) return "name";
-  if (result.front() == '.' || startsWithNumber(result) || isLpKeyword(result) || isMpsReservedWord(result)) {
+  if (result.front() == '.' || startsWithNumber(result) || isLpKeyword(result) || isMpsReservedWord(result) ||
+      isLpNodeDelimiter(result)) {
     result.insert(0, 1, '_');
+  }
+  return result;
+}
+
+std::string writtenModelName(std::string_view name) {
+  if (name.size() > kLongestModelName) return {};
+  std::string result(name);
+  for (char& c : result) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || c == ' ') c = '_';
   }
   return result;
 }

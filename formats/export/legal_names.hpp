@@ -33,15 +33,26 @@ bool startsWithNumber(std::string_view text);
 
 bool containsForbiddenNameChar(std::string_view text);
 
+// True for "(", ")" and ",": the delimiters of a general constraint's node in an LP file, which
+// the reader takes for such when they stand alone between blanks, as a name there does.
+bool isLpNodeDelimiter(std::string_view text);
+
 // True when `name` can be written unchanged: not empty, not starting with a number or a ".",
-// no keyword and no forbidden byte. cbc misreads an LP name that begins with "." and glpsol
-// refuses it.
+// no keyword, no node delimiter and no forbidden byte. cbc misreads an LP name that begins
+// with "." and glpsol refuses it.
 bool isLegalName(std::string_view name);
 
 // The legal form of any name: forbidden bytes become "_", an empty name becomes "name", and a
-// result that starts with a number or a "." or is a keyword gets one "_" in front (not tested
-// again).
+// result that starts with a number or a "." or is a keyword or a node delimiter gets one "_" in
+// front (not tested again).
 std::string makeLegalName(std::string_view name);
 std::string makeLegalName(const char* name);
+
+// The model's name as a file's heading carries it: each ASCII control byte or blank becomes
+// "_", so that the name can neither end its line nor split into fields; a name longer than
+// kLongestModelName bytes is left out (empty), as glpsol refuses any longer field. Readers
+// name a model after its file, so the text only has to leave the file readable.
+inline constexpr std::size_t kLongestModelName = 255;
+std::string writtenModelName(std::string_view name);
 
 }  // namespace velorium

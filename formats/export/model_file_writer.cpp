@@ -19,9 +19,11 @@ bool finishModelFile(TextOutput& out, const VeloriumLogOptions& log, const std::
 
 VeloriumStatus ModelFileWriter::writeModelToFile(const VeloriumLogOptions& log, const std::string& path,
                                                  const Model& model) {
+  // The copy first: a model that no file can carry fails before the target is touched.
+  ExportModel copy = buildExportModel(model, exportContent());
+  checkCopy(copy);
   TextOutput out;
   if (!openModelFile(out, log, path)) return kVeloriumStatusError;
-  ExportModel copy = buildExportModel(model, exportContent());
   writeFile(out, copy);
   if (!finishModelFile(out, log, path)) return kVeloriumStatusError;
   reportRenamedNames(copy, log);
@@ -30,6 +32,7 @@ VeloriumStatus ModelFileWriter::writeModelToFile(const VeloriumLogOptions& log, 
 
 std::string ModelFileWriter::writeModelToText(const Model& model) {
   ExportModel copy = buildExportModel(model, exportContent());
+  checkCopy(copy);
   return collectText([&](TextOutput& out) { writeFile(out, copy); });
 }
 

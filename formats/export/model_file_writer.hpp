@@ -27,10 +27,10 @@ class ModelFileWriter {
   virtual ~ModelFileWriter() = default;
 
   // Writes `model` to `path` (created, or emptied when it exists) and returns 0. When the
-  // file cannot be created: catalogue message 69 as an error, nothing built, -1. When the
-  // file cannot be written whole (a full disk): message 118 as an error, -1. The renamed
-  // names are logged after the file is closed. A model that refers to a missing variable
-  // throws velorium_exception before anything is written.
+  // file cannot be created: catalogue message 69 as an error, -1. When the file cannot be
+  // written whole (a full disk): message 118 as an error, -1. The renamed names are logged
+  // after the file is closed. A model that refers to a missing variable, or that this format
+  // cannot carry (checkCopy), throws velorium_exception before the file is opened.
   VeloriumStatus writeModelToFile(const VeloriumLogOptions& log, const std::string& path, const Model& model);
 
   // The text that writeModelToFile puts in the file.
@@ -38,6 +38,8 @@ class ModelFileWriter {
 
  protected:
   virtual ExportContent exportContent() const = 0;
+  // Throws velorium_exception, with the reason, when the file would not read back as the model.
+  virtual void checkCopy(const ExportModel& copy) const { (void)copy; }
   // Prints the whole file.
   virtual void writeFile(TextOutput& out, const ExportModel& copy) = 0;
 };

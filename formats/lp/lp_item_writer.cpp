@@ -1,17 +1,29 @@
 #include "formats/lp/lp_item_writer.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "formats/common/number_text.hpp"
 
 namespace velorium {
 
 namespace {
+
 constexpr int kLpPrecision = 15;
+constexpr double kLargestOf15Digits = 1.79769313486231e308;
+
+int lpPrecisionOf(double value) {
+  return std::fabs(value) > kLargestOf15Digits && std::isfinite(value) ? 17 : kLpPrecision;
 }
 
+}  // namespace
+
 void appendLpNumber(std::string& text, double value) {
-  appendGeneral(text, withoutMinusZero(value), kLpPrecision);
+  appendGeneral(text, withoutMinusZero(value), lpPrecisionOf(value));
+}
+
+void appendSignedLpNumber(std::string& text, double value) {
+  appendSignedGeneral(text, withoutMinusZero(value), lpPrecisionOf(value));
 }
 
 void LpItemWriter::writeLpText(std::string_view item) {
@@ -29,7 +41,7 @@ void LpItemWriter::writeLpNumber(double value) {
 
 void LpItemWriter::writeLpSignedNumber(double value) {
   number_.assign(1, ' ');
-  appendSignedGeneral(number_, withoutMinusZero(value), kLpPrecision);
+  appendSignedLpNumber(number_, value);
   writeLpText(number_);
 }
 

@@ -23,8 +23,8 @@ class LpItemWriter {
   void finishLpItems() { out_ = nullptr; }
 
   void writeLpText(std::string_view item);
-  void writeLpNumber(double value);        // the item " %.15g"
-  void writeLpSignedNumber(double value);  // the item " %+.15g"
+  void writeLpNumber(double value);        // the item " " and appendLpNumber's text
+  void writeLpSignedNumber(double value);  // the same with the sign always shown
   void writeLpLineBreak();
   // A linear coefficient before the `term_number`-th term (from 1): nothing or " +" for 1,
   // " -" for -1, otherwise the sign item and the number item.
@@ -37,7 +37,11 @@ class LpItemWriter {
   std::string number_;  // a number item being composed
 };
 
-// The text of `value` as " %.15g" writes it, without the blank.
+// The text of `value` as "%.15g" writes it, or as "%.17g" for a finite number beyond the
+// largest of 15 digits (1.79769313486231e308), which 15 digits would round to
+// 1.79769313486232e308, past the largest double: that text reads as infinity.
 void appendLpNumber(std::string& text, double value);
+// The same with the sign always shown ("%+.15g").
+void appendSignedLpNumber(std::string& text, double value);
 
 }  // namespace velorium

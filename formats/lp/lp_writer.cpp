@@ -19,17 +19,23 @@ bool hasBinaryBounds(const Variable& variable) { return variable.lower == 0.0 &&
 
 const std::vector<LinearTerm>& LpWriter::mergedLinearTerms(const Expression& expression) {
   merged_.clear();
+  first_named_.clear();
   for (const LinearTerm& term : expression.linear_terms) {
     if (term.coefficient == 0.0) continue;
     std::int32_t& slot = merge_slot_[static_cast<std::size_t>(term.variable)];
     if (slot < 0) {
+      first_named_.push_back(slot == kNeverNamed);
       slot = static_cast<std::int32_t>(merged_.size());
       merged_.push_back(term);
     } else {
       merged_[static_cast<std::size_t>(slot)].coefficient += term.coefficient;
     }
   }
-  for (const LinearTerm& term : merged_) merge_slot_[static_cast<std::size_t>(term.variable)] = -1;
+  // A sum of 0 is not written, so it names its variable only if an earlier line did.
+  for (std::size_t k = 0; k < merged_.size(); ++k) {
+    merge_slot_[static_cast<std::size_t>(merged_[k].variable)] =
+        merged_[k].coefficient == 0.0 && first_named_[k] ? kNeverNamed : kNamed;
+  }
   return merged_;
 }
 
@@ -51,6 +57,7 @@ void LpWriter::writeLpExpression(const Expression& expression, bool objective) {
     writeLpText(" 0");
     writeLpText(" ");
     writeLpText((*column_names_)[0]);
+    noteNamed(0);
   }
   writeLpText(" ");
   if (!expression.quadratic_terms.empty()) {
@@ -72,6 +79,8 @@ void LpWriter::writeLpExpression(const Expression& expression, bool objective) {
       }
       item_ += ' ';
       item_ += copy_->columns[static_cast<std::size_t>(term.variable1)].name;
+      noteNamed(term.variable1);
+      noteNamed(term.variable2);
       if (term.variable1 == term.variable2) {
         item_ += "^2";
       } else {
@@ -112,6 +121,7 @@ void LpWriter::writeLpRowLabel(std::size_t row) {
   writeLpText(item_);
   const Constraint& source = copy_->model.rows[row];
   if (source.indicator_variable < 0) return;
+  noteNamed(source.indicator_variable);
   writeLpText(copy_->columns[static_cast<std::size_t>(source.indicator_variable)].name);
   writeLpText(" = ");
   writeLpText(source.indicator_value ? "1" : "0");
@@ -140,7 +150,15 @@ void LpWriter::writeLpBounds() {
   for (std::size_t j = 0; j < copy_->columns.size(); ++j) {
     const Variable& variable = copy_->model.variables[j];
     std::string_view name = copy_->columns[j].name;
-    if (variable.lower == 0.0 && variable.upper == INFINITY) continue;
+    if (variable.lower == 0.0 && variable.upper == INFINITY) {
+      // Any other kind is listed in a section of its own below.
+      if (merge_slot_[j] != kNeverNamed || copy_->columns[j].kind != kExportContinuous) continue;
+      item_.assign(name);
+      item_ += " >= 0";
+      writeLpText(item_);
+      writeLpLineBreak();
+      continue;
+    }
     if (isBinaryOrInteger(variable) && hasBinaryBounds(variable)) continue;  // listed under Binaries
     if (variable.lower == -INFINITY && variable.upper == INFINITY) {
       item_.assign(name);
@@ -179,6 +197,15 @@ void LpWriter::writeLpVariableSection(std::string_view header, Predicate selects
     }
     writeLpText(copy_->columns[j].name);
     writeLpLineBreak();
+  }
+}
+
+void LpWriter::noteGeneralConstraintColumns() {
+  for (const GeneralConstraintRecord& general : copy_->model.general_constraints) {
+    noteNamed(general.result_variable);
+    for (const ExprNodeRecord& node : general.nodes) {
+      if (node.type == ExprNodeRecord::kVariableType) noteNamed(node.variable_index());
+    }
   }
 }
 
@@ -222,7 +249,7 @@ void LpWriter::writeLpGeneralConstraints() {
 void LpWriter::writeFile(TextOutput& out, const ExportModel& copy) {
   startLpItems(out);
   copy_ = &copy;
-  merge_slot_.assign(copy.columns.size(), -1);
+  merge_slot_.assign(copy.columns.size(), kNeverNamed);
   column_names_ = std::make_unique<NameSlots>(copy.columns, 0);
   const Model& model = copy.model;
 
@@ -242,6 +269,7 @@ void LpWriter::writeFile(TextOutput& out, const ExportModel& copy) {
   writeLpLineBreak();
   writeLpConstraints();
 
+  noteGeneralConstraintColumns();
   writeLpText("\nBounds");
   writeLpLineBreak();
   writeLpBounds();
@@ -264,6 +292,7 @@ void LpWriter::writeFile(TextOutput& out, const ExportModel& copy) {
 
   merge_slot_ = {};
   merged_ = {};
+  first_named_ = {};
   column_names_.reset();
   finishLpItems();
   copy_ = nullptr;

@@ -30,14 +30,22 @@ class LpWriter : public ModelFileWriter, private LpItemWriter {
   template <typename Predicate>
   void writeLpVariableSection(std::string_view header, Predicate selects);
   void writeLpGeneralConstraints();
+  void noteGeneralConstraintColumns();
   // The expression's linear terms with repeated variables summed, in order of first
   // appearance; sums of 0 are left out.
   const std::vector<LinearTerm>& mergedLinearTerms(const Expression& expression);
 
   const ExportModel* copy_ = nullptr;
   std::unique_ptr<NameSlots> column_names_;  // looked up at random, term by term
-  std::vector<std::int32_t> merge_slot_;  // per variable: its place in merged_, or -1
+  // Per variable: its place in merged_ while an expression is merged, else kNamed once a
+  // written term, an indicator or a general constraint has named it and kNeverNamed before.
+  // A continuous column that nothing names gets a line in Bounds, so that it reads back.
+  static constexpr std::int32_t kNamed = -1;
+  static constexpr std::int32_t kNeverNamed = -2;
+  void noteNamed(std::int32_t variable) { merge_slot_[static_cast<std::size_t>(variable)] = kNamed; }
+  std::vector<std::int32_t> merge_slot_;
   std::vector<LinearTerm> merged_;
+  std::vector<std::uint8_t> first_named_;  // per entry of merged_: its variable was never named
   std::string item_;  // an item being composed
 };
 

@@ -8,6 +8,7 @@
 
 #include "formats/common/number_text.hpp"
 #include "formats/export/gen_expr_type_names.hpp"
+#include "formats/export/legal_names.hpp"
 #include "formats/mps/mps_lines.hpp"
 
 namespace velorium {
@@ -48,7 +49,7 @@ void writeBoundLine(std::string& out, std::string_view type, std::string_view na
 void writeHeaderLines(TextOutput& out, const ExportModel& copy) {
   std::string& text = out.text();
   text += "NAME        ";
-  text += copy.model.name;
+  text += writtenModelName(copy.model.name);
   text += "\nOBJSENSE\n  ";
   text += copy.model.objective_sense != 0 ? "MAX\n" : "MIN\n";
   text += "ROWS\n N  ";
@@ -91,6 +92,21 @@ void writeMpsRanges(TextOutput& out, const ExportModel& copy) {
 }
 
 }  // namespace
+
+void MpsWriter::checkCopy(const ExportModel& copy) const {
+  for (std::size_t i = 0; i < copy.rows.size(); ++i) {
+    if (isFinite(copy.rows[i].range)) continue;
+    const Constraint& row = copy.model.rows[i];
+    std::string text = "Ограничение ";
+    text += copy.rows[i].name;
+    text += " с границами ";
+    appendNumber(text, row.lower);
+    text += " и ";
+    appendNumber(text, row.upper);
+    text += " не записать в MPS: разность границ больше наибольшего числа";
+    throw velorium_exception(-1, text.c_str());
+  }
+}
 
 void MpsWriter::writeFile(TextOutput& out, const ExportModel& copy) {
   writeHeaderLines(out, copy);

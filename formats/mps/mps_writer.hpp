@@ -14,6 +14,9 @@ namespace velorium {
 class MpsWriter : public ModelFileWriter {
  protected:
   ExportContent exportContent() const override { return ExportContent::with_column_entries; }
+  // A ranged row is its upper bound and the width of its range: a width beyond the largest
+  // double has no number.
+  void checkCopy(const ExportModel& copy) const override;
   void writeFile(TextOutput& out, const ExportModel& copy) override;
 };
 

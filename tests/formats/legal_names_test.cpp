@@ -55,6 +55,11 @@ const LegalCase kLegalCases[] = {
     {"ENDATA", "_ENDATA"},
     {"rhs", "rhs"},
     {"NAME", "_NAME"},
+    {"(", "_("},
+    {")", "_)"},
+    {",", "_,"},
+    {"(x", "(x"},
+    {"f(x,y)", "f(x,y)"},
 };
 
 TEST(LegalNames, WritesEachNameInItsLegalForm) {

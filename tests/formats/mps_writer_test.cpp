@@ -43,8 +43,9 @@ TEST(MpsWriter, OffsetRangesFreeRowsAndEmptyColumns) {
   m.addRow("ge", 0, kInf, {{x, 3}});
   m.setObjective({{x, 1}}, 3, 1);
   (void)unused;
+  // The blank of the model's name would split its field (cbc names the model "my").
   EXPECT_EQ(mpsText(m.model),
-            "NAME        my model\n"
+            "NAME        my_model\n"
             "OBJSENSE\n"
             "  MAX\n"
             "ROWS\n"

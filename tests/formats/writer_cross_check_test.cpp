@@ -171,6 +171,23 @@ TestModel noObjective() {
   return m;
 }
 
+// smallMinimum named with lines of another model, which a file must not carry as lines (a row
+// inj that x = 9 would satisfy, then the optimum 9).
+TestModel injectingModelName() {
+  TestModel m = smallMinimum();
+  m.model.name = "evil\nROWS\n G inj\nCOLUMNS\n    x inj 1\nRHS\n    RHS inj 9\n";
+  return m;
+}
+
+// smallMinimum with a column in [0, inf) that no row or objective names, and one without a
+// model name of ASCII.
+TestModel columnWithoutTerms() {
+  TestModel m = smallMinimum();
+  m.addVariable("w");
+  m.model.name = "модель";
+  return m;
+}
+
 struct KnownModel {
   const char* title;
   std::function<TestModel()> build;
@@ -189,6 +206,8 @@ const KnownModel kKnownModels[] = {
     {"zero right-hand sides", zeroRightHandSides, 0},
     {"no rows", noRows, -20},
     {"no objective", noObjective, 0},
+    {"a model name that holds lines", injectingModelName, 2.8},
+    {"a column without terms", columnWithoutTerms, 2.8},
 };
 
 void expectOptimum(const test::SolverOutcome& outcome, double optimum, const std::string& path) {

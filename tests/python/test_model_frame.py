@@ -79,6 +79,20 @@ def test_every_writer_writes_own_or_generated_names(quiet_model, lp_file, tmp_pa
         assert without_name(open(again).read()) == without_name(open(path).read())
 
 
+def test_the_models_name_adds_no_lines_to_an_mps_file(quiet_model, lp_file, tmp_path):
+    quiet_model.read(lp_file)
+    quiet_model.set_name("evil\nROWS\n G inj\nCOLUMNS\n    x inj 1\nRHS\n    RHS inj 9")
+    path, again = str(tmp_path / "named.mps"), str(tmp_path / "again.lp")
+    quiet_model.write_mps(path)
+    assert open(path).read().splitlines()[:2] == [
+        "NAME        evil_ROWS__G_inj_COLUMNS_____x_inj_1_RHS_____RHS_inj_9", "OBJSENSE"]
+    copy = v.Model()
+    copy.set_bool_param("log_to_console", False)
+    copy.read_mps(path)
+    copy.write_lp(again)
+    assert "inj" not in open(again).read()
+
+
 def test_the_model_stays_usable_after_failures(quiet_model, lp_file):
     for _ in range(2):
         with pytest.raises(v.VeloriumException):

@@ -4,11 +4,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 
 #include "support/scratch_dir.hpp"
 
 namespace velorium::test {
+
+namespace {
+
+// The start of a command line that runs in `dir`, where whatever else a tool writes lands.
+std::string inFolder(const ScratchDir& dir) { return "cd " + shellQuoted(dir.path().string()) + " && "; }
+
+}  // namespace
 
 bool toolAvailable(const std::string& name) {
   return runTool("command -v " + shellQuoted(name) + " >/dev/null 2>&1").exit_code == 0;
@@ -41,7 +49,8 @@ std::string shellQuoted(const std::string& text) {
 SolverOutcome solveWithCbc(const std::string& model_path, bool maximize) {
   ScratchDir dir;
   std::string solution = dir.file("cbc.sol");
-  ToolRun run = runTool("cbc " + shellQuoted(model_path) + (maximize ? " max" : "") + " solve solu " + shellQuoted(solution));
+  ToolRun run = runTool(inFolder(dir) + "cbc " + shellQuoted(std::filesystem::absolute(model_path).string()) +
+                        (maximize ? " max" : "") + " solve solu " + shellQuoted(solution));
   SolverOutcome outcome;
   outcome.output = run.output;
   std::smatch match;
@@ -64,8 +73,14 @@ SolverOutcome solveWithCbc(const std::string& model_path, bool maximize) {
 
 SolverOutcome solveWithGlpsol(const std::string& model_path, const std::string& format_flag,
                               const std::string& sense_flag) {
-  // "-o /dev/stdout" adds the solution report, whose "Objective:" line holds the optimum.
-  ToolRun run = runTool("glpsol " + format_flag + " " + sense_flag + " " + shellQuoted(model_path) + " -o /dev/stdout");
+  // The solution report, whose "Objective:" line holds the optimum, goes to a file of the
+  // scratch folder: glpsol removes its output file when it fails and replaces it when it
+  // succeeds, which would destroy a device such as /dev/stdout.
+  ScratchDir dir;
+  const std::string report = dir.file("glpsol.out");
+  ToolRun run = runTool(inFolder(dir) + "glpsol " + format_flag + " " + sense_flag + " " +
+                        shellQuoted(std::filesystem::absolute(model_path).string()) + " -o " + shellQuoted(report));
+  run.output += readFileBytes(report);
   SolverOutcome outcome;
   outcome.output = run.output;
   outcome.read_cleanly = run.exit_code == 0;

@@ -72,7 +72,8 @@ TEST(LpRoundTrip, ObjectiveRowsBoundsAndTypes) {
   EXPECT_EQ(back.objective.constant, 4.5);
   EXPECT_EQ(linearText(back, back.objective),
             "2 x + -0.123456789012346 y + 3 z + 1 b + 1 i01 + 1 s + 1 si + 1 n + -1 m");
-  EXPECT_EQ(column(back, "unused"), -1);
+  // A column that nothing names comes back from its line in Bounds.
+  EXPECT_GE(column(back, "unused"), 0);
 
   struct Expected {
     const char* name;
@@ -80,7 +81,8 @@ TEST(LpRoundTrip, ObjectiveRowsBoundsAndTypes) {
     double lower, upper;
   } columns[] = {{"x", kContinuous, 0, kInf},   {"y", kContinuous, -kInf, kInf}, {"z", kInteger, 2, 8},
                  {"b", kBinary, 0, 1},          {"i01", kBinary, 0, 1},          {"s", kSemiContinuous, 1, 5},
-                 {"si", kSemiInteger, 1, 5}, {"n", kContinuous, -3, kInf},    {"m", kContinuous, -kInf, 4}};
+                 {"si", kSemiInteger, 1, 5}, {"n", kContinuous, -3, kInf},    {"m", kContinuous, -kInf, 4},
+                 {"unused", kContinuous, 0, kInf}};
   for (const Expected& e : columns) {
     const int j = column(back, e.name);
     ASSERT_GE(j, 0) << e.name;

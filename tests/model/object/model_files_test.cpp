@@ -108,6 +108,17 @@ class ModelFiles : public ModelFixture {
     return out;
   }
 
+  // describe() of the model that a fresh model object reads from `path`.
+  static std::string describeRead(const std::string& path) {
+    Owned<ModelImpl> reread(new ModelImpl());
+    reread->Read(path.c_str());
+    expect_ok(reread.get());
+    std::shared_ptr<Model> back;
+    std::vector<std::int32_t> variable_map, row_map;
+    reread->store()->build_model(back, variable_map, row_map);
+    return describe(*back);
+  }
+
   test::ScratchDir dir;
 };
 
@@ -140,13 +151,7 @@ TEST_F(ModelFiles, ReadChangeWriteAndReadAgainKeepsEveryMember) {
     const std::string path = dir.file(name);
     model->Write(path.c_str(), nullptr);
     expect_ok(model);
-    Owned<ModelImpl> reread(new ModelImpl());
-    reread->Read(path.c_str());
-    expect_ok(reread.get());
-    std::shared_ptr<Model> back;
-    std::vector<std::int32_t> variable_map, row_map;
-    reread->store()->build_model(back, variable_map, row_map);
-    EXPECT_EQ(describe(*back), changed);
+    EXPECT_EQ(describeRead(path), changed);
   }
 }
 
@@ -247,6 +252,55 @@ TEST_F(ModelFiles, EveryWriterHonoursANameMap) {
 
 // A write that fails says why after 118, as a read does after 117: the system's reason for the
 // model file or the name map, or the extension that chooses no format.
+// The model's name, whether set or taken from the name of the file it was read from, adds no
+// line to an MPS file: read back, the model is the one in memory (no row "inj").
+TEST_F(ModelFiles, TheModelsNameAddsNoLines) {
+  const std::string lines = "evil\nROWS\n G inj\nCOLUMNS\n    x inj 1\nRHS\n    RHS inj 9";
+  const std::string read_from = dir.write(lines + ".lp", "Minimize\n obj: x\nSubject To\n c: x >= 1\nBounds\n x <= 10\nEnd\n");
+  struct Case {
+    const char* what;
+    std::function<void()> name;
+  };
+  const Case cases[] = {
+      {"SetName", [&] {
+         add(0, 10, variable_type::continuous, "x", 1.0);
+         model->SetName(lines.c_str());
+       }},
+      {"the name of a file read", [&] { model->Read(read_from.c_str()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.name();
+    expect_ok(model);
+    EXPECT_EQ(std::string(model->GetName()).find(lines), 0u);  // a read model keeps the extension
+    const std::string path = dir.file("named.mps");
+    model->WriteMps(path.c_str(), nullptr);
+    expect_ok(model);
+    EXPECT_EQ(describeRead(path), describe(*flat())) << test::readFileBytes(path);
+  }
+}
+
+// An objective's quadratic coefficient beyond half the largest double is written doubled,
+// which no file can carry: the write fails, says so, and leaves the earlier file as it was.
+TEST_F(ModelFiles, AQuadraticCoefficientNoFileCarriesFailsTheWrite) {
+  add(0, 10, variable_type::continuous, "x");
+  const std::string earlier = dir.write("earlier.mps", "earlier");
+  QuadTerm square;
+  square.variable1 = 0;
+  square.variable2 = 0;
+  square.coefficient = 1e308;
+  store().replace_objective_terms({}, {square}, 0);
+  for (const char* name : {"earlier.mps", "model.lp"}) {
+    SCOPED_TRACE(name);
+    model->Write(dir.file(name).c_str(), nullptr);
+    EXPECT_EQ(model->GetErrorCode(), -1);
+    EXPECT_NE(std::string(model->GetErrorText()).find("Коэффициент 1e+308 при x * x в obj не записать"), std::string::npos)
+        << model->GetErrorText();
+  }
+  EXPECT_EQ(test::readFileBytes(earlier), "earlier");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("model.lp")));
+}
+
 TEST_F(ModelFiles, WriteFailuresSayWhy) {
   add(0, 1, variable_type::continuous, "x");
   const std::string no_dir = dir.file("no_dir/model.lp");
