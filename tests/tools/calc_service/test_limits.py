@@ -267,28 +267,44 @@ def body_hurried_service(tmp_path_factory):
         yield handle
 
 
-@pytest.mark.parametrize("keyed_head, body", [
-    (lambda s: f"POST /api/v1/calculations/ HTTP/1.1\r\nX-API-KEY: {s.api_key}\r\n",
-     b'{"time_limit": ' + b" " * 400),
-    (lambda s: "POST /storage/upload HTTP/1.1\r\nContent-Type: " + MULTIPART + "\r\n",
-     f'--{BOUNDARY}\r\nContent-Disposition: form-data; name="key"\r\n\r\n'.encode()
-     + b"k" * 400),  # a form whose first field never ends
-], ids=["create", "upload"])
-def test_a_body_not_complete_in_time_ends_the_connection(body_hurried_service, keyed_head,
-                                                         body):
-    """Dripping a body a byte now and then does not hold a connection beyond the body time."""
+def keyed_create(service):
+    return (f"POST /api/v1/calculations/ HTTP/1.1\r\nX-API-KEY: {service.api_key}\r\n", b"",
+            b'{"time_limit": ' + b" " * 400, DRIPPED_BODY_TIME)
+
+
+def keyless_upload(service):
+    # A form whose first field never ends: nothing authorises the upload.
+    return ("POST /storage/upload HTTP/1.1\r\nContent-Type: " + MULTIPART + "\r\n",
+            f'--{BOUNDARY}\r\nContent-Disposition: form-data; name="key"\r\n\r\n'.encode(),
+            b"k" * 400, BODY_SECONDS)
+
+
+def signed_upload(service):
+    # The form of a create reply, then the file dripped: the length's time is granted.
+    fields = Client(service).create().json()["upload"]["fields"]
+    return ("POST /storage/upload HTTP/1.1\r\nContent-Type: " + MULTIPART + "\r\n",
+            form_head(fields), b"f" * 400, DRIPPED_BODY_TIME)
+
+
+@pytest.mark.parametrize("make", [keyed_create, keyless_upload, signed_upload],
+                         ids=["keyed-create", "keyless-upload", "signed-upload"])
+def test_a_body_not_complete_in_time_ends_the_connection(body_hurried_service, make):
+    """Dripping a body a byte now and then does not hold a connection beyond the body time,
+    which grows with the declared length only for a request its key or its signed form
+    authorises."""
     service = body_hurried_service
+    head, sent_at_once, dripped, body_time = make(service)
     service.control_client.clear_journal()
-    head = (keyed_head(service) + f"Content-Length: {DRIPPED_LENGTH}\r\n\r\n").encode()
+    head = (head + f"Content-Length: {DRIPPED_LENGTH}\r\n\r\n").encode() + sent_at_once
     started = time.monotonic()
     with connect(service, "port") as connection:
         connection.sendall(head)
-        reply = wait_for_answer(connection, body, drip=True)
+        reply = wait_for_answer(connection, dripped, drip=True)
     waited = time.monotonic() - started
-    assert DRIPPED_BODY_TIME <= waited < DRIPPED_BODY_TIME + 5
+    assert body_time <= waited < body_time + 5
     assert reply.startswith(b"HTTP/1.1 408 "), reply
     message = (f"the request body of {DRIPPED_LENGTH} bytes did not arrive within"
-               f" {DRIPPED_BODY_TIME:g} s")
+               f" {body_time:g} s")
     assert json.loads(reply.partition(b"\r\n\r\n")[2])["error"] == message
     [entry] = service.control_client.journal()
     assert (entry["reply_status"], entry["error"]) == (408, message)
@@ -324,6 +340,61 @@ def test_keyless_connections_dripping_bodies_leave_the_owner_served(flood_servic
     assert len(refused) == MAX_CONNECTIONS
     assert {(e["endpoint"], e["api_key"], e["body_length"]) for e in refused} == \
         {("create", "absent", 0)}  # nothing of the body was read
+
+
+class Intruders:
+    """Another local user who knows only the port: `count` connections, each sending `head`
+    and then a byte every 0.2 s, opened again as soon as the service ends one, until stopped
+    (at most `seconds`)."""
+
+    def __init__(self, service, count, head, seconds=60):
+        self.service, self.head = service, head
+        self.stop = threading.Event()
+        self.until = time.monotonic() + seconds
+        self.threads = [threading.Thread(target=self._hold, daemon=True) for _ in range(count)]
+
+    def __enter__(self):
+        for thread in self.threads:
+            thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self.stop.set()
+        for thread in self.threads:
+            thread.join(timeout=10)
+
+    def _hold(self):
+        while not self.stop.is_set() and time.monotonic() < self.until:
+            try:
+                with connect(self.service, "port") as connection:
+                    connection.sendall(self.head)
+                    while not self.stop.wait(0.2) and time.monotonic() < self.until:
+                        connection.sendall(b"k")
+            except (OSError, ssl.SSLError):
+                pass  # ended by the service: open the next one
+
+
+def test_keyless_uploads_dripping_their_form_leave_the_owner_served(body_hurried_service):
+    """Uploads declaring the largest body and dripping a form whose first field never ends,
+    on every connection slot and opened again when ended, hold a slot for the body time alone:
+    the owner's requests and a whole calculation are still answered."""
+    service = body_hurried_service
+    head = (f"POST /storage/upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: {MULTIPART}"
+            f"\r\nContent-Length: {(256 << 20) - 1}\r\n\r\n--{BOUNDARY}\r\n"
+            'Content-Disposition: form-data; name="key"\r\n\r\n').encode()
+    owner = Client(service)
+    service.control_client.clear_journal()
+    with Intruders(service, MAX_CONNECTIONS, head):
+        wait_for(lambda: len([e for e in service.control_client.journal()
+                              if e["reply_status"] == 408]) >= MAX_CONNECTIONS)
+        reply = request(service.base + "nosuch/status", headers=[("X-API-KEY", service.api_key)],
+                        ca=service.ca, timeout=10)
+        assert reply.status == 404
+        status, result, _ = owner.solve(ACCEPTANCE_MPS)
+        assert status["status"] == "done" and "# Objective Value  16" in result, status
+    timed_out = [e for e in service.control_client.journal() if e["reply_status"] == 408]
+    assert {e["error"] for e in timed_out} == {
+        f"the request body of {(256 << 20) - 1} bytes did not arrive within {BODY_SECONDS} s"}
 
 
 def gzip_bomb():
