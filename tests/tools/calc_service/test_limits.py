@@ -3,6 +3,7 @@ refused before its file is stored, connections beyond the cap wait without a thr
 request header must arrive within the header time, and a model larger than --max-model-bytes
 is refused without being read whole."""
 
+import contextlib
 import gzip
 import json
 import os
@@ -395,6 +396,122 @@ def test_keyless_uploads_dripping_their_form_leave_the_owner_served(body_hurried
     timed_out = [e for e in service.control_client.journal() if e["reply_status"] == 408]
     assert {e["error"] for e in timed_out} == {
         f"the request body of {(256 << 20) - 1} bytes did not arrive within {BODY_SECONDS} s"}
+
+
+TUNNEL_SECONDS = 4
+
+
+@pytest.fixture(scope="module")
+def tunnel_hurried_service(tmp_path_factory):
+    """A service whose relay connections have HEADER_SECONDS + BODY_SECONDS, plus what they
+    carry at 64 KiB/s, and TUNNEL_SECONDS at most."""
+    with running_service(tmp_path_factory.mktemp("tunnel-hurried"),
+                         header_timeout=HEADER_SECONDS, body_timeout=BODY_SECONDS,
+                         options=["--tunnel-timeout", str(TUNNEL_SECONDS)]) as handle:
+        yield handle
+
+
+@contextlib.contextmanager
+def sink():
+    """A listener of the intruder's own on 127.0.0.1 that reads and drops what it gets."""
+    listener = socket.create_server(("127.0.0.1", 0))
+    listener.settimeout(0.2)
+    stop = threading.Event()
+
+    def drain_into_nothing(connection):
+        with connection:
+            connection.settimeout(0.2)
+            while not stop.is_set():
+                try:
+                    if not connection.recv(1 << 16):
+                        return
+                except TimeoutError:
+                    pass
+                except OSError:
+                    return
+
+    def accept():
+        while not stop.is_set():
+            try:
+                connection, _ = listener.accept()
+            except TimeoutError:
+                continue
+            except OSError:
+                return
+            threading.Thread(target=drain_into_nothing, args=(connection,), daemon=True).start()
+
+    acceptor = threading.Thread(target=accept, daemon=True)
+    acceptor.start()
+    try:
+        yield listener.getsockname()[1]
+    finally:
+        stop.set()
+        acceptor.join(timeout=5)
+        listener.close()
+
+
+def open_tunnel(service, port):
+    connection = socket.create_connection(("127.0.0.1", service.relay_port), timeout=10)
+    connection.sendall(f"CONNECT 127.0.0.1:{port} HTTP/1.1\r\n\r\n".encode())
+    assert connection.recv(100).startswith(b"HTTP/1.1 200 ")
+    return connection
+
+
+def send_until_closed(connection, piece, every, seconds=20):
+    """Sends `piece` every `every` seconds until the relay closes the tunnel; how long that
+    took from the start."""
+    started = time.monotonic()
+    while time.monotonic() - started < seconds:
+        try:
+            connection.sendall(piece)
+            if select.select([connection], [], [], every)[0] and not connection.recv(1 << 16):
+                return time.monotonic() - started
+        except OSError:
+            return time.monotonic() - started
+    raise AssertionError(f"the tunnel is still open after {seconds} s")
+
+
+@pytest.mark.parametrize("piece, every, bound", [
+    (b"x", 0.2, HEADER_SECONDS + BODY_SECONDS),  # a trickle ends after the first time
+    (bytes(64 << 10), 0.1, TUNNEL_SECONDS),  # 640 KiB/s keeps it until the tunnel time
+], ids=["trickle", "stream"])
+def test_a_tunnel_ends_at_its_bound(tunnel_hurried_service, piece, every, bound):
+    service = tunnel_hurried_service
+    with sink() as port, open_tunnel(service, port) as connection:
+        lasted = send_until_closed(connection, piece, every)
+    assert bound - 0.5 <= lasted < bound + 5
+
+
+def test_trickling_tunnels_on_every_relay_slot_leave_the_owners_proxied_requests_served(
+        tunnel_hurried_service):
+    """Another local user fills every relay slot with tunnels to a listener of its own,
+    trickling a byte now and then: they end after their first time, and the owner's proxied
+    request is answered."""
+    service = tunnel_hurried_service
+    with sink() as port:
+        tunnels = [open_tunnel(service, port) for _ in range(MAX_CONNECTIONS)]
+        stop = threading.Event()
+
+        def trickle():
+            while not stop.wait(0.2):
+                for connection in tunnels:
+                    try:
+                        connection.sendall(b"x")
+                    except OSError:
+                        pass
+
+        trickler = threading.Thread(target=trickle, daemon=True)
+        trickler.start()
+        try:
+            reply = request(service.base + "nosuch/status",
+                            headers=[("X-API-KEY", service.api_key)], ca=service.ca,
+                            proxy_port=service.relay_port, timeout=15)
+            assert reply.status == 404
+        finally:
+            stop.set()
+            trickler.join(timeout=5)
+            for connection in tunnels:
+                connection.close()
 
 
 def gzip_bomb():
