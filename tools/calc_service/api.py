@@ -114,6 +114,7 @@ class Api:
         if not hmac.compare_digest(key.encode("utf-8", "replace"),
                                    self.context.api_key.encode("utf-8")):
             raise EarlyReply(403, "the API key is not valid", KEY_REFUSAL_LINGER_SECONDS)
+        request.authorised = True
 
     def handle(self, request, endpoint, uid):
         # Refused by its header (check_key) or by its first bytes (screen_upload).
@@ -182,6 +183,8 @@ class Api:
         fields, file_name, start = form
         calc = self._check_form(request, dict(fields))
         request.checked_upload = (calc, boundary, file_name, start)
+        # The signed form authorises the upload as the key does a calculation request.
+        request.authorised = True
         return True
 
     def _check_form(self, request, form):

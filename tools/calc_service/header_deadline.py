@@ -1,7 +1,8 @@
 """The time a connection has to deliver its request header, counted from its accept, and then
 its body, counted from the header's end. The socket timeout alone bounds each read, so a peer
 sending a byte now and then could hold one of the connection slots for ever; with these bounds
-it holds it for the header time and the body time at most."""
+it holds it for the header time and the body time at most (the body's time grows with its
+length only for a request its key or its signed form authorises)."""
 
 import time
 
@@ -46,11 +47,22 @@ class HeaderDeadline:
 
 class BodyDeadline(HeaderDeadline):
     """The time a request body of `length` declared bytes has from the end of its header:
-    `seconds`, plus what the length needs at BODY_FLOOR_BYTES_PER_SECOND."""
+    `seconds` while nothing authorises the request, so that what a stranger declares buys it
+    no time; once its key or its signed form has been checked (grow()), plus what the length
+    needs at BODY_FLOOR_BYTES_PER_SECOND."""
 
     def __init__(self, seconds, length):
-        super().__init__(seconds + length / BODY_FLOOR_BYTES_PER_SECOND)
+        super().__init__(seconds)
         self.length = length
+        self.grown = False
+
+    def grow(self):
+        if self.grown or self.end is None:
+            return
+        self.grown = True
+        extra = self.length / BODY_FLOOR_BYTES_PER_SECOND
+        self.seconds += extra
+        self.end += extra
 
     def message(self):
         return (f"the request body of {self.length} bytes did not arrive within"

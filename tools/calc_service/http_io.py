@@ -38,6 +38,9 @@ class Request:
         self.small_body = b""  # the body when it was kept in memory
         self.body_path = None  # a file holding a larger body
         self.early_reply = None  # an EarlyReply when the body was refused before its end
+        # Set by check_head (the service's key) or screen (a signed upload form): only then
+        # does the body's time grow with the length it declares.
+        self.authorised = False
 
     def header(self, name):
         name = name.lower()
@@ -116,8 +119,9 @@ def parse_head(head):
 def read_request(connection, deadline, scratch_folder, max_body, body_limit_for, screen=None,
                  check_head=None, body_seconds=DEFAULT_BODY_SECONDS):
     """Reads one request, its header by the deadline (a HeaderDeadline), its body within a
-    BodyDeadline of `body_seconds` (408 otherwise). body_limit_for(request) gives the largest
-    body allowed for it.
+    BodyDeadline of `body_seconds` (408 otherwise), which grows with the declared length once
+    check_head or screen has set `request.authorised`. body_limit_for(request) gives the
+    largest body allowed for it.
 
     check_head(request), when given, sees the request once its header is in, before any of
     the body is read: it may raise EarlyReply, which stops the reading there (the request
@@ -125,8 +129,9 @@ def read_request(connection, deadline, scratch_folder, max_body, body_limit_for,
     alone holds its connection no longer than the header took.
 
     screen(request, first_bytes, complete), when given, sees the body's first bytes before
-    any of it is written to disk, each time more arrive: it returns False while it needs more
-    (complete: no more will come before it decides), True to take the rest, or raises
+    any of it is written to disk, as more arrive (again each time what it saw has doubled, so
+    that a body trickled in tiny pieces costs linear work): it returns False while it needs
+    more (complete: no more will come before it decides), True to take the rest, or raises
     EarlyReply, which stops the reading: the request comes back with `early_reply` set and
     only the bytes read so far."""
     head, rest = read_head(connection, deadline)
@@ -154,6 +159,7 @@ def read_request(connection, deadline, scratch_folder, max_body, body_limit_for,
     body = _Body(request, scratch_folder)
     body_deadline = BodyDeadline(body_seconds, length)
     screened = screen is None
+    screened_length = 0
     # One buffer for every read of the body: a new block per read costs more than the read.
     buffer = memoryview(bytearray(READ_BUFFER_BYTES))
     try:
@@ -161,13 +167,16 @@ def read_request(connection, deadline, scratch_folder, max_body, body_limit_for,
         while True:
             if chunk:
                 body.add(chunk, keep_in_memory=not screened)
-            if not screened:
+            complete = body.received >= length or len(body.memory) >= SCREEN_BYTES
+            if not screened and (complete or len(body.memory) >= 2 * screened_length):
+                screened_length = len(body.memory)
                 try:
-                    screened = screen(request, body.memory, body.received >= length or
-                                      len(body.memory) >= SCREEN_BYTES)
+                    screened = screen(request, body.memory, complete)
                 except EarlyReply as reply:
                     request.early_reply = reply
                     break
+            if request.authorised:
+                body_deadline.grow()
             if body.received >= length:
                 break
             try:

@@ -1,12 +1,19 @@
 """A CONNECT proxy relay on 127.0.0.1 that records what it is asked and tunnels only to the
-loopback address."""
+loopback address.
+
+A tunnel carries one request and its reply (the library's client opens one per request). It
+has, from its connection's accept, the time the HTTPS port gives a request for its header and
+body, plus 1 s per 64 KiB it has carried, and the tunnel time at most: a transfer that keeps
+moving at that rate runs to the tunnel time, while a peer trickling bytes to a listener of its
+own holds a connection slot for the header and body times alone."""
 
 import select
 import socket
 import time
 
-from .background_server import BackgroundServer, ThreadingServer, connection_handler
-from .header_deadline import HeaderDeadline
+from .background_server import (SOCKET_TIMEOUT_SECONDS, BackgroundServer, ThreadingServer,
+                                connection_handler)
+from .header_deadline import BODY_FLOOR_BYTES_PER_SECOND, HeaderDeadline
 from .http_io import RequestError, parse_head, read_head, reply_bytes
 from .journal import Journal
 
@@ -22,6 +29,7 @@ class Relay(BackgroundServer):
                          "relay")
 
     def serve(self, client):
+        accepted = time.monotonic()
         self.context.touch()
         try:
             head, rest = read_head(client, HeaderDeadline(self.context.header_seconds))
@@ -65,12 +73,22 @@ class Relay(BackgroundServer):
             if rest:
                 upstream.sendall(rest)
                 entry["bytes_up"] += len(rest)
-            self._pipe(client, upstream, entry)
+            self._pipe(client, upstream, entry, accepted)
 
-    def _pipe(self, client, upstream, entry):
+    def _time_left(self, accepted, carried):
+        context = self.context
+        allowed = min(context.header_seconds + context.body_seconds +
+                      carried / BODY_FLOOR_BYTES_PER_SECOND, context.tunnel_seconds)
+        return accepted + allowed - time.monotonic()
+
+    def _pipe(self, client, upstream, entry, accepted):
         sockets = [client, upstream]
+        carried = 0
         while True:
-            readable, _, _ = select.select(sockets, [], [], IDLE_SECONDS)
+            left = self._time_left(accepted, carried)
+            if left <= 0:
+                return
+            readable, _, _ = select.select(sockets, [], [], min(left, IDLE_SECONDS))
             if not readable:
                 return
             for source in readable:
@@ -81,9 +99,15 @@ class Relay(BackgroundServer):
                 if not data:
                     return
                 target = upstream if source is client else client
+                left = self._time_left(accepted, carried + len(data))
+                if left <= 0:
+                    return
                 try:
+                    # A peer that stops reading holds the tunnel no longer than its time.
+                    target.settimeout(min(left, SOCKET_TIMEOUT_SECONDS))
                     target.sendall(data)
                 except OSError:
                     return
+                carried += len(data)
                 entry["bytes_up" if source is client else "bytes_down"] += len(data)
                 self.context.touch()

@@ -18,6 +18,10 @@ DEFAULT_IDLE_EXIT = 1800
 DEFAULT_MAX_UPLOAD = 256 << 20
 DEFAULT_MAX_MODEL = 2 << 30
 DEFAULT_MAX_SOLVE = 600
+# A relay connection's bound (--tunnel-timeout): above the longest exchange of one request the
+# service allows at its defaults, an upload of --max-upload-bytes at 64 KiB/s with its header
+# and body times (4156 s).
+DEFAULT_TUNNEL_SECONDS = 7200
 # Where a launcher gives the API key: a process's environment is readable only by its user,
 # its command line by every local user.
 API_KEY_VARIABLE = "CALC_SERVICE_API_KEY"
@@ -35,6 +39,7 @@ class Context:
         self.max_upload_bytes = options.max_upload_bytes
         self.header_seconds = options.header_timeout
         self.body_seconds = options.body_timeout
+        self.tunnel_seconds = options.tunnel_timeout
         self.idle_exit = options.idle_exit
         self.last_activity = time.monotonic()
         self.stop_event = threading.Event()
@@ -91,7 +96,11 @@ def parse_options(argv):
                         help="seconds from a connection's accept for its request header")
     parser.add_argument("--body-timeout", type=_positive_float, default=DEFAULT_BODY_SECONDS,
                         help="seconds from the end of a request's header for its body, plus"
-                        f" 1 s per {BODY_FLOOR_BYTES_PER_SECOND >> 10} KiB it declares")
+                        f" 1 s per {BODY_FLOOR_BYTES_PER_SECOND >> 10} KiB it declares once its"
+                        " key or signed upload form has been checked")
+    parser.add_argument("--tunnel-timeout", type=_positive_float,
+                        default=DEFAULT_TUNNEL_SECONDS,
+                        help="seconds a relay connection lasts at most, from its accept")
     parser.add_argument("--exit-with-parent", action="store_true",
                         help="exit when the process that started it ends")
     options = parser.parse_args(argv)

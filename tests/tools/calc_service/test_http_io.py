@@ -77,3 +77,21 @@ def test_the_body_arrives_whole_through_one_reused_buffer(tmp_path, sizes, scree
     if screened:
         assert seen[-1] >= SMALL_BODY_BYTES + 1000 and seen == sorted(seen)
     request.discard()
+
+
+def test_a_body_trickled_byte_by_byte_is_screened_a_logarithmic_number_of_times(tmp_path):
+    """A screen that needs the whole of a long first field looks again only when what it saw
+    has doubled, not at every piece: otherwise a sender of one byte a TLS record makes the
+    service parse the held bytes again for each (quadratic in the body's first MiB)."""
+    body = b"k" * 50000
+    seen = []
+
+    def screen(request, first_bytes, complete):
+        seen.append(len(first_bytes))
+        return complete
+
+    _, request = read_all(tmp_path, body, [1] * len(body), screen)
+    assert request.body() == body
+    assert len(seen) <= 2 + len(body).bit_length()
+    assert seen == sorted(seen) and seen[-1] == len(body)
+    request.discard()

@@ -3,6 +3,7 @@ refused before its file is stored, connections beyond the cap wait without a thr
 request header must arrive within the header time, and a model larger than --max-model-bytes
 is refused without being read whole."""
 
+import contextlib
 import gzip
 import json
 import os
@@ -267,28 +268,44 @@ def body_hurried_service(tmp_path_factory):
         yield handle
 
 
-@pytest.mark.parametrize("keyed_head, body", [
-    (lambda s: f"POST /api/v1/calculations/ HTTP/1.1\r\nX-API-KEY: {s.api_key}\r\n",
-     b'{"time_limit": ' + b" " * 400),
-    (lambda s: "POST /storage/upload HTTP/1.1\r\nContent-Type: " + MULTIPART + "\r\n",
-     f'--{BOUNDARY}\r\nContent-Disposition: form-data; name="key"\r\n\r\n'.encode()
-     + b"k" * 400),  # a form whose first field never ends
-], ids=["create", "upload"])
-def test_a_body_not_complete_in_time_ends_the_connection(body_hurried_service, keyed_head,
-                                                         body):
-    """Dripping a body a byte now and then does not hold a connection beyond the body time."""
+def keyed_create(service):
+    return (f"POST /api/v1/calculations/ HTTP/1.1\r\nX-API-KEY: {service.api_key}\r\n", b"",
+            b'{"time_limit": ' + b" " * 400, DRIPPED_BODY_TIME)
+
+
+def keyless_upload(service):
+    # A form whose first field never ends: nothing authorises the upload.
+    return ("POST /storage/upload HTTP/1.1\r\nContent-Type: " + MULTIPART + "\r\n",
+            f'--{BOUNDARY}\r\nContent-Disposition: form-data; name="key"\r\n\r\n'.encode(),
+            b"k" * 400, BODY_SECONDS)
+
+
+def signed_upload(service):
+    # The form of a create reply, then the file dripped: the length's time is granted.
+    fields = Client(service).create().json()["upload"]["fields"]
+    return ("POST /storage/upload HTTP/1.1\r\nContent-Type: " + MULTIPART + "\r\n",
+            form_head(fields), b"f" * 400, DRIPPED_BODY_TIME)
+
+
+@pytest.mark.parametrize("make", [keyed_create, keyless_upload, signed_upload],
+                         ids=["keyed-create", "keyless-upload", "signed-upload"])
+def test_a_body_not_complete_in_time_ends_the_connection(body_hurried_service, make):
+    """Dripping a body a byte now and then does not hold a connection beyond the body time,
+    which grows with the declared length only for a request its key or its signed form
+    authorises."""
     service = body_hurried_service
+    head, sent_at_once, dripped, body_time = make(service)
     service.control_client.clear_journal()
-    head = (keyed_head(service) + f"Content-Length: {DRIPPED_LENGTH}\r\n\r\n").encode()
+    head = (head + f"Content-Length: {DRIPPED_LENGTH}\r\n\r\n").encode() + sent_at_once
     started = time.monotonic()
     with connect(service, "port") as connection:
         connection.sendall(head)
-        reply = wait_for_answer(connection, body, drip=True)
+        reply = wait_for_answer(connection, dripped, drip=True)
     waited = time.monotonic() - started
-    assert DRIPPED_BODY_TIME <= waited < DRIPPED_BODY_TIME + 5
+    assert body_time <= waited < body_time + 5
     assert reply.startswith(b"HTTP/1.1 408 "), reply
     message = (f"the request body of {DRIPPED_LENGTH} bytes did not arrive within"
-               f" {DRIPPED_BODY_TIME:g} s")
+               f" {body_time:g} s")
     assert json.loads(reply.partition(b"\r\n\r\n")[2])["error"] == message
     [entry] = service.control_client.journal()
     assert (entry["reply_status"], entry["error"]) == (408, message)
@@ -324,6 +341,177 @@ def test_keyless_connections_dripping_bodies_leave_the_owner_served(flood_servic
     assert len(refused) == MAX_CONNECTIONS
     assert {(e["endpoint"], e["api_key"], e["body_length"]) for e in refused} == \
         {("create", "absent", 0)}  # nothing of the body was read
+
+
+class Intruders:
+    """Another local user who knows only the port: `count` connections, each sending `head`
+    and then a byte every 0.2 s, opened again as soon as the service ends one, until stopped
+    (at most `seconds`)."""
+
+    def __init__(self, service, count, head, seconds=60):
+        self.service, self.head = service, head
+        self.stop = threading.Event()
+        self.until = time.monotonic() + seconds
+        self.threads = [threading.Thread(target=self._hold, daemon=True) for _ in range(count)]
+
+    def __enter__(self):
+        for thread in self.threads:
+            thread.start()
+        return self
+
+    def __exit__(self, *_):
+        self.stop.set()
+        for thread in self.threads:
+            thread.join(timeout=10)
+
+    def _hold(self):
+        while not self.stop.is_set() and time.monotonic() < self.until:
+            try:
+                with connect(self.service, "port") as connection:
+                    connection.sendall(self.head)
+                    while not self.stop.wait(0.2) and time.monotonic() < self.until:
+                        connection.sendall(b"k")
+            except (OSError, ssl.SSLError):
+                pass  # ended by the service: open the next one
+
+
+def test_keyless_uploads_dripping_their_form_leave_the_owner_served(body_hurried_service):
+    """Uploads declaring the largest body and dripping a form whose first field never ends,
+    on every connection slot and opened again when ended, hold a slot for the body time alone:
+    the owner's requests and a whole calculation are still answered."""
+    service = body_hurried_service
+    head = (f"POST /storage/upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: {MULTIPART}"
+            f"\r\nContent-Length: {(256 << 20) - 1}\r\n\r\n--{BOUNDARY}\r\n"
+            'Content-Disposition: form-data; name="key"\r\n\r\n').encode()
+    owner = Client(service)
+    service.control_client.clear_journal()
+    with Intruders(service, MAX_CONNECTIONS, head):
+        wait_for(lambda: len([e for e in service.control_client.journal()
+                              if e["reply_status"] == 408]) >= MAX_CONNECTIONS)
+        reply = request(service.base + "nosuch/status", headers=[("X-API-KEY", service.api_key)],
+                        ca=service.ca, timeout=10)
+        assert reply.status == 404
+        status, result, _ = owner.solve(ACCEPTANCE_MPS)
+        assert status["status"] == "done" and "# Objective Value  16" in result, status
+    timed_out = [e for e in service.control_client.journal() if e["reply_status"] == 408]
+    assert {e["error"] for e in timed_out} == {
+        f"the request body of {(256 << 20) - 1} bytes did not arrive within {BODY_SECONDS} s"}
+
+
+TUNNEL_SECONDS = 4
+
+
+@pytest.fixture(scope="module")
+def tunnel_hurried_service(tmp_path_factory):
+    """A service whose relay connections have HEADER_SECONDS + BODY_SECONDS, plus what they
+    carry at 64 KiB/s, and TUNNEL_SECONDS at most."""
+    with running_service(tmp_path_factory.mktemp("tunnel-hurried"),
+                         header_timeout=HEADER_SECONDS, body_timeout=BODY_SECONDS,
+                         options=["--tunnel-timeout", str(TUNNEL_SECONDS)]) as handle:
+        yield handle
+
+
+@contextlib.contextmanager
+def sink():
+    """A listener of the intruder's own on 127.0.0.1 that reads and drops what it gets."""
+    listener = socket.create_server(("127.0.0.1", 0))
+    listener.settimeout(0.2)
+    stop = threading.Event()
+
+    def drain_into_nothing(connection):
+        with connection:
+            connection.settimeout(0.2)
+            while not stop.is_set():
+                try:
+                    if not connection.recv(1 << 16):
+                        return
+                except TimeoutError:
+                    pass
+                except OSError:
+                    return
+
+    def accept():
+        while not stop.is_set():
+            try:
+                connection, _ = listener.accept()
+            except TimeoutError:
+                continue
+            except OSError:
+                return
+            threading.Thread(target=drain_into_nothing, args=(connection,), daemon=True).start()
+
+    acceptor = threading.Thread(target=accept, daemon=True)
+    acceptor.start()
+    try:
+        yield listener.getsockname()[1]
+    finally:
+        stop.set()
+        acceptor.join(timeout=5)
+        listener.close()
+
+
+def open_tunnel(service, port):
+    connection = socket.create_connection(("127.0.0.1", service.relay_port), timeout=10)
+    connection.sendall(f"CONNECT 127.0.0.1:{port} HTTP/1.1\r\n\r\n".encode())
+    assert connection.recv(100).startswith(b"HTTP/1.1 200 ")
+    return connection
+
+
+def send_until_closed(connection, piece, every, seconds=20):
+    """Sends `piece` every `every` seconds until the relay closes the tunnel; how long that
+    took from the start."""
+    started = time.monotonic()
+    while time.monotonic() - started < seconds:
+        try:
+            connection.sendall(piece)
+            if select.select([connection], [], [], every)[0] and not connection.recv(1 << 16):
+                return time.monotonic() - started
+        except OSError:
+            return time.monotonic() - started
+    raise AssertionError(f"the tunnel is still open after {seconds} s")
+
+
+@pytest.mark.parametrize("piece, every, bound", [
+    (b"x", 0.2, HEADER_SECONDS + BODY_SECONDS),  # a trickle ends after the first time
+    (bytes(64 << 10), 0.1, TUNNEL_SECONDS),  # 640 KiB/s keeps it until the tunnel time
+], ids=["trickle", "stream"])
+def test_a_tunnel_ends_at_its_bound(tunnel_hurried_service, piece, every, bound):
+    service = tunnel_hurried_service
+    with sink() as port, open_tunnel(service, port) as connection:
+        lasted = send_until_closed(connection, piece, every)
+    assert bound - 0.5 <= lasted < bound + 5
+
+
+def test_trickling_tunnels_on_every_relay_slot_leave_the_owners_proxied_requests_served(
+        tunnel_hurried_service):
+    """Another local user fills every relay slot with tunnels to a listener of its own,
+    trickling a byte now and then: they end after their first time, and the owner's proxied
+    request is answered."""
+    service = tunnel_hurried_service
+    with sink() as port:
+        tunnels = [open_tunnel(service, port) for _ in range(MAX_CONNECTIONS)]
+        stop = threading.Event()
+
+        def trickle():
+            while not stop.wait(0.2):
+                for connection in tunnels:
+                    try:
+                        connection.sendall(b"x")
+                    except OSError:
+                        pass
+
+        trickler = threading.Thread(target=trickle, daemon=True)
+        trickler.start()
+        try:
+            reply = request(service.base + "nosuch/status",
+                            headers=[("X-API-KEY", service.api_key)], ca=service.ca,
+                            proxy_port=service.relay_port, timeout=15)
+            assert reply.status == 404
+        finally:
+            stop.set()
+            trickler.join(timeout=5)
+            for connection in tunnels:
+                connection.close()
 
 
 def gzip_bomb():
