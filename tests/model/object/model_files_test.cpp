@@ -440,6 +440,17 @@ TEST_F(ModelFiles, WithoutACoreObjectFilesStoreTheFixedText) {
 namespace velorium::cpp_impl {
 namespace {
 
+// An MPS file in the fixed form with blanks inside its row names is read in the free form,
+// where two rows get one name: the failure's text says so, with the line.
+TEST_F(ModelFiles, AFixedFormMpsFileFailsWithItsReason) {
+  const std::string path = dir.write("fixed.mps", "NAME          FIXED\nROWS\n N  COST\n L  LIM 1\n L  LIM 2\nENDATA\n");
+  model->ReadMps(path.c_str());
+  EXPECT_EQ(model->GetErrorCode(), -1);
+  const std::string text = model->GetErrorText();
+  EXPECT_NE(text.find("Линейные ограничения имеют одинаковые имена \"LIM\""), std::string::npos) << text;
+  EXPECT_NE(text.find("строка 5 MPS файла " + path), std::string::npos) << text;
+}
+
 // A model write that fails part way (here at a file-size limit, after the small name map was
 // written whole) leaves the earlier model file and the earlier name map as they were, makes
 // nothing beside them, and never removes what is no regular file of its own.
