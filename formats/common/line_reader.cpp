@@ -102,7 +102,14 @@ bool LineReader::nextLine(const char*& line, std::size_t& length) {
       position_ = 0;
       data[end_] = '\0';
     } else if (end_ + 1 >= capacity_) {
-      grow();  // the line in hand is longer than the whole buffer
+      // The line in hand is longer than the whole buffer. A zero byte in it makes it no line
+      // of a text file: stop here rather than hold the rest of a file of zero bytes.
+      if (std::memchr(data, '\0', end_) != nullptr) {
+        finished_ = true;
+        zero_byte_ = true;
+        return false;
+      }
+      grow();
     }
     search_from = end_;
     fill();
@@ -135,6 +142,7 @@ bool LineReader::seek(std::uint64_t offset) {
   std::clearerr(file_);
   started_ = true;  // the next line fills the buffer from `offset`
   finished_ = false;
+  zero_byte_ = false;
   input_ended_ = false;
   read_failed_ = false;
   discarded_ = offset;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,9 @@ class LineReader {
   std::uint64_t fileSize() const { return file_size_; }
   // True when reading stopped because the operating system reported an error.
   bool readFailed() const { return read_failed_; }
+  // True when the lines ended at a line longer than the buffer that holds a zero byte (the
+  // line is not handed out): no text file has one, and the rest of it is never held.
+  bool zeroByte() const { return zero_byte_; }
   std::size_t bufferSize() const { return capacity_; }
 
  protected:
@@ -117,7 +121,33 @@ class LineReader {
   bool input_ended_ = false;
   bool read_failed_ = false;
   bool finished_ = false;
+  bool zero_byte_ = false;
   int open_error_ = 0;
+};
+
+// The lines of a LineReader up to the first that holds a zero byte, which no line of a text
+// file does: reading stops there, and zeroLine() gives its number.
+class LinesWithoutZeroBytes {
+ public:
+  explicit LinesWithoutZeroBytes(LineReader& reader) : reader_(reader) {}
+  bool nextLine(std::string_view& line) {
+    if (zero_line_ != 0) return false;
+    if (!reader_.nextLine(line)) {
+      if (reader_.zeroByte()) zero_line_ = lines_ + 1;
+      return false;
+    }
+    ++lines_;
+    if (std::memchr(line.data(), '\0', line.size()) == nullptr) return true;
+    zero_line_ = lines_;
+    return false;
+  }
+  // The number of the line (1 for the first) that holds the first zero byte; 0 for none.
+  std::size_t zeroLine() const { return zero_line_; }
+
+ private:
+  LineReader& reader_;
+  std::size_t lines_ = 0;
+  std::size_t zero_line_ = 0;
 };
 
 }  // namespace velorium

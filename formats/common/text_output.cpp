@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <utility>
 
 namespace velorium {
@@ -23,9 +24,7 @@ struct CreationSlot {
 };
 thread_local CreationSlot current_creation;
 
-std::FILE* create_file(const std::string& path) {
-  if (current_creation.create == nullptr || *current_creation.path != path) return std::fopen(path.c_str(), "w");
-  const int fd = (*current_creation.create)();
+std::FILE* open_stream(int fd) {
   if (fd < 0) return nullptr;
   std::FILE* file = ::fdopen(fd, "w");
   if (file == nullptr) {
@@ -52,13 +51,25 @@ ScopedTextOutputCreation::ScopedTextOutputCreation(const std::string& path, std:
 ScopedTextOutputCreation::~ScopedTextOutputCreation() { current_creation = {}; }
 
 TextOutput::~TextOutput() {
+  // Unfinished (the writer threw): the new file goes with it, and the target stays as it was.
   if (file_ != nullptr) std::fclose(file_);
 }
 
 bool TextOutput::open(const std::string& path) {
   errno = 0;
-  file_ = create_file(path);
-  if (file_ == nullptr) error_ = errno;
+  if (current_creation.create != nullptr && *current_creation.path == path) {
+    // The creator makes a new file of its own, which it removes on failure: nothing to replace.
+    file_ = open_stream((*current_creation.create)());
+  } else {
+    replacement_ = std::make_unique<FileReplacement>(path);
+    errno = replacement_->error();
+    file_ = open_stream(replacement_->releaseFd());
+    path_ = path;
+  }
+  if (file_ == nullptr) {
+    error_ = errno;
+    replacement_.reset();
+  }
   if (file_ != nullptr && current_tap.tap != nullptr && *current_tap.path == path) tap_ = current_tap.tap;
   return file_ != nullptr;
 }
@@ -88,6 +99,14 @@ bool TextOutput::finish() {
     failed_ = true;
   }
   file_ = nullptr;
+  if (replacement_ == nullptr) return !failed_;
+  if (failed_) {
+    replacement_.reset();  // removes the new file
+  } else if (!ScopedHeldReplacements::hold(replacement_, path_) && !replacement_->commit()) {
+    error_ = replacement_->error();
+    failed_ = true;
+  }
+  replacement_.reset();
   return !failed_;
 }
 

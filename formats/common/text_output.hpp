@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "formats/common/file_replacement.hpp"
 
 namespace velorium {
 
@@ -55,14 +58,18 @@ class TextOutput {
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
 
-  // Creates `path` for writing as text, replacing an existing file (or as the
-  // ScopedTextOutputCreation of the path says); false when it cannot be created. Without a successful open the text stays in memory.
+  // Opens `path` for writing as text (as a FileReplacement of it, or as the
+  // ScopedTextOutputCreation of the path says); false when it cannot be created. Without a
+  // successful open the text stays in memory.
   bool open(const std::string& path);
 
   std::string& text() { return text_; }
   // Writes the collected text to the file once it has grown large; keeps memory bounded.
   void flushIfFull();
-  // Writes the rest and closes the file; false when any write or the close failed.
+  // Writes the rest, closes the file and puts it in place of the target (or hands it to the
+  // ScopedHeldReplacements in force); false when any write, the close or the rename failed,
+  // and then the target is as it was before. A TextOutput dropped unfinished leaves the
+  // target as it was too.
   bool finish();
   // The system's error number (errno) of the first failure of open or finish; 0 for none.
   int error() const { return error_; }
@@ -72,6 +79,8 @@ class TextOutput {
   void flush();
 
   std::FILE* file_ = nullptr;
+  std::unique_ptr<FileReplacement> replacement_;
+  std::string path_;
   TextOutputTap* tap_ = nullptr;
   std::string text_;
   bool failed_ = false;

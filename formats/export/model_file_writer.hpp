@@ -26,11 +26,12 @@ class ModelFileWriter {
  public:
   virtual ~ModelFileWriter() = default;
 
-  // Writes `model` to `path` (created, or emptied when it exists) and returns 0. When the
-  // file cannot be created: catalogue message 69 as an error, -1. When the file cannot be
-  // written whole (a full disk): message 118 as an error, -1. The renamed names are logged
-  // after the file is closed. A model that refers to a missing variable, or that this format
-  // cannot carry (checkCopy), throws velorium_exception before the file is opened.
+  // Writes `model` to `path` (created, or replaced whole when it exists: see TextOutput) and
+  // returns 0. A model that refers to a missing variable, or that this format cannot carry
+  // (checkCopy), throws velorium_exception before the file is opened. When the file cannot be
+  // created: catalogue message 69 as an error, -1. When the file cannot be written whole (a
+  // full disk): message 118 as an error, -1, and an earlier file at `path` is left as it was.
+  // The renamed names are logged after the file is closed.
   VeloriumStatus writeModelToFile(const VeloriumLogOptions& log, const std::string& path, const Model& model);
 
   // The text that writeModelToFile puts in the file.

@@ -4,7 +4,8 @@
 // - A line is cut into fields at ASCII white space; names hold no white space and the column
 //   of a field does not matter. An empty line, and a line whose first byte is "*", is skipped.
 //   A UTF-8 byte-order mark in front of the first line is skipped; a NUL byte outside a
-//   comment line is an error.
+//   comment line is an error, and so is one in any line longer than the read buffer (found
+//   before the rest of the line is read).
 // - A section starts with its keyword as the first field of a line that begins in its first
 //   column. A line that begins with a blank or a tab is a data line in every section, so a
 //   row or column named like a keyword (RHS, ENDATA, NAME) is safe in an indented line.

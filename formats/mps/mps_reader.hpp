@@ -111,6 +111,10 @@ class MpsReader {
       if (line_.empty() || line_.isComment()) continue;
       return line_.has_nul ? failNulByte() : true;
     }
+    if (input_->zeroByte()) {
+      ++line_number_;  // the line that holds it
+      return failNulByte();
+    }
     return inputEnded();
   }
   static std::string_view withoutByteOrderMark(std::string_view text);

@@ -76,9 +76,9 @@ bool MpsReader::completeOldestRow(std::vector<std::int32_t>& name_ids) {
   if (!rows_by_name_.insertNew(pool.name_view(id), value, row.key)) {
     pending_rows_count_ = 0;  // the reading ends here
     line_number_ = row.line_number;
-    // A warning by its level, but the reading ends all the same.
-    warn("Линейные ограничения имеют одинаковые имена \"%s\"\n", row.name.text().c_str());
-    failedAtLine();
+    // The reason the reading ends, so an error like every other (a file in the fixed form,
+    // with blanks inside its names, mostly fails here).
+    fail("Линейные ограничения имеют одинаковые имена \"%s\"\n", row.name.text().c_str());
     return false;
   }
   if (row.objective) {

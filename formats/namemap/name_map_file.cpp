@@ -85,9 +85,14 @@ std::optional<std::string> writeNameMapText(const NameMapEntries& entries) {
   return collectText([&](TextOutput& out) { writeEntries(out, entries); });
 }
 
-NameMap readNameMap(const std::string& path, int direction) {
+NameMap readNameMap(const std::string& path, int direction, std::string* failure) {
   LineReader reader(path, kReadBufferSize, false);
-  return readLines(reader, direction);
+  LinesWithoutZeroBytes lines(reader);
+  NameMap map = readLines(lines, direction);
+  if (lines.zeroLine() == 0) return map;
+  // A part of the map would leave the names behind the zero byte unmapped.
+  if (failure != nullptr) *failure = "a zero byte in line " + std::to_string(lines.zeroLine());
+  return NameMap();
 }
 
 NameMap readNameMapText(std::string_view text, int direction) {

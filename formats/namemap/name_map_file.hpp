@@ -28,7 +28,7 @@ using NameMap = std::unordered_map<std::string, std::string>;
 inline constexpr int kNameMapModelToGenerated = 0;
 inline constexpr int kNameMapGeneratedToModel = 1;
 
-// Writes one line per entry, replacing the file. An empty path or an empty list writes
+// Writes one line per entry, replacing the file whole (see TextOutput). An empty path or an empty list writes
 // nothing (no file is created) and counts as success; false when the file cannot be created,
 // not every byte could be written, or a name holds a line feed (nothing is written then).
 // A failure is logged as an error through `log` when it is not null, with the system's reason.
@@ -38,8 +38,9 @@ std::optional<std::string> writeNameMapText(const NameMapEntries& entries);
 
 // Reads a name-map file. Direction kNameMapModelToGenerated (0) gives model name to
 // generated name; any other value generated name to model name. A file that cannot be read
-// gives an empty map.
-NameMap readNameMap(const std::string& path, int direction);
+// gives an empty map, and so does one with a zero byte (no text file has one), with
+// `failure`, when given, saying where ("a zero byte in line 3").
+NameMap readNameMap(const std::string& path, int direction, std::string* failure = nullptr);
 // The same over a text in memory.
 NameMap readNameMapText(std::string_view text, int direction);
 

@@ -311,15 +311,26 @@ void parseSolutionText(SolutionData& data, const char* text, std::size_t length)
   parser.parseAll(lines);
 }
 
-bool readSolutionFile(SolutionData& data, const std::string& path) {
+bool readSolutionFile(SolutionData& data, const std::string& path, std::string* failure) {
   LineReader reader(path, kFileBufferSize, true);
-  parseSolutionFile(data, reader);
-  if (!reader.isOpen() || reader.readFailed()) {
-    // Half a file is no solution: hand back nothing rather than a part of it.
-    resetSections(data);
-    return false;
+  LinesWithoutZeroBytes lines(reader);
+  MapSections sections(data);
+  SolutionParser parser(sections);
+  parser.parseAll(lines);
+  std::string reason;
+  if (!reader.isOpen()) {
+    // Its callers name a file that does not open by its path alone.
+  } else if (lines.zeroLine() != 0) {
+    reason = "a zero byte in line " + std::to_string(lines.zeroLine());
+  } else if (reader.readFailed()) {
+    reason = "the file could not be read whole";
+  } else {
+    return true;
   }
-  return true;
+  // Half a file is no solution: hand back nothing rather than a part of it.
+  resetSections(data);
+  if (failure != nullptr) *failure = std::move(reason);
+  return false;
 }
 
 bool readSolutionText(SolutionData& data, const char* text, std::size_t length) {

@@ -12,8 +12,10 @@ namespace velorium {
 // Replaces the values, duals and reduced costs of `data` and its two section flags with
 // what the file holds and drops its source; the objective value, the bound and write_zeros
 // stay as they were.
-// False (with the maps left empty) when the file cannot be opened or reading it failed.
-bool readSolutionFile(SolutionData& data, const std::string& path);
+// False (with the maps left empty) when the file cannot be opened, reading it failed or a
+// line holds a zero byte (no text file does; reading stops there); for a file that opened,
+// `failure`, when given, then says why ("a zero byte in line 3").
+bool readSolutionFile(SolutionData& data, const std::string& path, std::string* failure = nullptr);
 // The same over a text in memory; reads only the `length` bytes at `text`.
 bool readSolutionText(SolutionData& data, const char* text, std::size_t length);
 // The same text read into `data`'s source instead: names and numbers in the text's order, the

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 #include "core/base/catalogue_error.hpp"
@@ -15,6 +14,7 @@
 #include "core/text/text_utils.hpp"
 #include "formats/common/general_constraint_check.hpp"
 #include "formats/common/file_failures.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/front/error_recording_log.hpp"
 #include "formats/front/model_file_format.hpp"
 #include "formats/namemap/renamed_model.hpp"
@@ -116,11 +116,16 @@ void export_flat_model(IModelImportExport& front, const Model& flat, const char*
   } else if (name_map_path.empty()) {
     written = front.Export(&flat, path, mode, recording.options());
   } else {
+    // The map and the model file are put in place together, or neither: a map without its
+    // model file would describe a file that is not there, and a failed call leaves both
+    // earlier files as they were.
+    ScopedHeldReplacements held;
     const RenamedModel renamed(&flat, &kernel_names_holder(), name_map_path, recording.options());
     written = renamed.nameMapWritten() && front.Export(renamed.model().get(), path, mode, recording.options());
-    // A map without its model file would describe a file that is not there.
-    std::error_code ignored;
-    if (!written && renamed.nameMapWritten()) std::filesystem::remove(name_map_path, ignored);
+    if (written && !held.commit()) {
+      written = false;
+      logUnwrittenFile(*recording.options(), held.failedPath(), held.error());
+    }
   }
   if (!written) fail_write(path, mode, recording.errors());
 }

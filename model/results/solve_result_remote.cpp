@@ -233,8 +233,10 @@ SolveResultRemote::SolveResultRemote(const std::string& calc_uid, const std::str
     return;
   }
   // Without its map, every member the writer renamed would have no value: nothing is fetched.
+  NameMap written_to_model;
   if (!name_map_file.empty()) {
-    const std::string reason = unreadableFileReason(name_map_file.c_str());
+    std::string reason = unreadableFileReason(name_map_file.c_str());
+    if (reason.empty()) written_to_model = readNameMap(name_map_file, kNameMapGeneratedToModel, &reason);
     if (!reason.empty()) {
       calculation_.failure_text = formatString(get_message(kUnreadableFile), name_map_file.c_str()) + ": " + reason;
       return;
@@ -242,7 +244,7 @@ SolveResultRemote::SolveResultRemote(const std::string& calc_uid, const std::str
   }
   nimbrova::Client client(nullptr, nimbrova::RemoteParameters(), nullptr);
   calculation_ = client.get_result(calc_uid);
-  if (!name_map_file.empty()) apply_name_mapping(readNameMap(name_map_file, kNameMapGeneratedToModel));
+  if (!name_map_file.empty()) apply_name_mapping(written_to_model);
   if (holds_solution()) {
     const std::string reason = repeated_column_reason();
     if (!reason.empty()) refuse_solution(reason);

@@ -39,6 +39,12 @@ std::string withNul() {
   return text;
 }
 
+// `text` with a zero byte put in at `at`.
+std::string withZeroAt(std::string text, std::size_t at) {
+  text.insert(at, 1, '\0');
+  return text;
+}
+
 const std::vector<Malformed>& malformedFiles() {
   static const std::vector<Malformed> cases = {
       // The section loop and refused sections.
@@ -54,6 +60,12 @@ const std::vector<Malformed>& malformedFiles() {
       {"PWLNAM", kHead + "PWLNAM\nENDATA\n", "MPS парсер не может прочитать секцию PWLNAM\n", 7},
       {"PWLCON", kHead + "PWLCON\nENDATA\n", "MPS парсер не может прочитать секцию PWLCON\n", 7},
       {"NUL byte", withNul(), "Нулевой байт в строке MPS файла\n", 7},
+      {"NUL byte at the start", withZeroAt(kHead + "ENDATA\n", 0), "Нулевой байт в строке MPS файла\n", 1},
+      {"NUL byte in a row name", withZeroAt(kHead + "ENDATA\n", kHead.find("c1")), "Нулевой байт в строке MPS файла\n", 3},
+      {"NUL byte in a number", withZeroAt(kHead + "ENDATA\n", kHead.rfind('1')), "Нулевой байт в строке MPS файла\n", 6},
+      {"NUL byte after a whole line", kHead + std::string(1, '\0'), "Нулевой байт в строке MPS файла\n", 7},
+      {"NUL bytes in a line longer than the read buffer", kHead + std::string(600000, '\0') + "\nENDATA\n",
+       "Нулевой байт в строке MPS файла\n", 7},
       // OBJSENSE.
       {"unknown sense on the keyword line", "OBJSENSE MAXIMUM\n" + kHead + "ENDATA\n",
        "Неизвестное направление оптимизации \"MAXIMUM\" в секции OBJSENSE\n", 1},
@@ -65,6 +77,10 @@ const std::vector<Malformed>& malformedFiles() {
       {"unknown row type", "ROWS\n N obj\n X c1\nENDATA\n", "В разделе ROWS MPS файла найдена сущность типа \"X\"\n", 3},
       {"lower-case row type", "ROWS\n N obj\n l c1\nENDATA\n", "В разделе ROWS MPS файла найдена сущность типа \"l\"\n", 3},
       {"ROWS line with one field", "ROWS\n N\nENDATA\n", "Неверный формат строки в разделе ROWS\n", 2},
+      // The fixed form allows blanks inside names; read in the free form, "LIM 1" and
+      // "LIM 2" are both the row LIM.
+      {"fixed-form row names with blanks", "NAME          FIXED\nROWS\n N  COST\n L  LIM 1\n L  LIM 2\nENDATA\n",
+       "Линейные ограничения имеют одинаковые имена \"LIM\"\n", 5},
       // COLUMNS.
       {"COLUMNS line with six fields", kHead + " z obj 1 c1 1 c1\nENDATA\n", "Ошибка в секции COLUMNS MPS файла\n", 7},
       {"COLUMNS line with one field", kHead + " z\nENDATA\n", "Ошибка в секции COLUMNS MPS файла\n", 7},
@@ -184,11 +200,11 @@ TEST(MpsReaderErrorsTest, EveryMalformedFileFailsWithItsMessage) {
     auto read = readMpsText(c.text);
     EXPECT_FALSE(read.model) << c.what;
     ASSERT_FALSE(read.messages.empty()) << c.what;
-    // The failure's own text, as an error (or, for a duplicate row name, as a warning).
+    // The failure's own text, as an error: a reason that the caller, who keeps the errors,
+    // can give.
     bool found = false;
     for (const mps_test::LoggedText& m : read.messages) {
-      std::string prefix = m.level == 4 ? "ПРЕДУПРЕЖДЕНИЕ: " : "ОШИБКА: ";
-      if (m.text == prefix + withPath(c.message, read.path)) found = true;
+      if (m.level == kLogLevelError && m.text == "ОШИБКА: " + withPath(c.message, read.path)) found = true;
     }
     EXPECT_TRUE(found) << c.what << "\n" << read.log;
     std::string note = "ОШИБКА: Место ошибки: строка " + std::to_string(c.line) + " MPS файла " + read.path + "\n";
@@ -242,13 +258,13 @@ TEST(MpsReaderErrorsTest, ColumnsMessagesComeInLineOrder) {
 TEST(MpsReaderErrorsTest, RowsMessagesComeInLineOrder) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {"ROWS\n N obj\n L a\n G a\n X b\nENDATA\n",
-       {"ПРЕДУПРЕЖДЕНИЕ: Линейные ограничения имеют одинаковые имена \"a\"\n", "ОШИБКА: Место ошибки: строка 4 MPS файла @\n"}},
+       {"ОШИБКА: Линейные ограничения имеют одинаковые имена \"a\"\n", "ОШИБКА: Место ошибки: строка 4 MPS файла @\n"}},
       {"ROWS\n N obj\n L a\n E obj\n L\nENDATA\n",
-       {"ПРЕДУПРЕЖДЕНИЕ: Линейные ограничения имеют одинаковые имена \"obj\"\n", "ОШИБКА: Место ошибки: строка 4 MPS файла @\n"}},
+       {"ОШИБКА: Линейные ограничения имеют одинаковые имена \"obj\"\n", "ОШИБКА: Место ошибки: строка 4 MPS файла @\n"}},
       {"ROWS\n N obj\n L a\n L b\n X c\n L a\nENDATA\n",
        {"ОШИБКА: В разделе ROWS MPS файла найдена сущность типа \"X\"\n", "ОШИБКА: Место ошибки: строка 5 MPS файла @\n"}},
       {"ROWS\n N obj\n L a\n L a\n",
-       {"ПРЕДУПРЕЖДЕНИЕ: Линейные ограничения имеют одинаковые имена \"a\"\n", "ОШИБКА: Место ошибки: строка 4 MPS файла @\n"}},
+       {"ОШИБКА: Линейные ограничения имеют одинаковые имена \"a\"\n", "ОШИБКА: Место ошибки: строка 4 MPS файла @\n"}},
   };
   for (const auto& [text, messages] : cases) {
     auto read = readMpsText(text);

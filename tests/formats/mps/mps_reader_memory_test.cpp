@@ -34,7 +34,7 @@ constexpr bool kSanitized = false;
 // Set in the fresh copy: the file it is to read under the limit.
 constexpr const char* kFileVariable = "VELORIUM_MPS_MEMORY_TEST_FILE";
 
-enum Outcome { kFailedWithMessage = 0, kReadDespiteLimit = 1, kNoMessage = 2, kExceptionEscaped = 4 };
+enum Outcome { kFailedWithMessage = 0, kReadDespiteLimit = 1, kNoMessage = 2, kZeroByteRefused = 3, kExceptionEscaped = 4 };
 
 long virtualKilobytes() {
   std::ifstream in("/proc/self/status");
@@ -53,10 +53,18 @@ long virtualKilobytes() {
   try {
     auto read = mps_test::readMpsPathOnce(path);
     const bool told = read.log.find("Недостаточно памяти для чтения MPS файла") != std::string::npos;
-    outcome = read.model ? kReadDespiteLimit : told ? kFailedWithMessage : kNoMessage;
+    const bool zero = read.log.find("Нулевой байт в строке MPS файла") != std::string::npos;
+    outcome = read.model ? kReadDespiteLimit : told ? kFailedWithMessage : zero ? kZeroByteRefused : kNoMessage;
   } catch (...) {
   }
   ::_exit(outcome);
+}
+
+// Reads `path` in a fresh copy of this program under the limit; its exit code is the Outcome.
+test::ToolRun readInFreshCopy(const std::string& path) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  return test::runTool(std::string(kFileVariable) + "=" + test::shellQuoted(path) + " " + test::shellQuoted(self) +
+                       " --gtest_filter=MpsReaderMemoryTest.ExhaustedMemoryGivesAFailedReadWithAMessage");
 }
 
 TEST(MpsReaderMemoryTest, ExhaustedMemoryGivesAFailedReadWithAMessage) {
@@ -77,12 +85,23 @@ TEST(MpsReaderMemoryTest, ExhaustedMemoryGivesAFailedReadWithAMessage) {
   text += "ENDATA\n";
   const std::string path = dir.write("big.mps", text);
 
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const test::ToolRun run = test::runTool(std::string(kFileVariable) + "=" + test::shellQuoted(path) + " " +
-                                          test::shellQuoted(self) +
-                                          " --gtest_filter=MpsReaderMemoryTest.ExhaustedMemoryGivesAFailedReadWithAMessage");
+  const test::ToolRun run = readInFreshCopy(path);
   EXPECT_EQ(run.exit_code, kFailedWithMessage)
-      << "1: read despite the limit, 2: no message, 4: an exception escaped, other: the copy died\n" << run.output;
+      << "1: read despite the limit, 2: no message, 3: a zero byte, 4: an exception escaped, other: the copy died\n"
+      << run.output;
+}
+
+// A line of zero bytes is refused as soon as it outgrows the buffer, not once it is held
+// whole: far longer than the limit allows to hold, it fails as a zero byte, not for memory.
+TEST(MpsReaderMemoryTest, ALongLineOfZeroBytesIsRefusedWithoutBeingHeld) {
+  if (kSanitized) GTEST_SKIP() << "needs a build without AddressSanitizer";
+  mps_test::ScratchDir dir;
+  const std::string path = dir.write("zeros.mps", "ROWS\n N obj\n");
+  // The rest of the file reads as zero bytes, and takes no room on the disk.
+  std::filesystem::resize_file(path, std::uintmax_t{64} << 20);
+  const test::ToolRun run = readInFreshCopy(path);
+  EXPECT_EQ(run.exit_code, kZeroByteRefused)
+      << "0: out of memory, 1: read, 2: no message, 4: an exception escaped, other: the copy died\n" << run.output;
 }
 
 }  // namespace

@@ -118,5 +118,27 @@ TEST(NameMapFile, AMapThatCannotBeReadIsEmpty) {
   }
 }
 
+// A map file with a zero byte is no map: nothing of it is taken (a part would leave the names
+// behind the byte unmapped), and the failure names the line.
+TEST(NameMapFile, AZeroByteRefusesTheWholeMap) {
+  test::ScratchDir dir;
+  const struct {
+    std::string text;
+    std::size_t line;
+  } cases[] = {
+      {std::string("a x0\nb x1\0\nc x2\n", 15), 2},
+      {std::string("\0", 1), 1},
+      {"a x0\n" + std::string(300000, '\0'), 2},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.write("names.map", c.text);
+    for (int direction : {kNameMapModelToGenerated, kNameMapGeneratedToModel}) {
+      std::string failure;
+      EXPECT_TRUE(readNameMap(path, direction, &failure).empty());
+      EXPECT_EQ(failure, "a zero byte in line " + std::to_string(c.line));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velorium

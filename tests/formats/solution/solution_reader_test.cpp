@@ -195,6 +195,35 @@ TEST(SolutionReader, PathsThatCannotBeReadGiveFalseAndNoValues) {
   }
 }
 
+// No text file holds a zero byte: a file with one is no solution (nor start values), refused
+// at the line that holds it, and a long line of them is never held whole.
+TEST(SolutionReader, AFileWithAZeroByteIsRefusedAtItsLine) {
+  const std::string valid = "# Velorium Solution File Version 1.1\nx 1.5\ny 2\n";
+  auto zeroAt = [&](std::size_t at) { return valid.substr(0, at) + std::string(1, '\0') + valid.substr(at); };
+  const struct {
+    const char* what;
+    std::string text;
+    std::size_t line;
+  } cases[] = {
+      {"at the start", zeroAt(0), 1},
+      {"in a name", zeroAt(valid.find("y 2")), 3},
+      {"in a number", zeroAt(valid.find("1.5") + 1), 2},
+      {"after a whole line", valid + std::string(1, '\0'), 4},
+      {"only zero bytes", std::string(1000, '\0'), 1},
+      {"a line of zero bytes longer than the read buffer", valid + std::string(600000, '\0') + "\nz 3\n", 4},
+  };
+  test::ScratchDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SolutionData data;
+    data.values = {{"stale", 1}};
+    std::string failure;
+    EXPECT_FALSE(readSolutionFile(data, dir.write("zero.sol", c.text), &failure));
+    EXPECT_EQ(failure, "a zero byte in line " + std::to_string(c.line));
+    EXPECT_TRUE(data.values.empty());
+  }
+}
+
 TEST(SolutionReader, RoundTripThroughTextAndFile) {
   SolutionData data;
   data.has_objective_value = true;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cloud/support/process_limits.hpp"
 #include "core/text/message_catalogue.hpp"
 #include "model_test_support.hpp"
 #include "support/kernel_absence.hpp"
@@ -483,6 +486,91 @@ TEST_F(ModelFiles, WithoutACoreObjectFilesStoreTheFixedText) {
   model->Write(dir.file("out.lp").c_str(), nullptr);
   EXPECT_STREQ(model->GetErrorText(), kKernelInitErrorText);
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.lp")));
+}
+
+}  // namespace
+}  // namespace velorium::cpp_impl
+
+namespace velorium::cpp_impl {
+namespace {
+
+// An MPS file in the fixed form with blanks inside its row names is read in the free form,
+// where two rows get one name: the failure's text says so, with the line.
+TEST_F(ModelFiles, AFixedFormMpsFileFailsWithItsReason) {
+  const std::string path = dir.write("fixed.mps", "NAME          FIXED\nROWS\n N  COST\n L  LIM 1\n L  LIM 2\nENDATA\n");
+  model->ReadMps(path.c_str());
+  EXPECT_EQ(model->GetErrorCode(), -1);
+  const std::string text = model->GetErrorText();
+  EXPECT_NE(text.find("Линейные ограничения имеют одинаковые имена \"LIM\""), std::string::npos) << text;
+  EXPECT_NE(text.find("строка 5 MPS файла " + path), std::string::npos) << text;
+}
+
+// A model write that fails part way (here at a file-size limit, after the small name map was
+// written whole) leaves the earlier model file and the earlier name map as they were, makes
+// nothing beside them, and never removes what is no regular file of its own.
+TEST_F(ModelFiles, AFailedWriteLeavesTheEarlierModelFileAndNameMap) {
+  // Few names (a short map) and many terms (a long model file).
+  std::string lp = "Minimize\n obj:";
+  std::string sum;
+  for (int i = 0; i < 200; ++i) sum += " + " + std::to_string(i % 7 + 1) + " v" + std::to_string(i);
+  lp += sum + "\nSubject To\n";
+  for (int r = 0; r < 20; ++r) lp += " r" + std::to_string(r) + ":" + sum + " <= " + std::to_string(r + 10) + "\n";
+  lp += "End\n";
+  model->Read(dir.write("source.lp", lp).c_str());
+  ASSERT_EQ(model->GetErrorCode(), 0) << model->GetErrorText();
+  const std::string model_file = dir.write("model.mps", "the earlier model\n");
+  struct Case {
+    const char* what;
+    std::function<std::string()> make_map;  // the name map's path, made ready
+  };
+  const std::string earlier_map = "x x0\n";
+  const Case cases[] = {
+      {"an earlier map", [&] { return dir.write("names.map", earlier_map); }},
+      {"no map yet", [&] { return dir.file("names.map"); }},
+      {"a pipe", [&] {
+         const std::string fifo = dir.file("names.map");
+         EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+         return fifo;
+       }},
+      {"a link to a pipe", [&] {
+         EXPECT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+         std::filesystem::create_symlink("pipe", dir.path() / "names.map");
+         return dir.file("names.map");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir.path() / "names.map");
+    std::filesystem::remove(dir.path() / "pipe");
+    const std::string map = c.make_map();
+    const std::filesystem::file_status map_status = std::filesystem::symlink_status(map);
+    // Held open for reading, so that opening a pipe for writing does not wait.
+    const int reader = ::open(map.c_str(), O_RDONLY | O_NONBLOCK);
+    std::vector<std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) before.push_back(entry.path().filename());
+    {
+      const test::ScopedFileSizeLimit limit(16384);
+      model->WriteMps(model_file.c_str(), map.c_str());
+    }
+    if (reader >= 0) ::close(reader);
+    EXPECT_EQ(model->GetErrorCode(), -1);
+    EXPECT_NE(std::string(model->GetErrorText()).find(std::strerror(EFBIG)), std::string::npos) << model->GetErrorText();
+    EXPECT_EQ(test::readFileBytes(model_file), "the earlier model\n");
+    EXPECT_EQ(std::filesystem::symlink_status(map).type(), map_status.type());
+    if (map_status.type() == std::filesystem::file_type::regular) EXPECT_EQ(test::readFileBytes(map), earlier_map);
+    std::vector<std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) after.push_back(entry.path().filename());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+  }
+  // Without the limit both files are replaced.
+  std::filesystem::remove(dir.path() / "names.map");
+  const std::string map = dir.write("names.map", earlier_map);
+  model->WriteMps(model_file.c_str(), map.c_str());
+  expect_ok(model);
+  EXPECT_NE(test::readFileBytes(model_file).find("ENDATA"), std::string::npos);
+  EXPECT_NE(test::readFileBytes(map), earlier_map);
 }
 
 }  // namespace

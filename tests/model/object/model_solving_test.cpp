@@ -178,6 +178,16 @@ TEST_F(ModelSolving, WithoutACoreObjectRemoteSolvesStoreTheFixedTextAndPrepareNo
   EXPECT_STREQ(model->GetCalcUID(), "");
 }
 
+// A file with a zero byte is no start-values file: refused with the line, nothing added.
+TEST_F(ModelSolving, StartValuesFromAFileWithAZeroByteAreRefused) {
+  test::ScratchDir dir;
+  const std::string path = dir.write("start.sol", std::string("x 1\ny 2\0\n", 10));
+  model->AddMipStartValues(path.c_str());
+  EXPECT_EQ(model->GetErrorCode(), -1);
+  EXPECT_EQ(std::string(model->GetErrorText()), velorium::testing::catalogue_text(117, path.c_str()) + ": a zero byte in line 2");
+  EXPECT_TRUE(model->mip_start_values().empty());
+}
+
 TEST_F(ModelSolving, StartValuesFromASolutionFile) {
   FakeEngine engine;
   prepare_optimal_run(engine);
