@@ -82,10 +82,14 @@ IQuadExpression* ConstraintImpl::GetQuadExpression() {
   });
 }
 
+// A row's bounds follow a variable's rules: a bound pair that no value meets would be written
+// as another, feasible row (MPS has no way to write lower > upper).
 void ConstraintImpl::SetUpperBound(double value) {
   guarded([&] {
     refuse_nan(value);
-    resolve_row().upper = value;
+    Constraint& row = resolve_row();
+    refuse_new_upper_bound(value, row.lower);
+    row.upper = value;
   });
 }
 
@@ -96,7 +100,9 @@ double ConstraintImpl::GetUpperBound() {
 void ConstraintImpl::SetLowerBound(double value) {
   guarded([&] {
     refuse_nan(value);
-    resolve_row().lower = value;
+    Constraint& row = resolve_row();
+    refuse_new_lower_bound(value, row.upper);
+    row.lower = value;
   });
 }
 
