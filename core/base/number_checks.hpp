@@ -40,6 +40,13 @@ inline void refuse_bounds_never_met(double lower, double upper) {
   refuse_bounds_on_wrong_side(lower, upper);
   if (lower > upper) throw_lower_above_upper(lower, upper);
 }
+// The bounds a row's terms must meet once its constant moves to the other side (as the files
+// write it): lower - constant and upper - constant must not overflow to the side that can never
+// hold (519 with that value), as x + 1e308 <= -1e308 would.
+inline void refuse_bounds_past_constant(double lower, double upper, double constant) {
+  if (lower - constant == HUGE_VAL) throw_bound_never_met(lower - constant);
+  if (upper - constant == -HUGE_VAL) throw_bound_never_met(upper - constant);
+}
 // A new lower bound for a member whose upper bound is `upper`: 505, 519, then 122 (value, upper).
 inline void refuse_new_lower_bound(double value, double upper) {
   refuse_nan(value);

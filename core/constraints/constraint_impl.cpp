@@ -89,6 +89,7 @@ void ConstraintImpl::SetUpperBound(double value) {
     refuse_nan(value);
     Constraint& row = resolve_row();
     refuse_new_upper_bound(value, row.lower);
+    refuse_bounds_past_constant(row.lower, value, row.expression.constant);
     row.upper = value;
   });
 }
@@ -102,6 +103,7 @@ void ConstraintImpl::SetLowerBound(double value) {
     refuse_nan(value);
     Constraint& row = resolve_row();
     refuse_new_lower_bound(value, row.upper);
+    refuse_bounds_past_constant(value, row.upper, row.expression.constant);
     row.lower = value;
   });
 }

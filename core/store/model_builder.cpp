@@ -232,6 +232,7 @@ std::int32_t ModelBuilder::add_row(const Expression& expression, double lower, d
   // refuses non-finite numbers already; the row checks them again on their way in.
   refuse_bounds_never_met(lower, upper);
   refuse_non_finite(expression.constant);
+  refuse_bounds_past_constant(lower, upper, expression.constant);
   const std::int32_t variable_records = column_table.record_count();
   for (const LinearTerm& term : expression.linear_terms) {
     if (term.variable < 0 || term.variable >= variable_records) throw_catalogue_error(110, term.variable);

@@ -162,7 +162,8 @@ VELORIUM_C_API VeloriumVariable* Model_AddVariable(VeloriumModel* model, double 
 /* Adds a copy of a constraint object as a new row.
  * The row additions refuse (null, the reason in the model's error) a sense that is none of the
  * three, bounds that no value meets (a lower bound of +inf, an upper bound of -inf, so
- * "<= -inf", ">= inf" and "= inf" either way, and lower > upper) and NaN. An expression without
+ * "<= -inf", ">= inf" and "= inf" either way, also once the expression's constant moves across:
+ * x + 1e308 <= -1e308; and lower > upper) and NaN. An expression without
  * terms (none, or all below 1e-14) adds no row: a free constraint comes back when its constant
  * lies within the bounds (0 <= 1), and the call is refused when it does not (0 >= 1). */
 VELORIUM_C_API VeloriumConstraint* Model_AddConstraint(VeloriumModel* model,

@@ -382,7 +382,8 @@ class VELORIUM_API IModel : public INamedObject, public IErrorInfo, public IRele
                                  variable_type type, const char* name) = 0;
   // The row additions refuse (null, the reason in the model's error) a sense that is none of
   // the three (152), bounds that no value meets ("<= -inf", ">= inf", "= inf" either way, a
-  // lower bound of +inf or an upper of -inf: 519; lower > upper: 122) and NaN (505). An
+  // lower bound of +inf or an upper of -inf, also once the constant moves across as in
+  // x + 1e308 <= -1e308: 519; lower > upper: 122) and NaN (505). An
   // expression without terms (none, or all below 1e-14) adds no row: when its constant lies
   // within the bounds (0 <= 1) a free constraint comes back, and when it does not (0 >= 1)
   // the call is refused (520), since the model would be infeasible.

@@ -240,6 +240,15 @@ static int row_equal_to_inf(Fixture* f) {
 static int quad_row_at_least_inf(Fixture* f) {
   return Model_AddConstraintQuad1(f->model, f->square, VELORIUM_GREATER_EQUAL, INFINITY, "n") == NULL;
 }
+static int row_past_its_constant(Fixture* f) {
+  VeloriumLinearExpression* huge = LinearExpression_Create();
+  int neutral;
+  LinearExpression_AddTerm(huge, f->x, 1.0);
+  LinearExpression_SetConstant(huge, 1e308);
+  neutral = Model_AddConstraintLinear1(f->model, huge, VELORIUM_LESS_EQUAL, -1e308, "n") == NULL;
+  LinearExpression_Release(huge);
+  return neutral;
+}
 static int row_bounds_crossed(Fixture* f) {
   return Model_AddConstraintLinear2(f->model, f->sum, 7.0, 4.0, "n") == NULL;
 }
@@ -341,6 +350,7 @@ static void refused_arguments_change_nothing(const ScratchDir* dir) {
       {"Model_AddConstraintLinear1, x + y <= -inf", row_at_most_minus_inf, 0, NO_VALUE_MEETS_TEXT("-inf")},
       {"Model_AddConstraintLinear1, x + y = inf", row_equal_to_inf, 0, NO_VALUE_MEETS_TEXT("inf")},
       {"Model_AddConstraintQuad1, x^2 >= inf", quad_row_at_least_inf, 0, NO_VALUE_MEETS_TEXT("inf")},
+      {"Model_AddConstraintLinear1, x + 1e308 <= -1e308", row_past_its_constant, 0, NO_VALUE_MEETS_TEXT("-inf")},
       {"Model_AddConstraintLinear2, 7 <= x + y <= 4", row_bounds_crossed, 0,
        LOWER_ABOVE_UPPER_TEXT("7.000000", "4.000000")},
       {"Model_AddConstraintLinear2, inf <= x + y <= inf", row_lower_bound_inf, 0, NO_VALUE_MEETS_TEXT("inf")},

@@ -60,6 +60,7 @@ LOWER_ABOVE_UPPER = "^Нижняя граница \\[7.000000\\] не может
     ("-INF >= ops.x", "-inf"), ("v.Constraint(ops.e, S.equal, -INF)", "-inf"),
     ("ops.model.add_constraint(ops.x + ops.y, S.less_equal, -INF, 'n')", "-inf"),
     ("ops.model.add_constraint(ops.x + ops.y, INF, INF, 'n')", "inf"),
+    ("ops.model.add_constraint(ops.x + 1e308 <= -1e308, 'n')", "-inf"),
     ("ops.model.add_variable(INF, INF, 0.0, v.variable_type.continuous, 'n')", "inf"),
     ("ops.x.set_upper_bound(-INF)", "-inf"),
 ])

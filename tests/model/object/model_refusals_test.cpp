@@ -150,10 +150,19 @@ TEST_F(ModelRefusalsTest, RowsAndBoundsThatNoValueMeets) {
       {"variables [inf, inf]", [&] { m->AddVariables(2, &inf, 1, &inf, 1, nullptr, 0, &continuous, 1); },
        text(519, kInf)},
   });
-  // x + 1e308 <= -1e308: the constant stays in the expression, so the row is finite and taken.
+  // x + 1e308 <= -1e308: x <= -inf once the constant moves to the right-hand side, as every
+  // file writes it.
   huge->AddTerm(x, 1.0);
   huge->SetConstant(1e308);
-  EXPECT_NE(own(model->AddConstraintLinear1(huge, constraint_sense::less_equal, -1e308, "h")), nullptr);
+  expect_refused({
+      {"x + 1e308 <= -1e308", [&] { own(model->AddConstraintLinear1(huge, constraint_sense::less_equal, -1e308, "h")); },
+       text(519, -kInf)},
+  });
+  IConstraint* row = own(model->AddConstraintLinear1(huge, constraint_sense::less_equal, 1e308, "h"));
+  ASSERT_NE(row, nullptr);
+  row->SetUpperBound(-1e308);
+  EXPECT_EQ(std::string(row->GetErrorText()), text(519, -kInf));
+  EXPECT_EQ(row->GetUpperBound(), 1e308);
   // A constant its bounds hold adds nothing and is no failure; an infinity meaning "none" stays.
   EXPECT_NE(own(model->AddConstraintLinear1(nothing, constraint_sense::less_equal, 1, "n")), nullptr);
   EXPECT_NE(own(model->AddConstraintLinear1(sum, constraint_sense::less_equal, kInf, "n")), nullptr);
