@@ -82,10 +82,15 @@ IQuadExpression* ConstraintImpl::GetQuadExpression() {
   });
 }
 
+// A row's bounds follow a variable's rules: a bound pair that no value meets would be written
+// as another, feasible row (MPS has no way to write lower > upper).
 void ConstraintImpl::SetUpperBound(double value) {
   guarded([&] {
     refuse_nan(value);
-    resolve_row().upper = value;
+    Constraint& row = resolve_row();
+    refuse_new_upper_bound(value, row.lower);
+    refuse_bounds_past_constant(row.lower, value, row.expression.constant);
+    row.upper = value;
   });
 }
 
@@ -96,7 +101,10 @@ double ConstraintImpl::GetUpperBound() {
 void ConstraintImpl::SetLowerBound(double value) {
   guarded([&] {
     refuse_nan(value);
-    resolve_row().lower = value;
+    Constraint& row = resolve_row();
+    refuse_new_lower_bound(value, row.upper);
+    refuse_bounds_past_constant(value, row.upper, row.expression.constant);
+    row.lower = value;
   });
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/expressions/term_rules.hpp"
 #include "core/general/binary_general_expr.hpp"
 #include "core/general/constant_general_expr.hpp"
 #include "core/general/gen_expr_type_info.hpp"
@@ -34,9 +35,10 @@ IGeneralExpression* CreateGeneralExpression(double value) {
   return make_node([value] { return new ConstantGeneralExpr(value); });
 }
 
+// Null for a variable its model has removed (or never had): a tree over it would reach no file.
 IGeneralExpression* CreateGeneralExpression(const velorium::IVariable* var) {
   const auto* variable = dynamic_cast<const VariableImpl*>(var);
-  if (!variable) return nullptr;
+  if (!variable || variable_removed_in(variable->model().get(), variable->index())) return nullptr;
   return make_node([variable] { return new VariableGeneralExpr(variable->model(), variable->index()); });
 }
 

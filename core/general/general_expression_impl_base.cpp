@@ -105,6 +105,10 @@ bool GeneralExpressionImplBase::adopt_model(const TreeModelScan& incoming) noexc
     fail(405);
     return false;
   }
+  if (incoming.removed_variable) {
+    fail(kRemovedVariableMessage);
+    return false;
+  }
   std::shared_ptr<ModelBuilder> mine = own_model();
   if (!mine && incoming.model) {
     // Nodes below may have taken a model through views since this node last looked; each node

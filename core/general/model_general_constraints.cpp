@@ -1,6 +1,7 @@
 #include "core/general/model_general_constraints.hpp"
 
 #include "core/base/catalogue_error.hpp"
+#include "core/expressions/term_rules.hpp"
 #include "core/general/general_constraint_wrapper.hpp"
 #include "core/general/tree_model_scan.hpp"
 #include "core/store/model_builder.hpp"
@@ -16,8 +17,12 @@ const GeneralConstraintWrapper& wrapper_of(const IGeneralConstraint* gc) {
   return *wrapper;
 }
 
+// A tree of another model's variables (405) or of a removed variable (407) would be written
+// into no file: refused before it is added.
 void check_tree_fits(const GeneralExpressionImplBase& tree, const ModelBuilder& store) {
-  if (!scan_tree_models(tree).fits(&store)) throw_catalogue_error(405);
+  const TreeModelScan scan = scan_tree_models(tree);
+  if (scan.removed_variable) throw_catalogue_error(kRemovedVariableMessage);
+  if (!scan.fits(&store)) throw_catalogue_error(405);
 }
 
 }  // namespace
@@ -38,6 +43,7 @@ std::shared_ptr<GeneralConstraint> add_general_constraint_object_to(ModelBuilder
   const GeneralConstraintWrapper& wrapper = wrapper_of(gc);
   if (wrapper.model().get() != &store) throw_catalogue_error(405);
   check_tree_fits(*wrapper.data()->expression, store);
+  if (variable_removed_in(&store, wrapper.data()->result_variable)) throw_catalogue_error(kRemovedVariableMessage);
   return store.add_general_constraint_copy(*wrapper.data(), log);
 }
 

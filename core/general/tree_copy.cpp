@@ -52,7 +52,10 @@ class ViewUnfolding {
 };
 
 void note_models(const Node& copied, TreeModelScan* models) {
-  if (models) models->note(copied.effective_model());
+  if (!models) return;
+  std::shared_ptr<ModelBuilder> model = copied.effective_model();
+  if (leaf_of_removed_variable(copied, model.get())) models->removed_variable = true;
+  models->note(std::move(model));
 }
 
 struct PendingChild {

@@ -153,8 +153,7 @@ std::int32_t ModelBuilder::add_variable(double lower, double upper, double objec
                                         const char* name, const VeloriumLogOptions* log_options) {
   const std::string_view given = text_or_empty(name);
   const VeloriumNamesHolder::HashedName hashed = hash_and_prefetch_name(given);
-  refuse_nan(lower);
-  refuse_nan(upper);
+  refuse_bounds_on_wrong_side(lower, upper);
   refuse_non_finite(objective_coefficient);
   if (lower > upper) throw_catalogue_error(115, upper, lower);
   VeloriumNamesHolder& pool = kernel_names_holder();
@@ -231,9 +230,9 @@ std::int32_t ModelBuilder::add_row(const Expression& expression, double lower, d
   // A term of a variable outside the store would be read out of range by every later user of
   // the row; removed variables are the expression layer's business. The expression layer
   // refuses non-finite numbers already; the row checks them again on their way in.
-  refuse_nan(lower);
-  refuse_nan(upper);
+  refuse_bounds_never_met(lower, upper);
   refuse_non_finite(expression.constant);
+  refuse_bounds_past_constant(lower, upper, expression.constant);
   const std::int32_t variable_records = column_table.record_count();
   for (const LinearTerm& term : expression.linear_terms) {
     if (term.variable < 0 || term.variable >= variable_records) throw_catalogue_error(110, term.variable);
@@ -273,7 +272,7 @@ std::shared_ptr<GeneralConstraint> ModelBuilder::add_general_constraint(std::sha
 void ModelBuilder::set_variable_lower(std::int32_t store_index, double value) {
   refuse_nan(value);
   Variable& variable = variable_record(store_index);
-  if (value > variable.upper) throw_catalogue_error(122, value, variable.upper);
+  refuse_new_lower_bound(value, variable.upper);
   if (variable.type == kBinaryType) {
     if (value != 0.0 && value != 1.0) throw_catalogue_error(123, value);
   } else if (is_integral_type(variable.type)) {
@@ -287,7 +286,7 @@ void ModelBuilder::set_variable_lower(std::int32_t store_index, double value) {
 void ModelBuilder::set_variable_upper(std::int32_t store_index, double value) {
   refuse_nan(value);
   Variable& variable = variable_record(store_index);
-  if (variable.lower > value) throw_catalogue_error(119, value, variable.lower);
+  refuse_new_upper_bound(value, variable.lower);
   if (variable.type == kBinaryType) {
     if (value != 0.0 && value != 1.0) throw_catalogue_error(120, value);
   } else if (is_integral_type(variable.type)) {

@@ -23,6 +23,32 @@ namespace {
 
 bool makes_term(double coefficient) { return std::fabs(coefficient) > kZeroTolerance; }
 
+constexpr int kObjectiveCoefficientsCountMessage = 148;
+constexpr int kRowCoefficientsCountMessage = 138;
+
+// A null array stands for no entries only with a count of 0: with a larger count the caller
+// meant entries that are not there, and reading none would change the model silently (154).
+void require_entries(const void* values, std::uint64_t count) {
+  if (!values && count != 0) throw_catalogue_error(kInvalidMatrixMessage);
+}
+
+// The objective's linear coefficients: none (a count of 0), or one per live variable; a
+// shorter or longer array would drop coefficients or read past them (148).
+void require_objective_coefficients(const ModelBuilder& store, const double* c, std::uint64_t c_count) {
+  require_entries(c, c_count);
+  if (c_count != 0 && c_count != static_cast<std::uint64_t>(store.variable_count())) {
+    throw_catalogue_error(kObjectiveCoefficientsCountMessage);
+  }
+}
+
+// A row's linear coefficients: none (a null array), or one per live variable (138).
+void require_row_coefficients(const ModelBuilder& store, const double* c, std::uint64_t c_count) {
+  require_entries(c, c_count);
+  if (c && c_count != static_cast<std::uint64_t>(store.variable_count())) {
+    throw_catalogue_error(kRowCoefficientsCountMessage);
+  }
+}
+
 // A one-entry array applies to every variable.
 template <class T>
 T value_for(const T* values, std::uint64_t values_count, std::uint64_t i) {
@@ -52,6 +78,7 @@ LinearTerms linear_terms_of(const ModelBuilder& store, const double* c, std::uin
 // and `empty_rows_pass`, and as large as the number of live variables (134).
 std::vector<QuadTerm> dense_quadratic_terms(const ModelBuilder& store, const double* q, std::uint64_t rows,
                                             std::uint64_t columns, bool empty_rows_pass) {
+  require_entries(q, rows != 0 && columns != 0 ? rows : 0);
   if (!q) return {};
   if (rows != columns && !(empty_rows_pass && rows == 0)) throw_catalogue_error(133);
   if (rows != static_cast<std::uint64_t>(store.variable_count())) throw_catalogue_error(134);
@@ -59,7 +86,13 @@ std::vector<QuadTerm> dense_quadratic_terms(const ModelBuilder& store, const dou
 }
 
 std::vector<QuadTerm> sparse_quadratic_terms(const ModelBuilder& store, const SparseMatrix& q) {
-  if (!q.values) return {};
+  if (!q.values) {
+    // No values is no Q, unless rows are given that the row starts do not show empty.
+    if (q.rows != 0 && (!q.row_starts || q.row_starts[q.rows] != q.row_starts[0])) {
+      throw_catalogue_error(kInvalidMatrixMessage);
+    }
+    return {};
+  }
   if (q.rows != q.columns) throw_catalogue_error(133);
   if (q.rows != static_cast<std::uint64_t>(store.variable_count())) throw_catalogue_error(134);
   check_sparse_structure(q);
@@ -72,9 +105,11 @@ bool ModelBuilder::add_variables(const double* lower, std::uint64_t lower_count,
                                  std::uint64_t upper_count, const double* objective, std::uint64_t objective_count,
                                  const std::int32_t* types, std::uint64_t types_count, std::uint64_t count) {
   const std::uint64_t n = count;
+  // A missing bound or type array is refused by its count check below (129 to 131); a missing
+  // objective array, which may have no entries, by its own.
   if (!lower) lower_count = 0;
   if (!upper) upper_count = 0;
-  if (!objective) objective_count = 0;
+  require_entries(objective, objective_count);
   if (!types) types_count = 0;
   if (n == 0) throw_catalogue_error(128);
   if (lower_count != 1 && lower_count != n) throw_catalogue_error(129);
@@ -89,8 +124,7 @@ bool ModelBuilder::add_variables(const double* lower, std::uint64_t lower_count,
   for (std::uint64_t i = 0; i < n; ++i) {
     const double l = value_for(lower, lower_count, i);
     const double u = value_for(upper, upper_count, i);
-    refuse_nan(l);
-    refuse_nan(u);
+    refuse_bounds_on_wrong_side(l, u);
     if (l > u) throw_catalogue_error(115, u, l);
     const auto type = static_cast<std::uint32_t>(value_for(types, types_count, i));
     if (is_integral_type(type)) check_integer_bounds(l, u);
@@ -126,6 +160,7 @@ bool ModelBuilder::add_variables(const double* lower, std::uint64_t lower_count,
 void ModelBuilder::set_objective_dense(const double* q, std::uint64_t q_rows, std::uint64_t q_columns,
                                        const double* c, std::uint64_t c_count, int sense) {
   std::vector<QuadTerm> quadratic = dense_quadratic_terms(*this, q, q_rows, q_columns, false);
+  require_objective_coefficients(*this, c, c_count);
   LinearTerms linear = linear_terms_of(*this, c, c_count);
   replace_objective_terms(std::move(linear), std::move(quadratic), sense);
 }
@@ -135,6 +170,7 @@ void ModelBuilder::set_objective_sparse(const double* q_values, const std::int32
                                         std::uint64_t q_columns, const double* c, std::uint64_t c_count, int sense) {
   std::vector<QuadTerm> quadratic =
       sparse_quadratic_terms(*this, {q_values, q_column_indices, q_row_starts, q_rows, q_columns});
+  require_objective_coefficients(*this, c, c_count);
   LinearTerms linear = linear_terms_of(*this, c, c_count);
   replace_objective_terms(std::move(linear), std::move(quadratic), sense);
 }
@@ -165,7 +201,7 @@ std::int32_t append_matrix_row(ModelBuilder& store, LinearTerms linear, std::vec
 std::int32_t ModelBuilder::add_row_dense(const double* q, std::uint64_t q_rows, std::uint64_t q_columns,
                                          const double* c, std::uint64_t c_count, int sense, double rhs) {
   std::vector<QuadTerm> quadratic = dense_quadratic_terms(*this, q, q_rows, q_columns, true);
-  if (c && c_count != static_cast<std::uint64_t>(variable_count())) throw_catalogue_error(138);
+  require_row_coefficients(*this, c, c_count);
   LinearTerms linear = linear_terms_of(*this, c, c_count);
   return append_matrix_row(*this, std::move(linear), std::move(quadratic), sense, rhs);
 }
@@ -176,16 +212,18 @@ std::int32_t ModelBuilder::add_row_sparse(const double* q_values, const std::int
                                           double rhs) {
   std::vector<QuadTerm> quadratic =
       sparse_quadratic_terms(*this, {q_values, q_column_indices, q_row_starts, q_rows, q_columns});
+  require_row_coefficients(*this, c, c_count);
   LinearTerms linear = linear_terms_of(*this, c, c_count);
   return append_matrix_row(*this, std::move(linear), std::move(quadratic), sense, rhs);
 }
 
 std::int32_t ModelBuilder::add_row_linear_sparse(const double* values, const std::int32_t* positions,
                                                  std::uint64_t count, int sense, double rhs) {
-  if (count != 0 && !positions) throw_catalogue_error(kInvalidMatrixMessage);
+  require_entries(positions, count);
+  require_entries(values, count);
   const RowBounds bounds = checked_row_bounds(sense, rhs);
   LinearTerms linear;
-  if (values) linear.reserve(count);
+  linear.reserve(count);
   // The hot loop of bulk row building: the position look-up of variable_at_position, inline.
   const std::int32_t live_count = column_table.live_count();
   const std::int32_t* live = column_table.live_store_indices();
@@ -193,7 +231,6 @@ std::int32_t ModelBuilder::add_row_linear_sparse(const double* values, const std
     const std::int32_t position = positions[k];
     if (position < 0 || position >= live_count) throw_catalogue_error(110, position);
     const std::int32_t variable = live ? live[position] : position;
-    if (!values) continue;
     refuse_non_finite(values[k]);
     if (makes_term(values[k])) linear.push_back({variable, values[k]});
   }

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "core/base/enumeration_checks.hpp"
 #include "core/base/number_checks.hpp"
 
 namespace velorium::cpp_impl {
@@ -28,10 +29,15 @@ constexpr RowBounds row_bounds_of_sense(int sense, double rhs) noexcept {
   }
 }
 
-// The same, after refusing a NaN right-hand side (505) whatever the sense.
+// The same for a sense of the three (else 152) and a right-hand side that some value meets:
+// not NaN (505), and not infinite on the side that can never hold (519: "<= -inf", ">= +inf",
+// "= inf" either way). Both faces of the library come through here, so that a stray
+// enumeration value is refused alike.
 inline RowBounds checked_row_bounds(int sense, double rhs) {
-  refuse_nan(rhs);
-  return row_bounds_of_sense(sense, rhs);
+  refuse_nan(rhs);  // whatever the sense
+  const RowBounds bounds = row_bounds_of_sense(checked_constraint_sense(sense), rhs);
+  refuse_bounds_on_wrong_side(bounds.lower, bounds.upper);
+  return bounds;
 }
 
 }  // namespace velorium::cpp_impl

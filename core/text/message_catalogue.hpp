@@ -3,9 +3,9 @@
 
 namespace velorium {
 
-// Ids 0..518 hold texts ("" where an id is unused); index 519 is a null pointer.
-inline constexpr int kMessageCount = 519;
-inline constexpr int kMessageTableSize = 520;
+// Ids 0..520 hold texts ("" where an id is unused); index 521 is a null pointer.
+inline constexpr int kMessageCount = 521;
+inline constexpr int kMessageTableSize = 522;
 
 extern const char* const messagesRussian[kMessageTableSize];
 extern const char* const messagesEnglish[kMessageTableSize];
@@ -16,7 +16,7 @@ extern const char* const messagesChinese[kMessageTableSize];
 extern const char* const* const currentMessageTable;
 extern const int messageLanguage;
 
-// Text of message `id` (0..518) in the language in force; valid for the life of the process.
+// Text of message `id` (0..520) in the language in force; valid for the life of the process.
 // Ids outside that range give "".
 const char* get_message(int id);
 

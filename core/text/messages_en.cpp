@@ -523,7 +523,9 @@ const char* const messagesEnglish[kMessageTableSize] = {
     /* 516 */ "No available solver for the requested model and parameters.",
     /* 517 */ "This operation is no longer supported. Use solve() to calculate the original model.",
     /* 518 */ "An imprecise candidate was found: violations exceed the requested tolerances",
-    /* 519 */ nullptr,
+    /* 519 */ "The bound [%f] is met by no value: a lower bound cannot be +inf, an upper bound cannot be -inf",
+    /* 520 */ "A constraint without terms that can never hold: its constant [%f] lies outside [%f, %f]",
+    /* 521 */ nullptr,
 };
 
 }  // namespace velorium

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/base/enumeration_checks.hpp"
 #include "core/store/model_builder.hpp"
 
 namespace velorium::cpp_impl {
@@ -53,7 +54,7 @@ variable_type VariableImpl::GetType() {
 }
 
 void VariableImpl::SetType(variable_type type) {
-  guarded([&] { model_->set_variable_type(index_, normalize_variable_type(static_cast<int>(type))); });
+  guarded([&] { model_->set_variable_type(index_, checked_variable_type(static_cast<int>(type))); });
 }
 
 }  // namespace velorium::cpp_impl

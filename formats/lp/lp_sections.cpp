@@ -24,6 +24,12 @@ constexpr std::uint32_t typeCode(variable_type type) { return static_cast<std::u
 
 bool isStrict(LpComparison comparison) { return comparison == LpComparison::less || comparison == LpComparison::greater; }
 
+// A lower bound of +inf or an upper bound of -inf: no value meets it, and a model does not
+// take such a row or column.
+constexpr const char* kBoundNeverHolds = "a bound of inf from below or of -inf from above can never hold";
+
+bool neverHolds(double lower, double upper) { return lower == kInfinity || upper == -kInfinity; }
+
 void applyBound(Constraint& row, LpComparison comparison, double value) {
   if (comparison != LpComparison::greater_equal) row.upper = value;
   if (comparison != LpComparison::less_equal) row.lower = value;
@@ -273,6 +279,7 @@ void LpSectionReader::readConstraints() {
     }
     requireLpSyntax(!isStrict(comparison), senseLine, "\"<\" and \">\" are not allowed");
     applyBound(row, comparison, rhs);
+    requireLpSyntax(!neverHolds(row.lower, row.upper), senseLine, kBoundNeverHolds);
     roomForOneMore(model_.rows);
     model_.rows.push_back(std::move(row));
   }
@@ -335,12 +342,14 @@ void LpSectionReader::readBounds() {
     return comparison;
   };
   // "x <= 4" and "4 >= x" set the upper bound, "x >= 4" and "4 <= x" the lower, "=" both.
-  auto setBound = [&](std::int32_t column, LpComparison comparison, double value, bool valueOnTheLeft) {
+  auto setBound = [&](std::int32_t column, LpComparison comparison, double value, bool valueOnTheLeft,
+                      LpLineNumber line) {
     Variable& variable = model_.variables[column];
     const bool equal = comparison == LpComparison::equal;
     const bool upper = (comparison == LpComparison::less_equal) != valueOnTheLeft;
     if (equal || upper) variable.upper = value;
     if (equal || !upper) variable.lower = value;
+    requireLpSyntax(!neverHolds(variable.lower, variable.upper), line, kBoundNeverHolds);
   };
   while (const LpToken* first = at(0)) {
     if (first->kind == LpTokenKind::name) {
@@ -357,7 +366,7 @@ void LpSectionReader::readBounds() {
         expect(1, LpTokenKind::comparison, "a bound expected");
         const LpComparison comparison = comparisonAt(1);
         const double value = expect(2, LpTokenKind::number, "a bound must be a number").number;
-        setBound(getColumn(*first), comparison, value, false);
+        setBound(getColumn(*first), comparison, value, false, at(1)->line);
         consume(3);
       }
       continue;
@@ -371,9 +380,10 @@ void LpSectionReader::readBounds() {
                       "a double bound is written lower <= name <= upper");
       model_.variables[column].lower = value;
       model_.variables[column].upper = at(4)->number;
+      requireLpSyntax(!neverHolds(value, at(4)->number), at(3)->line, kBoundNeverHolds);
       consume(5);
     } else {
-      setBound(column, comparison, value, true);
+      setBound(column, comparison, value, true, at(1)->line);
       consume(3);
     }
   }

@@ -15,7 +15,8 @@
 //   or a column bound may be infinite, a coefficient (COLUMNS, the quadratic sections), the
 //   objective's constant (RHS of the objective row) or a constant of GENCONS may not. A
 //   right-hand side and a range that leave a row a bound of no value (rhs -inf with range
-//   +inf on a G row, for instance) are refused too.
+//   +inf on a G row, for instance) are refused too, and so is a right-hand side that no value
+//   meets (-inf on an L row, +inf on a G row, either on an E row).
 // - NAME: its value is not kept; the model is named after the file.
 // - OBJSENSE: MAX, MAXIMIZE, MIN or MINIMIZE, on the keyword line or on the following lines;
 //   any other word there is an error (a misspelt sense must not silently minimise). A MAX or
@@ -36,7 +37,8 @@
 //   PL BV LI UI FR SI SC. Once the file is read, a column that was given only an upper bound
 //   gets the lower bound 0 (or -infinity when that upper bound is negative), and one given
 //   only a lower bound gets the upper bound +infinity (lifting the 1 of an integer column).
-//   Bounds are kept as read: an empty range or a fractional integer bound is not checked.
+//   Bounds are kept as read: an empty range or a fractional integer bound is not checked; a
+//   lower bound of +inf or an upper bound of -inf, which no value meets, is refused.
 // - QSECTION, QMATRIX, QUADOBJ, QCMATRIX, INDICATORS and GENCONS: see
 //   mps_reader_special_sections.cpp. CSECTION, DELAYEDROWS, MODELCUTS, SETS, SOS and the PWL
 //   sections are refused.
@@ -435,10 +437,19 @@ bool MpsReader::checkRowBounds(std::string_view row_name, const RowSpec& spec) {
   double lower = 0.0;
   double upper = 0.0;
   rowBoundsOf(spec, lower, upper);
-  if (!std::isnan(lower) && !std::isnan(upper)) return true;
-  fail("Правая часть %g и диапазон %g не задают границ ограничения \"%s\"\n", spec.rhs, spec.range,
-       std::string(row_name).c_str());
-  return false;
+  if (std::isnan(lower) || std::isnan(upper)) {
+    fail("Правая часть %g и диапазон %g не задают границ ограничения \"%s\"\n", spec.rhs, spec.range,
+         std::string(row_name).c_str());
+    return false;
+  }
+  // An infinite right-hand side on the side that can never hold ("L" with -inf, "G" with
+  // +inf, "E" with either): a row no value meets, which a model does not take.
+  if (lower == kInfinity || upper == -kInfinity) {
+    fail("Правая часть %g ограничения \"%s\" типа %c не выполняется ни при каком значении\n", spec.rhs,
+         std::string(row_name).c_str(), spec.type);
+    return false;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -550,6 +561,11 @@ MpsSection MpsReader::readBounds() {
         break;
       case BoundType::Unknown:
         break;
+    }
+    // A lower bound of +inf or an upper bound of -inf: no value meets it.
+    if (variable.lower == kInfinity || variable.upper == -kInfinity) {
+      return fail("Граница %g переменной %s в разделе BOUNDS не выполняется ни при каком значении\n", value,
+                  std::string(column_name).c_str());
     }
   }
 }

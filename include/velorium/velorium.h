@@ -153,11 +153,19 @@ VELORIUM_C_API void Model_SetStringParam(VeloriumModel* model, const char* param
 /* Any value other than 0 sets true. */
 VELORIUM_C_API void Model_SetBoolParam(VeloriumModel* model, const char* param_name,
                                        int param_value);
-/* On failure still returns a variable object, one that refers to no column. */
+/* On failure still returns a variable object, one that refers to no column. Refused: a type
+ * that is none of the five, a NaN bound, a lower bound of +inf or an upper bound of -inf
+ * (which no value meets), lower > upper. */
 VELORIUM_C_API VeloriumVariable* Model_AddVariable(VeloriumModel* model, double lower_bound,
                                                    double upper_bound, double obj_value,
                                                    int type, const char* name);
-/* Adds a copy of a constraint object as a new row. */
+/* Adds a copy of a constraint object as a new row.
+ * The row additions refuse (null, the reason in the model's error) a sense that is none of the
+ * three, bounds that no value meets (a lower bound of +inf, an upper bound of -inf, so
+ * "<= -inf", ">= inf" and "= inf" either way, also once the expression's constant moves across:
+ * x + 1e308 <= -1e308; and lower > upper) and NaN. An expression without
+ * terms (none, or all below 1e-14) adds no row: a free constraint comes back when its constant
+ * lies within the bounds (0 <= 1), and the call is refused when it does not (0 >= 1). */
 VELORIUM_C_API VeloriumConstraint* Model_AddConstraint(VeloriumModel* model,
                                                        VeloriumConstraint* constr,
                                                        const char* constr_name);
@@ -241,7 +249,8 @@ VELORIUM_C_API VeloriumGeneralConstraint* Model_GetGeneralConstraintByName(Velor
 /* Adds a copy of a general constraint whose variables belong to this model. */
 VELORIUM_C_API void Model_AddGeneralConstraintObject(VeloriumModel* model,
                                                      VeloriumGeneralConstraint* gc);
-/* Adds the general constraint var = expr. */
+/* Adds the general constraint var = expr. Both general-constraint additions refuse a variable
+ * that its model has removed, as the result or anywhere in the tree. */
 VELORIUM_C_API VeloriumGeneralConstraint* Model_AddGeneralConstraint(
     VeloriumModel* model, VeloriumGeneralExpression* expr, VeloriumVariable* var,
     const char* name);
@@ -258,6 +267,11 @@ VELORIUM_C_API void Model_SetLogCallbackFn(VeloriumModel* model, VeloriumLogFunc
 /* ---- Matrix-form additions (a model handle) -------------------------------------------- *
  * Indexes are variable positions; Q matrices are dense row-major (q) or compressed sparse rows
  * (values, column indices, row starts of q_rows + 1 entries); each array's length follows it.
+ * A null array stands for no entries only with a length of 0: a null array whose length says
+ * it holds entries is refused (message 154), as is a linear part c whose length is neither 0
+ * nor the number of variables (148 for an objective, 138 for a row, where a non-null c must
+ * have one per variable). Enumeration values and row bounds are refused as for the row
+ * additions above. A refused call changes nothing.
  */
 
 /* Adds count variables, all or none; a bound or type array of length 1 applies to all. */
@@ -294,7 +308,8 @@ VELORIUM_C_API int MatrixModel_AddConstraintLinearSparse(VeloriumModel* model,
 /* Adds `rows` linear rows sharing one column pattern: row r has the coefficients
  * values[r * count .. r * count + count - 1] on the positions indices[0 .. count - 1], the
  * sense senses[r] and the right-hand side rhs[r]. All rows or none: when a row fails, the rows
- * added before it are removed again and the model reports that row's error. */
+ * added before it are removed again and the model reports that row's error. Null values or
+ * indices with count > 0, and null senses or rhs with rows > 0, are refused. */
 VELORIUM_C_API void MatrixModel_AddConstraintsLinearSparse(VeloriumModel* model,
                                                            const double* values,
                                                            const int* indices, uint64_t count,
@@ -305,6 +320,8 @@ VELORIUM_C_API void MatrixModel_AddConstraintsLinearSparse(VeloriumModel* model,
 
 VELORIUM_C_API const char* Variable_GetName(VeloriumVariable* var);
 VELORIUM_C_API void Variable_SetName(VeloriumVariable* var, const char* name);
+/* Refused: NaN, an upper bound of -inf or below the lower bound, a lower bound of +inf or above
+ * the upper bound (the variable keeps its bounds). */
 VELORIUM_C_API void Variable_SetUpperBound(VeloriumVariable* var, double value);
 VELORIUM_C_API double Variable_GetUpperBound(VeloriumVariable* var);
 VELORIUM_C_API void Variable_SetLowerBound(VeloriumVariable* var, double value);
@@ -312,6 +329,7 @@ VELORIUM_C_API double Variable_GetLowerBound(VeloriumVariable* var);
 /* Removes the variable from its model. */
 VELORIUM_C_API void Variable_Remove(VeloriumVariable* var);
 VELORIUM_C_API int Variable_GetType(VeloriumVariable* var);
+/* A type that is none of the five is refused (message 147). */
 VELORIUM_C_API void Variable_SetType(VeloriumVariable* var, int type);
 VELORIUM_C_API int Variable_GetErrorCode(VeloriumVariable* var);
 VELORIUM_C_API const char* Variable_GetErrorText(VeloriumVariable* var);
@@ -328,6 +346,9 @@ VELORIUM_C_API void Constraint_Remove(VeloriumConstraint* constr);
 VELORIUM_C_API VeloriumLinearExpression* Constraint_GetLinearExpression(
     VeloriumConstraint* constr);
 VELORIUM_C_API VeloriumQuadExpression* Constraint_GetQuadExpression(VeloriumConstraint* constr);
+/* A row's bounds follow a variable's: NaN, an upper bound of -inf or below the lower bound, a
+ * lower bound of +inf or above the upper bound are refused (122 or 119, 519) and the bounds
+ * stay. To move both bounds past each other, move the one on the far side first. */
 VELORIUM_C_API void Constraint_SetUpperBound(VeloriumConstraint* constr, double value);
 VELORIUM_C_API double Constraint_GetUpperBound(VeloriumConstraint* constr);
 VELORIUM_C_API void Constraint_SetLowerBound(VeloriumConstraint* constr, double value);
@@ -341,7 +362,8 @@ VELORIUM_C_API void Constraint_Release(VeloriumConstraint* constr);
 VELORIUM_C_API const char* Constraint_GetName(VeloriumConstraint* constr);
 VELORIUM_C_API void Constraint_SetName(VeloriumConstraint* constr, const char* name);
 /* A free constraint (in no model) holding a copy of the expression; null for an object that is
- * not the library's expression. */
+ * not the library's expression, for a sense that is none of the three and for a right-hand
+ * side that is NaN or that no value meets ("<= -inf", ">= inf", "= inf" either way). */
 VELORIUM_C_API VeloriumConstraint* Constraint_CreateFromLinear(VeloriumLinearExpression* expr,
                                                                int sense, double rhs);
 VELORIUM_C_API VeloriumConstraint* Constraint_CreateFromQuad(VeloriumQuadExpression* expr,
@@ -472,6 +494,9 @@ VELORIUM_C_API VeloriumGeneralExpression* GeneralExpression_CreateFromLinear(
     const VeloriumLinearExpression* expr);
 VELORIUM_C_API VeloriumGeneralExpression* GeneralExpression_CreateFromQuad(
     const VeloriumQuadExpression* expr);
+/* Null for a variable that its model has removed; a tree holding a node of such a variable (made
+ * before the removal) joins no other tree (SetExpr, AddExpr: message 407) and no general
+ * constraint. */
 VELORIUM_C_API VeloriumGeneralExpression* GeneralExpression_CreateFromVariable(
     const VeloriumVariable* var);
 

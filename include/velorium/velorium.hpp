@@ -140,6 +140,8 @@ class IComputeIisResult;
 
 // A variable: a column of its model. The handle refers to the column by its store index, which
 // never changes; releasing the handle leaves the variable in the model.
+// Bound setters refuse NaN, a lower bound of +inf or above the upper bound, an upper bound of
+// -inf or below the lower bound (no value meets them); the bounds then stay.
 class VELORIUM_API IVariable : public INamedObject, public IErrorInfo, public IReleasable {
  public:
   ~IVariable() override;
@@ -150,7 +152,8 @@ class VELORIUM_API IVariable : public INamedObject, public IErrorInfo, public IR
   // Removes the variable from its model; terms that refer to it stay in expressions.
   virtual void Remove() = 0;
   virtual variable_type GetType() = 0;
-  // Binary sets the bounds to 0 and 1; integer types round both bounds down.
+  // Binary sets the bounds to 0 and 1; integer types round both bounds down. A value cast from
+  // a number that is none of the five types is refused (catalogue message 147).
   virtual void SetType(variable_type type) = 0;
 };
 
@@ -238,6 +241,10 @@ class VELORIUM_API IConstraint : public IErrorInfo, public IReleasable, public I
   virtual double GetRange() = 0;
   // Sets one bound from the other: a finite lower bound is the anchor when there is one.
   virtual void SetRange(double range) = 0;
+  // The bound setters follow a variable's: NaN, a lower bound of +inf or above the upper bound
+  // (122, 519), an upper bound of -inf or below the lower bound (119, 519) are refused and
+  // the bounds stay, so that no row holds bounds that no value meets (a file could not keep
+  // such a row infeasible). To move both bounds past each other, move the far one first.
 };
 
 // A node of a nonlinear expression tree, typed by gen_expr_type.
@@ -368,9 +375,18 @@ class VELORIUM_API IModel : public INamedObject, public IErrorInfo, public IRele
   // Sets an option of any type from its text; "log_file" opens that log file.
   virtual void SetStringParam(const char* param_name, const char* param_value) = 0;
   virtual void SetBoolParam(const char* param_name, bool param_value) = 0;
-  // On failure still returns a variable object, one that refers to no column.
+  // On failure still returns a variable object, one that refers to no column. Refused: a type
+  // that is none of the five (147), NaN bounds, a lower bound of +inf or an upper bound of
+  // -inf (519), lower > upper (115).
   virtual IVariable* AddVariable(double lower_bound, double upper_bound, double obj_value,
                                  variable_type type, const char* name) = 0;
+  // The row additions refuse (null, the reason in the model's error) a sense that is none of
+  // the three (152), bounds that no value meets ("<= -inf", ">= inf", "= inf" either way, a
+  // lower bound of +inf or an upper of -inf, also once the constant moves across as in
+  // x + 1e308 <= -1e308: 519; lower > upper: 122) and NaN (505). An
+  // expression without terms (none, or all below 1e-14) adds no row: when its constant lies
+  // within the bounds (0 <= 1) a free constraint comes back, and when it does not (0 >= 1)
+  // the call is refused (520), since the model would be infeasible.
   // Adds a copy of a constraint object as a new row.
   virtual IConstraint* AddConstraint(IConstraint* constr, const char* constr_name) = 0;
   virtual IConstraint* AddConstraintLinear2(ILinearExpression* expr, double lower_bound,
@@ -388,7 +404,8 @@ class VELORIUM_API IModel : public INamedObject, public IErrorInfo, public IRele
   virtual int GetConstraintsCount() = 0;
   virtual IConstraint* GetConstraint(int idx) = 0;
   virtual IConstraint* GetConstraintByName(const char* constr_name) = 0;
-  // Any value other than minimize counts as maximize.
+  // A value cast from a number other than 0 and 1 is refused (catalogue message 102), here
+  // and wherever an objective sense is given.
   virtual void SetObjectiveSense(objective_sense sense) = 0;
   virtual objective_sense GetObjectiveSense() = 0;
   // The objective's constant.
@@ -438,7 +455,9 @@ class VELORIUM_API IModel : public INamedObject, public IErrorInfo, public IRele
   virtual IGeneralConstraint* GetGeneralConstraintByName(const char* name) = 0;
   // Adds a copy of a general constraint whose variables belong to this model.
   virtual void AddGeneralConstraintObject(IGeneralConstraint* gc) = 0;
-  // Adds the general constraint var = expr.
+  // Adds the general constraint var = expr. Both additions refuse a variable that the model
+  // has removed, as the result or anywhere in the tree (407): the files would leave the
+  // general constraint out.
   virtual IGeneralConstraint* AddGeneralConstraint(IGeneralExpression* expr, IVariable* var,
                                                    const char* name) = 0;
 };
@@ -446,7 +465,12 @@ class VELORIUM_API IModel : public INamedObject, public IErrorInfo, public IRele
 // The matrix-form face of a model, reached by a run-time cast from IModel; every model of the
 // library has it. Indexes in the arrays are variable positions; array lengths are given after
 // each array (a bound or type array of length 1 applies to every new variable). Q matrices are
-// dense row-major or compressed sparse rows (values, column indices, row starts).
+// dense row-major or compressed sparse rows (values, column indices, row starts). A null
+// array stands for no entries only with a length of 0: one whose length says it holds entries
+// is refused (154), and so is a linear part c whose length is neither 0 nor the number of
+// variables (148 for the objective; 138 for a row, whose non-null c has one per variable).
+// Types, senses and row bounds are refused as for AddVariable and the row additions. A
+// refused call changes nothing.
 class VELORIUM_API IMatrixModel : public IModel {
  public:
   ~IMatrixModel() override;
@@ -515,14 +539,17 @@ VELORIUM_API velorium::IModel* CreateModel();
 VELORIUM_API velorium::ILinearExpression* CreateLinearExpression();
 VELORIUM_API velorium::IQuadExpression* CreateQuadExpression();
 // A free constraint holding a copy of the expression's store; null for an expression that is
-// not the library's own.
+// not the library's own, a sense that is none of the three, and a right-hand side that is NaN
+// or that no value meets ("<= -inf", ">= inf", "= inf" either way).
 VELORIUM_API velorium::IConstraint* CreateConstraint(velorium::ILinearExpression* expr,
                                                      velorium::constraint_sense sense, double rhs);
 VELORIUM_API velorium::IConstraint* CreateConstraint(velorium::IQuadExpression* expr,
                                                      velorium::constraint_sense sense, double rhs);
 // General expression nodes: a constant; the tree of a whole linear or quadratic store; a
-// variable leaf; an empty node (constant, plus, multiply; else null); a node of arity 1 or 2
-// over copies of its operands (null when the type has another arity).
+// variable leaf (null for a variable its model has removed); an empty node (constant, plus,
+// multiply; else null); a node of arity 1 or 2 over copies of its operands (null when the type
+// has another arity). A tree holding a leaf of a removed variable joins no other tree
+// (SetExpr, AddExpr, the factories: 407 in the node) and no general constraint.
 VELORIUM_API velorium::IGeneralExpression* CreateGeneralExpression(double value);
 VELORIUM_API velorium::IGeneralExpression* CreateGeneralExpression(
     const velorium::ILinearExpression* expr);
@@ -535,7 +562,8 @@ VELORIUM_API velorium::IGeneralExpression* CreateGeneralExpression(
 VELORIUM_API velorium::IGeneralExpression* CreateGeneralExpression(
     velorium::gen_expr_type type, const velorium::IGeneralExpression* a,
     const velorium::IGeneralExpression* b);
-// A free general constraint var = copy of expr; a null name is the empty name.
+// A free general constraint var = copy of expr; a null name is the empty name. Null when var
+// or a variable of the tree is removed from its model.
 VELORIUM_API velorium::IGeneralConstraint* CreateGeneralConstraint(
     const velorium::IGeneralExpression* expr, const velorium::IVariable* var, const char* name);
 // The result of an earlier remote calculation, named through a name-map file.

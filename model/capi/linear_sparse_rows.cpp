@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/store/quadratic_matrix.hpp"
+#include "core/text/message_catalogue.hpp"
 #include "model/capi/argument_checks.hpp"
 #include "model/capi/model_error.hpp"
 #include "velorium/velorium.h"
@@ -86,6 +88,12 @@ void MatrixModel_AddConstraintsLinearSparse(VeloriumModel* model, const double* 
   if (matrix == nullptr) return;
   // Every sense is checked before the first row is added, so a stray one changes nothing.
   if (!velorium::capi::accept_constraint_senses(model, senses, rows)) return;
+  // The right-hand sides are read for every row: none given for rows to add is refused as any
+  // other missing array is.
+  if (rhs == nullptr && rows != 0) {
+    velorium::capi::store_model_error(model, velorium::get_message(velorium::cpp_impl::kInvalidMatrixMessage), -1);
+    return;
+  }
   velorium::capi::add_linear_sparse_rows(*matrix, {values, indices, count, senses, rhs, rows});
 }
 

@@ -7,8 +7,8 @@
 
 namespace velorium::capi {
 
-// Row r has the coefficients values[r * count .. r * count + count - 1] (no coefficients for
-// any row when values is null) on the variable positions positions[0 .. count - 1], the sense
+// Row r has the coefficients values[r * count .. r * count + count - 1] on the variable
+// positions positions[0 .. count - 1], the sense
 // senses[r] and the right-hand side rhs[r].
 struct LinearSparseRows {
   const double* values;

@@ -17,6 +17,8 @@ namespace velorium::cpp_impl {
 
 namespace {
 
+constexpr int kConstantRowNeverHoldsMessage = 520;
+
 bool has_terms(const Expression& expression) {
   return !expression.linear_terms.empty() || !expression.quadratic_terms.empty();
 }
@@ -35,8 +37,15 @@ IConstraint* ModelImpl::new_free_constraint() {
 IConstraint* ModelImpl::add_row_from(const Expression& terms, const std::shared_ptr<ModelBuilder>& terms_model,
                                      double lower_bound, double upper_bound, const char* name) {
   // Only an expression without any terms is a free constraint; one with terms of either kind
-  // is a row.
-  if (!has_terms(terms)) return new_free_constraint();
+  // is a row. A constant that its bounds hold (0 <= 1) adds nothing to the model; one they
+  // cannot hold (0 >= 1) makes the model infeasible, so it is refused rather than dropped.
+  if (!has_terms(terms)) {
+    refuse_bounds_never_met(lower_bound, upper_bound);
+    if (!(lower_bound <= terms.constant && terms.constant <= upper_bound)) {
+      throw_catalogue_error(kConstantRowNeverHoldsMessage, terms.constant, lower_bound, upper_bound);
+    }
+    return new_free_constraint();
+  }
   check_terms_belong_to(terms_model, *builder);
   const std::int32_t row = builder->add_row(terms, lower_bound, upper_bound, name, &options.log_options);
   if (row < 0) throw_catalogue_error(403);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/base/enumeration_checks.hpp"
 #include "core/base/kernel.hpp"
 #include "core/base/number_checks.hpp"
 #include "core/log/log_file.hpp"
@@ -40,8 +41,8 @@ void ModelImpl::SetName(const char* name) {
 IVariable* ModelImpl::AddVariable(double lower_bound, double upper_bound, double obj_value, variable_type type,
                                   const char* name) {
   return member_view<VariableImpl>([&] {
-    return builder->add_variable(lower_bound, upper_bound, obj_value,
-                                 normalize_variable_type(static_cast<int>(type)), name, &options.log_options);
+    return builder->add_variable(lower_bound, upper_bound, obj_value, checked_variable_type(static_cast<int>(type)),
+                                 name, &options.log_options);
   });
 }
 
@@ -58,7 +59,7 @@ IVariable* ModelImpl::GetVariableByName(const char* var_name) {
 }
 
 void ModelImpl::SetObjectiveSense(objective_sense sense) {
-  guarded([&] { builder->model->objective_sense = static_cast<int>(sense) != 0 ? 1 : 0; });
+  guarded([&] { builder->model->objective_sense = checked_objective_sense(static_cast<int>(sense)); });
 }
 
 objective_sense ModelImpl::GetObjectiveSense() {

@@ -1,6 +1,7 @@
 // The matrix-form face of the model: bulk variables, and rows and the objective from arrays.
 #include <vector>
 
+#include "core/base/enumeration_checks.hpp"
 #include "core/store/model_builder.hpp"
 #include "core/variables/variable_impl.hpp"
 #include "model/object/model_impl.hpp"
@@ -15,7 +16,7 @@ void ModelImpl::AddVariables(std::uint64_t count, const double* lower_bounds, st
     if (types) {
       store_types.reserve(types_count);
       for (std::uint64_t i = 0; i < types_count; ++i) {
-        store_types.push_back(static_cast<std::int32_t>(normalize_variable_type(types[i])));
+        store_types.push_back(static_cast<std::int32_t>(checked_variable_type(types[i])));
       }
     }
     builder->add_variables(lower_bounds, lower_bounds_count, upper_bounds, upper_bounds_count, obj_coeffs,
@@ -25,7 +26,9 @@ void ModelImpl::AddVariables(std::uint64_t count, const double* lower_bounds, st
 
 void ModelImpl::SetObjective(const double* q, std::uint64_t q_rows, std::uint64_t q_cols, const double* c,
                              std::uint64_t c_count, objective_sense sense) {
-  guarded([&] { builder->set_objective_dense(q, q_rows, q_cols, c, c_count, static_cast<int>(sense)); });
+  guarded([&] {
+    builder->set_objective_dense(q, q_rows, q_cols, c, c_count, checked_objective_sense(static_cast<int>(sense)));
+  });
 }
 
 void ModelImpl::SetObjectiveSparse(const double* q_values, const std::int32_t* q_col_indices,
@@ -33,7 +36,7 @@ void ModelImpl::SetObjectiveSparse(const double* q_values, const std::int32_t* q
                                    const double* c, std::uint64_t c_count, objective_sense sense) {
   guarded([&] {
     builder->set_objective_sparse(q_values, q_col_indices, q_row_starts, q_rows, q_cols, c, c_count,
-                                  static_cast<int>(sense));
+                                  checked_objective_sense(static_cast<int>(sense)));
   });
 }
 

@@ -1,5 +1,6 @@
 // The model's objective as an expression: set from an expression object, and viewed.
 #include "core/base/catalogue_error.hpp"
+#include "core/base/enumeration_checks.hpp"
 #include "core/expressions/expr_data.hpp"
 #include "core/expressions/expression_views.hpp"
 #include "core/store/model_builder.hpp"
@@ -8,6 +9,7 @@
 namespace velorium::cpp_impl {
 
 void ModelImpl::set_objective_from(expr_data* store, objective_sense sense) {
+  checked_objective_sense(static_cast<int>(sense));
   if (!store) throw_catalogue_error(391);
   const Expression& terms = store->get_terms();
   const std::shared_ptr<ModelBuilder>& terms_model = store->model();

@@ -1,16 +1,39 @@
 #include "python/wrappers/constraint.hpp"
 
+#include <cmath>
+#include <string>
+
+#include "core/text/message_catalogue.hpp"
+#include "core/text/text_utils.hpp"
+
 namespace velorium {
+
+namespace {
+
+constexpr int kBoundNeverMet = 519;
+
+// The factory gives no constraint, and no reason, for a right-hand side that no value meets
+// ("<= -inf", ">= inf", "== inf"); the reason is the library's own text.
+double right_hand_side_met(constraint_sense sense, double rhs) {
+  const bool never = (rhs == -HUGE_VAL && sense != constraint_sense::greater_equal) ||
+                     (rhs == HUGE_VAL && sense != constraint_sense::less_equal);
+  if (never) throw velorium_exception(-1, formatString(get_message(kBoundNeverMet), rhs).c_str());
+  return rhs;
+}
+
+}  // namespace
 
 // The free constraint holds a copy of the expression's terms, and so reaches their model.
 Constraint::Constraint(const LinearExpression& expression, constraint_sense sense, double rhs)
-    : InterfaceValue(created_constraint(CreateConstraint(expression.get_interface(), sense, rhs)),
+    : InterfaceValue(created_constraint(
+                         CreateConstraint(expression.get_interface(), sense, right_hand_side_met(sense, rhs))),
                      reached_model(expression.use())) {
   check();
 }
 
 Constraint::Constraint(const QuadExpression& expression, constraint_sense sense, double rhs)
-    : InterfaceValue(created_constraint(CreateConstraint(expression.get_interface(), sense, rhs)),
+    : InterfaceValue(created_constraint(
+                         CreateConstraint(expression.get_interface(), sense, right_hand_side_met(sense, rhs))),
                      reached_model(expression.use())) {
   check();
 }

@@ -110,9 +110,16 @@ Constraint Model::add_constraint(const Constraint& constraint, const char* name)
   IModel& model = object();
   const int rows = model.GetConstraintsCount();
   const ModelUse::Changing changing_now = changing();
-  Constraint row = call_adopt<Constraint>(&IModel::AddConstraint, constraint.get_interface(), name);
-  if (model.GetConstraintsCount() == rows) throw velorium_exception(-1, get_message(kEmptyConstraint));
-  return row;
+  try {
+    Constraint row = call_adopt<Constraint>(&IModel::AddConstraint, constraint.get_interface(), name);
+    if (model.GetConstraintsCount() == rows) throw velorium_exception(-1, get_message(kEmptyConstraint));
+    return row;
+  } catch (const velorium_exception&) {
+    // The library refuses a constant that its bounds cannot hold; here every constraint
+    // without terms is refused alike, as the other additions refuse it.
+    require_terms(constraint);
+    throw;
+  }
 }
 
 Variable Model::get_variable(int position) const { return call_adopt<Variable>(&IModel::GetVariable, position); }

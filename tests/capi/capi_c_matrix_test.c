@@ -95,8 +95,11 @@ static void linear_sparse_rows_share_one_column_pattern(void) {
   check_row(model, 2, "C#2", 2.5, 2.5, 2, row2);
 
   MatrixModel_AddConstraintsLinearSparse(model, NULL, positions, 2, senses, rhs, 2);
+  CHECK(Model_GetErrorCode(model) == -1 && Model_GetConstraintsCount(model) == 3,
+        "positions without values are refused: the rows would lose their coefficients");
+  MatrixModel_AddConstraintsLinearSparse(model, NULL, NULL, 0, senses, rhs, 2);
   CHECK(Model_GetErrorCode(model) == 0 && Model_GetConstraintsCount(model) == 5,
-        "without values: rows without terms");
+        "no positions and no values: rows without terms");
   check_row(model, 4, "C#4", 1.0, inf, 0, NULL);
 
   MatrixModel_AddConstraintsLinearSparse(model, values, positions, 2, senses, rhs, 0);

@@ -229,9 +229,9 @@ static void rows_come_from_linear_and_quadratic_expressions(void) {
   CHECK(Constraint_GetLowerBound(free_row) == 2.0, "the free object stays as it was");
 
   LinearExpression_SetConstant(constant_only, 3.0);
-  nothing = Model_AddConstraintLinear2(f.model, constant_only, 0.0, 1.0, "nothing");
+  nothing = Model_AddConstraintLinear2(f.model, constant_only, 0.0, 4.0, "nothing");
   CHECK(nothing != NULL && Model_GetConstraintsCount(f.model) == 5,
-        "an expression without terms adds no row");
+        "an expression without terms whose constant holds adds no row");
 
   found = Model_GetConstraintByName(f.model, "cap");
   Constraint_SetUpperBound(found, 12.0);

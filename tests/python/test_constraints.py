@@ -51,6 +51,37 @@ def test_bounds_range_name_and_expression_views(ops):
     assert bool(row) and {row: 1}[row] == 1
 
 
+NO_VALUE_MEETS = "^Границе \\[{}\\] не удовлетворяет ни одно значение"
+LOWER_ABOVE_UPPER = "^Нижняя граница \\[7.000000\\] не может быть больше верхней границы \\[5.000000\\]$"
+
+
+@pytest.mark.parametrize("make, bound", [
+    ("ops.x + ops.y <= -INF", "-inf"), ("ops.x + ops.y == INF", "inf"), ("ops.x - 1.0 >= INF", "inf"),
+    ("-INF >= ops.x", "-inf"), ("v.Constraint(ops.e, S.equal, -INF)", "-inf"),
+    ("ops.model.add_constraint(ops.x + ops.y, S.less_equal, -INF, 'n')", "-inf"),
+    ("ops.model.add_constraint(ops.x + ops.y, INF, INF, 'n')", "inf"),
+    ("ops.model.add_constraint(ops.x + 1e308 <= -1e308, 'n')", "-inf"),
+    ("ops.model.add_variable(INF, INF, 0.0, v.variable_type.continuous, 'n')", "inf"),
+    ("ops.x.set_upper_bound(-INF)", "-inf"),
+])
+def test_a_bound_that_no_value_meets_is_refused_with_its_reason(ops, make, bound):
+    rows, columns = ops.model.get_constraints_count(), ops.model.get_variables_count()
+    with pytest.raises(v.VeloriumException, match=NO_VALUE_MEETS.format(bound)):
+        eval(make)
+    assert (ops.model.get_constraints_count(), ops.model.get_variables_count()) == (rows, columns)
+
+
+def test_a_row_refuses_bounds_that_cross_as_a_variable_does(ops):
+    for row in (ops.x <= 5.0, ops.model.add_constraint(ops.x <= 5.0, "r")):
+        with pytest.raises(v.VeloriumException, match=LOWER_ABOVE_UPPER):
+            row.set_lower_bound(7.0)
+        with pytest.raises(v.VeloriumException, match=NO_VALUE_MEETS.format("inf")):
+            row.set_lower_bound(INF)
+        assert (row.get_lower_bound(), row.get_upper_bound()) == (-INF, 5.0)
+    with pytest.raises(v.VeloriumException, match="^Нижняя граница \\[5.000000\\] не может быть больше"):
+        ops.model.add_constraint(ops.x + ops.y, 5.0, 4.0, "g")
+
+
 def test_general_constraints(ops):
     named = v.GeneralConstraint(ops.g, ops.x, "связь")
     unnamed = v.GeneralConstraint(ops.g, ops.x, None)

@@ -201,6 +201,20 @@ def test_foreign_and_removed_operands_are_refused(ops, expression, text):
         check_row(ops, expression, (v.VeloriumException, text))
 
 
+def test_a_tree_over_a_variable_removed_after_it_was_made_is_no_general_constraint(ops):
+    """Every file would leave such a general constraint out, so it is refused, not added."""
+    z = ops.model.add_variable(var_name="z")
+    tree = v.MathFunc.sin(z) + ops.g
+    z.remove()
+    with pytest.raises(v.VeloriumException, match=f"^{REMOVED}$"):
+        ops.model.add_general_constraint(tree, ops.x, "gc")
+    with pytest.raises(v.VeloriumException, match=f"^{NOT_CREATED}$"):
+        v.GeneralConstraint(tree, ops.x, "free")
+    with pytest.raises(v.VeloriumException, match=f"^{REMOVED}$"):
+        v.MathFunc.exp(ops.x) + tree
+    assert ops.model.get_general_constraints_count() == 0
+
+
 def test_results_share_no_node_with_their_operands(ops):
     g = sin(ops.x) + 1.0
     results = [g * 2.0, g + 1.0, g - 1.0, -g, g ** 2, g.copy(), ops.x + g, ops.e * g, v.sum([g])]

@@ -18,8 +18,8 @@ class ConstraintTest : public ExpressionFixture {
   IConstraint* row_handle(std::int32_t row) { return own<IConstraint>(new cpp_impl::ConstraintImpl(model, row)); }
   IConstraint* free_with_bounds(double lower, double upper) {
     IConstraint* c = own(CreateConstraint(linear(), constraint_sense::less_equal, 0.0));
-    c->SetLowerBound(lower);
     c->SetUpperBound(upper);
+    c->SetLowerBound(lower);
     return c;
   }
   std::int32_t row_of_x(const char* name, double lower = 0.0, double upper = 10.0) {
@@ -34,7 +34,7 @@ TEST_F(ConstraintTest, BoundsBySense) {
     int sense;
     double lower, upper, range;
   } cases[] = {
-      {1, -kInf, 5.0, kInf}, {0, 5.0, 5.0, 0.0}, {2, 5.0, kInf, kInf}, {3, -kInf, kInf, kInf},
+      {1, -kInf, 5.0, kInf}, {0, 5.0, 5.0, 0.0}, {2, 5.0, kInf, kInf},
   };
   for (const Case& c : cases) {
     IConstraint* constraint = own(CreateConstraint(linear(), static_cast<constraint_sense>(c.sense), 5.0));
@@ -97,10 +97,54 @@ TEST_F(ConstraintTest, SetRangeAnchors) {
   EXPECT_EQ(unbounded->GetLowerBound(), -kInf);
   EXPECT_EQ(unbounded->GetUpperBound(), kInf);
 
-  IConstraint* crossed = free_with_bounds(0.0, 5.0);
-  crossed->SetLowerBound(7.0);
-  EXPECT_TRUE(ok(crossed));
-  EXPECT_EQ(crossed->GetRange(), -2.0);
+}
+
+// A sense none of the three, or a right-hand side infinite on the side that can never hold,
+// gives no constraint, as a model refuses them.
+TEST_F(ConstraintTest, FactoriesRefuseWhatNoValueMeets) {
+  const struct {
+    int sense;
+    double rhs;
+  } cases[] = {{3, 5.0}, {-1, 5.0}, {7, 0.0}, {1, -kInf}, {2, kInf}, {0, kInf}, {0, -kInf}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CreateConstraint(linear(), static_cast<constraint_sense>(c.sense), c.rhs), nullptr)
+        << c.sense << " " << c.rhs;
+    EXPECT_EQ(CreateConstraint(quadratic(), static_cast<constraint_sense>(c.sense), c.rhs), nullptr)
+        << c.sense << " " << c.rhs;
+  }
+}
+
+// A row's bounds follow a variable's rules: the bound that would cross the other, or an
+// infinity on the side that can never hold, is refused and the row keeps its bounds.
+TEST_F(ConstraintTest, BoundsThatNoValueMeetsAreRefused) {
+  const struct {
+    bool lower;  // which setter
+    double value;
+    int message;
+  } cases[] = {{true, 7.0, 122}, {true, kInf, 519}, {true, 1e308, 122}, {false, -1.0, 119}, {false, -kInf, 519}};
+  for (const auto& c : cases) {
+    for (IConstraint* constraint : {free_with_bounds(0.0, 5.0), row_handle(row_of_x(nullptr, 0.0, 5.0))}) {
+      if (c.lower) {
+        constraint->SetLowerBound(c.value);
+      } else {
+        constraint->SetUpperBound(c.value);
+      }
+      if (c.message == 519) {
+        EXPECT_TRUE(failed(constraint, 519, c.value)) << c.value;
+      } else if (c.lower) {
+        EXPECT_TRUE(failed(constraint, 122, c.value, 5.0)) << c.value;
+      } else {
+        EXPECT_TRUE(failed(constraint, 119, c.value, 0.0)) << c.value;
+      }
+      EXPECT_EQ(constraint->GetLowerBound(), 0.0);
+      EXPECT_EQ(constraint->GetUpperBound(), 5.0);
+    }
+  }
+  IConstraint* row = row_handle(row_of_x(nullptr, 0.0, 5.0));
+  row->SetLowerBound(5.0);  // meeting the other bound is allowed
+  row->SetUpperBound(kInf);
+  row->SetLowerBound(-kInf);
+  EXPECT_TRUE(ok(row));
 }
 
 TEST_F(ConstraintTest, RowHandleChangesTheModel) {

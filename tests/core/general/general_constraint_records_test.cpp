@@ -8,6 +8,7 @@
 #include "core/general/general_constraint_wrapper.hpp"
 #include "core/general/origin_general_expr.hpp"
 #include "core/general/unary_general_expr.hpp"
+#include "core/general/variable_general_expr.hpp"
 #include "two_models_fixture.hpp"
 
 namespace velorium::testing {
@@ -82,7 +83,8 @@ TEST_F(GeneralConstraintRecords, VariablesAreRenumberedAndRemovedOnesLeaveTheCon
   EXPECT_TRUE(same_record(records[1], ExprNodeRecord::variable(1, 0)));
   EXPECT_TRUE(same_record(records[2], ExprNodeRecord::variable(0, 0)));
   EXPECT_TRUE(flatten(node(T::func_exp, a(1).get()).get(), compacted, false).empty());
-  EXPECT_TRUE(flatten(OwnedExpr(variable(store_a, 7)).get(), identity(), false).empty());
+  // A leaf outside the table (the factory refuses one; a tree read from a record can hold it).
+  EXPECT_TRUE(flatten(OwnedExpr(new cpp_impl::VariableGeneralExpr(store_a, 7)).get(), identity(), false).empty());
 
   const auto kept = store_a->add_general_constraint(cpp_impl::share_node(node_of(tree.get()).Clone()), 2, "kept", nullptr);
   const auto result_removed =

@@ -112,6 +112,7 @@ TEST_F(MatrixAdditionsTest, RejectedVariableArraysAddNothing) {
       {"two upper bounds for three", [&] { store->add_variables(&one, 1, two, 2, nullptr, 0, &continuous, 1, 3); }, 130},
       {"no types", [&] { store->add_variables(&one, 1, &one, 1, nullptr, 0, nullptr, 1, 3); }, 131},
       {"one objective coefficient for two", [&] { store->add_variables(&one, 1, &one, 1, &one, 1, &continuous, 1, 2); }, 132},
+      {"null objective coefficients for three", [&] { store->add_variables(&one, 1, &one, 1, nullptr, 3, &continuous, 1, 3); }, 154},
   };
   const std::string before = snapshot();
   for (const Case& c : cases) {
@@ -184,7 +185,13 @@ TEST_F(MatrixAdditionsTest, RejectedObjectiveLeavesTheObjectiveAsItWas) {
   const std::vector<Case> cases = {
       {"3 by 2", [&] { store->set_objective_dense(q6, 3, 2, nullptr, 0, 0); }, 133},
       {"2 by 2 for three variables", [&] { store->set_objective_dense(q4, 2, 2, nullptr, 0, 0); }, 134},
-      {"coefficient past the variables", [&] { store->set_objective_dense(nullptr, 0, 0, far_c, 4, 0); }, 110},
+      {"more coefficients than variables", [&] { store->set_objective_dense(nullptr, 0, 0, far_c, 4, 0); }, 148},
+      {"fewer coefficients than variables", [&] { store->set_objective_dense(nullptr, 0, 0, far_c, 2, 0); }, 148},
+      {"null coefficients", [&] { store->set_objective_dense(nullptr, 0, 0, nullptr, 3, 0); }, 154},
+      {"null Q of 3 by 3", [&] { store->set_objective_dense(nullptr, 3, 3, nullptr, 0, 0); }, 154},
+      {"sparse coefficients for two", [&] { store->set_objective_sparse(nullptr, nullptr, nullptr, 0, 0, far_c, 2, 0); }, 148},
+      {"sparse without values", [&] { store->set_objective_sparse(nullptr, good_columns, starts, 3, 3, nullptr, 0, 0); }, 154},
+      {"sparse without any array", [&] { store->set_objective_sparse(nullptr, nullptr, nullptr, 3, 3, nullptr, 0, 0); }, 154},
       {"sparse 0 by 1", [&] { store->set_objective_sparse(values, good_columns, starts, 0, 1, nullptr, 0, 0); }, 133},
       {"sparse without row starts", [&] { store->set_objective_sparse(values, good_columns, nullptr, 3, 3, nullptr, 0, 0); }, 154},
       {"sparse without columns", [&] { store->set_objective_sparse(values, nullptr, starts, 3, 3, nullptr, 0, 0); }, 154},
@@ -212,6 +219,8 @@ TEST_F(MatrixAdditionsTest, DenseRowChecks) {
   EXPECT_TRUE(fails_with([&] { store->add_row_dense(q, 0, 2, nullptr, 0, 0, 1.0); }, 134));
   EXPECT_TRUE(fails_with([&] { store->add_row_dense(q, 2, 1, nullptr, 0, 0, 1.0); }, 133));
   EXPECT_TRUE(fails_with([&] { store->add_row_dense(q, 2, 2, c3, 3, 0, 1.0); }, 138));
+  EXPECT_TRUE(fails_with([&] { store->add_row_dense(nullptr, 2, 2, c2, 2, 0, 1.0); }, 154));
+  EXPECT_TRUE(fails_with([&] { store->add_row_dense(nullptr, 0, 0, nullptr, 2, 0, 1.0); }, 154));
   EXPECT_EQ(store->row_count(), 2);
   const std::int32_t row = store->add_row_dense(q, 2, 2, c2, 2, 2, 1.0);
   const Constraint& added = store->model->rows[row];
@@ -230,7 +239,8 @@ TEST_F(MatrixAdditionsTest, SparseRowChecksRowStartsBeforeAdding) {
   const std::int32_t bad_starts[] = {0, 2, 1};
   const double c_far[] = {0.0, 0.0, 0.0, 1.0};
   EXPECT_TRUE(fails_with([&] { store->add_row_sparse(values, columns, bad_starts, 2, 2, nullptr, 0, 0, 1.0); }, 154));
-  EXPECT_TRUE(fails_with([&] { store->add_row_sparse(values, columns, starts, 2, 2, c_far, 4, 0, 1.0); }, 110, 3));
+  EXPECT_TRUE(fails_with([&] { store->add_row_sparse(values, columns, starts, 2, 2, c_far, 4, 0, 1.0); }, 138));
+  EXPECT_TRUE(fails_with([&] { store->add_row_sparse(values, columns, starts, 2, 2, nullptr, 2, 0, 1.0); }, 154));
   EXPECT_EQ(store->row_count(), 0);
   const std::int32_t row = store->add_row_sparse(values, columns, starts, 2, 2, c_far, 2, 1, 1.0);
   expect_terms(store->model->rows[row].expression.quadratic_terms, {{0, 1, 1.5}});
@@ -245,11 +255,26 @@ TEST_F(MatrixAdditionsTest, SenseGivesTheBounds) {
     int sense;
     double lower, upper;
   };
-  for (const Case c : {Case{0, 4.0, 4.0}, Case{1, -kInf, 4.0}, Case{2, 4.0, kInf}, Case{7, 0.0, 0.0}, Case{-1, 0.0, 0.0}}) {
+  for (const Case c : {Case{0, 4.0, 4.0}, Case{1, -kInf, 4.0}, Case{2, 4.0, kInf}}) {
     const std::int32_t row = store->add_row_linear_sparse(&value, &position, 1, c.sense, 4.0);
     EXPECT_EQ(store->model->rows[row].lower, c.lower) << c.sense;
     EXPECT_EQ(store->model->rows[row].upper, c.upper) << c.sense;
   }
+  // A sense none of the three, or a right-hand side no value meets, adds no row.
+  const struct {
+    int sense;
+    double rhs;
+    int message;
+  } refused[] = {{7, 4.0, 152}, {-1, 4.0, 152}, {1, -kInf, 519}, {2, kInf, 519}, {0, kInf, 519}, {0, -kInf, 519}};
+  for (const auto& r : refused) {
+    const auto add = [&] { store->add_row_linear_sparse(&value, &position, 1, r.sense, r.rhs); };
+    if (r.message == 519) {
+      EXPECT_TRUE(fails_with(add, 519, r.rhs)) << r.sense;
+    } else {
+      EXPECT_TRUE(fails_with(add, r.message)) << r.sense;
+    }
+  }
+  EXPECT_EQ(store->row_count(), 3);
 }
 
 TEST_F(MatrixAdditionsTest, LinearSparseRowsAreCheckedBeforeTheyAreAdded) {
@@ -259,9 +284,10 @@ TEST_F(MatrixAdditionsTest, LinearSparseRowsAreCheckedBeforeTheyAreAdded) {
   EXPECT_TRUE(fails_with([&] { store->add_row_linear_sparse(values, bad_positions, 3, 0, 1.0); }, 110, 2));
   EXPECT_TRUE(fails_with([&] { store->add_row_linear_sparse(values, nullptr, 3, 0, 1.0); }, 154));
   EXPECT_EQ(store->row_count(), 0);
-  // Without values the positions are still checked, and the row has no terms.
-  EXPECT_TRUE(fails_with([&] { store->add_row_linear_sparse(nullptr, bad_positions, 3, 0, 1.0); }, 110, 2));
-  const std::int32_t row = store->add_row_linear_sparse(nullptr, bad_positions, 2, 0, 1.0);
+  // Positions without values are refused: the row would lose its coefficients.
+  EXPECT_TRUE(fails_with([&] { store->add_row_linear_sparse(nullptr, bad_positions, 2, 0, 1.0); }, 154));
+  EXPECT_EQ(store->row_count(), 0);
+  const std::int32_t row = store->add_row_linear_sparse(nullptr, nullptr, 0, 0, 1.0);
   EXPECT_TRUE(store->model->rows[row].expression.linear_terms.empty());
 }
 

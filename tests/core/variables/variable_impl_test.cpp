@@ -85,10 +85,12 @@ TEST_F(VariableTest, TypeChanges) {
   v->SetType(variable_type::binary);
   EXPECT_EQ(v->GetLowerBound(), 0.0);
   EXPECT_EQ(v->GetUpperBound(), 1.0);
-  v->SetType(static_cast<variable_type>(7));
-  expect_no_error(v);
-  EXPECT_EQ(v->GetType(), variable_type::continuous);
-  EXPECT_EQ(store->variable_type_of(0), 0u) << "stored as continuous";
+  for (const int stray : {7, -1, 5}) {
+    v->SetType(static_cast<variable_type>(stray));
+    expect_error(v, 147, catalogue_text(147));
+    EXPECT_EQ(v->GetType(), variable_type::binary) << "the type stays";
+    EXPECT_EQ(v->GetUpperBound(), 1.0);
+  }
 
   store->append_column({9, 0.0, 1.0, -1}, -1);
   EXPECT_EQ(handle(1)->GetType(), variable_type::continuous) << "an unknown stored code reads as continuous";

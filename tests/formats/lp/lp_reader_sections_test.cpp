@@ -176,7 +176,7 @@ TEST(LpReaderBounds, EachFormSetsItsBounds) {
       {"x free", -kInf, kInf},          {"x FREE", -kInf, kInf},        {"-inf <= x <= 4", -kInf, 4},
       {"2 <= x", 2, kInf},              {"x >= -5", -5, kInf},          {"x <= 7", 0, 7},
       {"x = 3", 3, 3},                  {"4 >= x", 0, 4},               {"-2 = x", -2, -2},
-      {"1 <= x <= 1e30", 1, 1e30},      {"-inf <= x", -kInf, kInf},     {"x <= -inf", 0, -kInf},
+      {"1 <= x <= 1e30", 1, 1e30},      {"-inf <= x", -kInf, kInf},     {"x <= inf", 0, kInf},
       {"x <= 5\n x >= 1", 1, 5},      {"x <= 5\n x free", -kInf, kInf},
   };
   for (const BoundCase& c : cases) {
@@ -293,6 +293,32 @@ TEST(LpReaderDecisions, InfiniteBoundsAreKept) {
   EXPECT_EQ(model->variables[0].lower, -kInf);
   EXPECT_EQ(model->variables[0].upper, kInf);
   EXPECT_EQ(model->variables[1].lower, -kInf);
+}
+
+// A bound of inf from below or of -inf from above is met by no value: the file is refused at
+// its line rather than read as a row or column that a model would not take.
+TEST(LpReaderDecisions, BoundsNoValueMeetsAreRefusedAtTheirLine) {
+  const struct {
+    const char* text;
+    LpLineNumber line;
+  } cases[] = {
+      {"Subject To\n c: x <= 1\n d: x + y <= -inf\n", 3},
+      {"Subject To\n d: x + y >= inf\n", 2},
+      {"Subject To\n d: x + y = inf\n", 2},
+      {"Subject To\n d: x + y =\n -Infinity\n", 2},
+      {"Subject To\n c: x = 1\n d: b = 1 -> x >= 1e999\n", 3},
+      {"Bounds\n x >= inf\n", 2},
+      {"Bounds\n y <= 2\n x <= -inf\n", 3},
+      {"Bounds\n -inf >= x\n", 2},
+      {"Bounds\n x = -inf\n", 2},
+      {"Bounds\n inf <= x <= inf\n", 2},
+      {"Bounds\n 0 <= x <= -inf\n", 2},
+  };
+  for (const auto& c : cases) {
+    std::string reason;
+    EXPECT_EQ(errorLine(std::string("Minimize\n x\n") + c.text + "End\n", &reason), c.line + 2) << c.text;
+    EXPECT_EQ(reason, "a bound of inf from below or of -inf from above can never hold") << c.text;
+  }
 }
 
 // Text after ";" is a comment wherever it stands, also right behind a name.

@@ -13,16 +13,25 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 using ModelMatrixTest = ModelFixture;
 
-TEST_F(ModelMatrixTest, AddVariablesNormalisesTypes) {
+TEST_F(ModelMatrixTest, AddVariablesTakesTypesOfTheEnumerationOnly) {
   IMatrixModel* matrix = model;
   const double lower = 0.5, upper = 2.5;
-  const std::int32_t types[] = {9, 3, -4};
-  matrix->AddVariables(3, &lower, 1, &upper, 1, nullptr, 0, types, 3);
+  const std::int32_t stray[] = {3, 9, -4};
+  matrix->AddVariables(3, &lower, 1, &upper, 1, nullptr, 0, stray, 3);
+  expect_failure(model, 147);
+  EXPECT_EQ(model->GetVariablesCount(), 0);
+  const std::int32_t types[] = {0, 3, 4};
+  const double integral = 1.0;
+  matrix->AddVariables(3, &integral, 1, &upper, 1, nullptr, 0, types, 3);
+  expect_failure(model, 114, upper);  // the types are taken: a semi-integer's bound is checked
+  matrix->AddVariables(3, &lower, 1, &upper, 1, nullptr, 0, types, 2);
+  expect_failure(model, 131);
+  const double whole = 3.0;
+  matrix->AddVariables(3, &integral, 1, &whole, 1, nullptr, 0, types, 3);
   expect_ok(model);
   ASSERT_EQ(model->GetVariablesCount(), 3);
-  EXPECT_EQ(own(model->GetVariable(0))->GetType(), variable_type::continuous);
   EXPECT_EQ(own(model->GetVariable(1))->GetType(), variable_type::semicontinuous);
-  EXPECT_EQ(own(model->GetVariable(2))->GetType(), variable_type::continuous);
+  EXPECT_EQ(own(model->GetVariable(2))->GetType(), variable_type::semiinteger);
   EXPECT_STREQ(own(model->GetVariable(2))->GetName(), "x#2");
 }
 

@@ -67,14 +67,19 @@ TEST_F(ModelVariablesTest, AddedVariablesAreViewsOnTheirColumns) {
   EXPECT_TRUE(model->IsMip());
 }
 
-TEST_F(ModelVariablesTest, TypeOutsideTheEnumerationIsContinuous) {
+// A cast lets any number into the enumeration: a stray type is refused as the function
+// interface refuses it, not taken as continuous.
+TEST_F(ModelVariablesTest, TypeOutsideTheEnumerationIsRefused) {
+  IVariable* kept = add(0.5, 2.5, variable_type::semicontinuous, "kept");
   for (int type : {9, -1, 5, 100}) {
-    IVariable* v = add(0.5, 2.5, static_cast<variable_type>(type));
-    expect_ok(model);
-    EXPECT_EQ(v->GetType(), variable_type::continuous) << type;
-    EXPECT_EQ(v->GetLowerBound(), 0.5) << type;
+    IVariable* v = add(0.5, 2.5, static_cast<variable_type>(type), "v");
+    expect_failure(model, 147);
+    expect_detached(v);  // a view of no column, as any failed addition gives
+    kept->SetType(static_cast<variable_type>(type));
+    expect_failure(kept, 147);
+    EXPECT_EQ(kept->GetType(), variable_type::semicontinuous) << type;
   }
-  EXPECT_FALSE(model->IsMip());
+  EXPECT_EQ(model->GetVariablesCount(), 1);
 }
 
 TEST_F(ModelVariablesTest, FailedAdditionReturnsAViewOnNoColumn) {
@@ -147,15 +152,20 @@ TEST_F(ModelVariablesTest, RemoveVarRefusesForeignAndDetachedHandles) {
   EXPECT_EQ(model->GetVariablesCount(), 1);
 }
 
-TEST_F(ModelVariablesTest, ObjectiveSenseIsNormalised) {
+TEST_F(ModelVariablesTest, ObjectiveSenseOutsideTheEnumerationIsRefused) {
   struct Case {
     int given;
+    bool taken;
     objective_sense stored;
   };
-  for (const Case c : {Case{0, objective_sense::minimize}, Case{1, objective_sense::maximize},
-                       Case{5, objective_sense::maximize}, Case{-1, objective_sense::maximize}}) {
+  for (const Case c : {Case{1, true, objective_sense::maximize}, Case{5, false, objective_sense::maximize},
+                       Case{0, true, objective_sense::minimize}, Case{-1, false, objective_sense::minimize}}) {
     model->SetObjectiveSense(static_cast<objective_sense>(c.given));
-    expect_ok(model);
+    if (c.taken) {
+      expect_ok(model);
+    } else {
+      expect_failure(model, 102, "sense", std::to_string(c.given).c_str());
+    }
     EXPECT_EQ(model->GetObjectiveSense(), c.stored) << c.given;
     EXPECT_EQ(store().model->objective_sense, static_cast<int>(c.stored)) << c.given;
   }
