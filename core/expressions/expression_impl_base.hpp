@@ -46,6 +46,19 @@ class ExpressionObject : public ExpressionImplBase, public ErrorInfoBase<Interfa
       set_expression_name(*data_, name);
     });
   }
+
+ protected:
+  ModelUseFlag* use_flag() const noexcept override { return data_->use_flag(); }
+
+  // An operation that may bring this store its model through `source` (the store of a variable
+  // or expression given; may be null): while the store has no model yet, the source's model is
+  // held as well, since the operation reads its data.
+  template <class Work>
+  void guarded_with(ModelUseFlag* source, Work&& work) noexcept {
+    const typename ErrorInfoBase<Interface>::Operation operation(*this, data_->use_flag() ? nullptr : source);
+    if (operation.refused()) return;
+    this->guarded(std::forward<Work>(work));
+  }
 };
 
 }  // namespace velorium::cpp_impl

@@ -65,11 +65,12 @@ void LinearExpressionImpl::AddConstant(double value) {
 }
 
 void LinearExpressionImpl::AddTerm(const IVariable* var, double coeff) {
-  guarded([&] { add_linear_term(*data_, var, coeff); });
+  guarded_with(use_flag_of(var), [&] { add_linear_term(*data_, var, coeff); });
 }
 
 void LinearExpressionImpl::AddExpression(const ILinearExpression* expr, double factor) {
-  guarded([&] {
+  const expr_data* given = store_of(expr);
+  guarded_with(given ? given->use_flag() : nullptr, [&] {
     if (factor == 0.0) return;
     refuse_non_finite(factor);
     expr_data* source = store_of(expr);
