@@ -97,6 +97,12 @@ class ErrorInfoBase : public Interface {
     error_text.assign(text ? text : "");
     error_code.store(code, std::memory_order_relaxed);
   }
+  // SetError from outside an operation (a check made before the operation is called): it takes
+  // its turn on the model like an operation, and is refused like one.
+  void SetErrorInTurn(const char* text, int code) noexcept {
+    const Operation operation(*this);
+    if (!operation.refused()) SetError(text, code);
+  }
 
  protected:
   // The flag of the model whose data the object reaches; null for an object that reaches none.

@@ -16,6 +16,10 @@ namespace {
 struct KeptRefusal {
   const void* object = nullptr;
   const char* text = nullptr;
+  // A thread that ends with a refusal kept no longer counts.
+  ~KeptRefusal() {
+    if (object != nullptr) threads_with_refusal.fetch_sub(1, std::memory_order_relaxed);
+  }
 };
 
 thread_local KeptRefusal kept;
@@ -26,12 +30,14 @@ const char* refusal_seen(const void* object) noexcept { return kept.object == ob
 
 void keep_refusal(const void* object, const char* text) noexcept {
   if (kept.object == nullptr) threads_with_refusal.fetch_add(1, std::memory_order_relaxed);
-  kept = KeptRefusal{object, text};
+  kept.object = object;
+  kept.text = text;
 }
 
 void drop_refusal(const void* object) noexcept {
   if (kept.object != object || object == nullptr) return;
-  kept = KeptRefusal{};
+  kept.object = nullptr;
+  kept.text = nullptr;
   threads_with_refusal.fetch_sub(1, std::memory_order_relaxed);
 }
 

@@ -70,7 +70,8 @@ class ModelUseFlag {
   class Delivering {
    public:
     explicit Delivering(ModelUseFlag* flag) noexcept
-        : flag_(flag && flag->changing_ != 0 && flag->owner_.load(std::memory_order_relaxed) == std::this_thread::get_id()
+        : flag_(flag && flag->owner_.load(std::memory_order_relaxed) == std::this_thread::get_id() &&
+                        flag->changing_ != 0
                     ? flag
                     : nullptr) {
       if (flag_) ++flag_->delivering_mid_change_;

@@ -56,6 +56,7 @@ class expr_data {
   const std::shared_ptr<FreeRow>& free_row() const noexcept { return free_row_; }
   // The use flag of the model whose variables the terms refer to; null while there is none.
   ModelUseFlag* use_flag() const noexcept;
+  friend ModelUseFlag* use_flag_of(const expr_data* store) noexcept { return store ? store->use_flag() : nullptr; }
 
  private:
   explicit expr_data(storage_kind kind) noexcept : kind_(kind) {}

@@ -50,13 +50,16 @@ class ExpressionObject : public ExpressionImplBase, public ErrorInfoBase<Interfa
  protected:
   ModelUseFlag* use_flag() const noexcept override { return data_->use_flag(); }
 
-  // An operation that may bring this store its model through `source` (the store of a variable
-  // or expression given; may be null): while the store has no model yet, the source's model is
-  // held as well, since the operation reads its data.
-  template <class Work>
-  void guarded_with(ModelUseFlag* source, Work&& work) noexcept {
-    const typename ErrorInfoBase<Interface>::Operation operation(*this, data_->use_flag() ? nullptr : source);
-    if (operation.refused()) return;
+  // An operation that may bring this store its model through an argument (a variable or an
+  // expression): while the store has no model yet, the flag of the argument's model, which
+  // `source_flag` gives (null for none), is held as well, since the operation reads its data.
+  template <class SourceFlag, class Work>
+  void guarded_with(SourceFlag&& source_flag, Work&& work) noexcept {
+    const ModelUseScope source(data_->use_flag() ? nullptr : source_flag());
+    if (source.refusal()) {
+      keep_refusal(static_cast<ErrorInfoBase<Interface>*>(this), source.refusal());
+      return;
+    }
     this->guarded(std::forward<Work>(work));
   }
 };

@@ -56,12 +56,11 @@ void QuadExpressionImpl::SetTermCoeff(int i, double coeff) {
 }
 
 void QuadExpressionImpl::AddTerm(const IVariable* var1, const IVariable* var2, double coeff) {
-  guarded_with(use_flag_of(var1), [&] { add_quadratic_term(*data_, var1, var2, coeff); });
+  guarded_with([var1] { return use_flag_of(var1); }, [&] { add_quadratic_term(*data_, var1, var2, coeff); });
 }
 
 void QuadExpressionImpl::AddExpression(const IQuadExpression* expr, double factor) {
-  const expr_data* given = store_of(expr);
-  guarded_with(given ? given->use_flag() : nullptr, [&] {
+  guarded_with([expr] { return use_flag_of(store_of(expr)); }, [&] {
     if (factor == 0.0) return;
     refuse_non_finite(factor);
     expr_data* source = store_of(expr);

@@ -16,7 +16,7 @@ constexpr int kConstraintSenseMessage = 152;
 constexpr int kInvalidValueMessage = 102;
 
 void store_variable_error(IVariable* variable, const char* text) noexcept {
-  if (auto* own = dynamic_cast<cpp_impl::ErrorInfoBase<IVariable>*>(variable)) own->SetError(text, -1);
+  if (auto* own = dynamic_cast<cpp_impl::ErrorInfoBase<IVariable>*>(variable)) own->SetErrorInTurn(text, -1);
 }
 
 template <class Test>

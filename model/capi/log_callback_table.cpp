@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/base/error_info_base.hpp"
 #include "core/base/model_use_flag.hpp"
 #include "model/capi/model_error.hpp"
 
@@ -44,7 +45,10 @@ AdapterPointer take_adapter(IModel* model) noexcept {
 }
 
 // Whether the model refused this thread's last call on it (another thread uses the model).
-bool refused(IModel* model) noexcept { return cpp_impl::refusal_seen(model) != nullptr; }
+bool refused(IModel* model) noexcept {
+  const auto* own = dynamic_cast<const cpp_impl::ErrorInfoBase<IMatrixModel>*>(model);
+  return own != nullptr && cpp_impl::refusal_seen(own) != nullptr;
+}
 
 void install_adapter(LogCallbackTable& table, IModel* model, VeloriumLogFunction function, void* user) {
   auto adapter = std::make_unique<FnLogCallbackAdapter>(function, user);

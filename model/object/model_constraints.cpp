@@ -92,6 +92,9 @@ bool ModelImpl::bounds_of_sense(constraint_sense sense, double rhs, double& lowe
 
 IConstraint* ModelImpl::AddConstraintLinear1(ILinearExpression* expr, constraint_sense sense, double rhs,
                                              const char* name) {
+  // One turn on the model for both steps.
+  const Operation operation(*this);
+  if (operation.refused()) return nullptr;
   double lower = 0.0, upper = 0.0;
   if (!bounds_of_sense(sense, rhs, lower, upper)) return nullptr;
   return AddConstraintLinear2(expr, lower, upper, name);
@@ -99,6 +102,9 @@ IConstraint* ModelImpl::AddConstraintLinear1(ILinearExpression* expr, constraint
 
 IConstraint* ModelImpl::AddConstraintQuad1(IQuadExpression* expr, constraint_sense sense, double rhs,
                                            const char* name) {
+  // One turn on the model for both steps.
+  const Operation operation(*this);
+  if (operation.refused()) return nullptr;
   double lower = 0.0, upper = 0.0;
   if (!bounds_of_sense(sense, rhs, lower, upper)) return nullptr;
   return AddConstraintQuad2(expr, lower, upper, name);

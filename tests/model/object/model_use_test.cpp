@@ -116,35 +116,82 @@ TEST(ModelUse, TwoModelsOnTwoThreadsAreNeverRefused) {
   EXPECT_EQ(second->GetConstraintsCount(), kRounds);
 }
 
-// A refusal is the refused thread's: the thread in charge keeps its own error information.
-TEST(ModelUse, ARefusalIsSeenByTheRefusedThreadOnly) {
+// Runs `call` on another thread while this thread's model is in the middle of an operation
+// (delivering a line of a refused option to its receiver).
+void call_while_in_use(IModel& model, const std::function<void()>& call) {
+  struct OtherThread : ILogCallback {
+    const std::function<void()>* call = nullptr;
+    bool done = false;
+    void LogMessage(const char* text) override {
+      if (*text == '\0' || done) return;
+      done = true;
+      std::thread other(*call);
+      other.join();
+    }
+  } receiver;
+  receiver.call = &call;
+  model.SetLogCallback(&receiver);
+  model.SetIntParam("remote_timeout", 5);  // refused, with a log line
+  model.SetLogCallback(nullptr);
+  ASSERT_TRUE(receiver.done);
+}
+
+// Every object made from a model takes its turn on the model; a refusal is the refused
+// thread's, changes nothing, and leaves the thread in charge its own error information.
+TEST(ModelUse, EveryObjectMadeFromAModelIsRefusedWhileAnotherThreadUsesIt) {
   Owned<IModel> model = quiet_model();
-  std::atomic<int> stage{0};
-  std::string seen_text;
-  int seen_code = 0;
-  struct Holder : ILogCallback {
-    std::function<void()> on_line;
-    void LogMessage(const char*) override { on_line(); }
-  } holder;
-  // While the model logs a line of its own thread, another thread calls it.
-  holder.on_line = [&] {
-    if (stage.exchange(1) != 0) return;
-    std::thread other([&] {
-      model->SetObjectiveOffset(3.0);
-      seen_code = model->GetErrorCode();
-      seen_text = model->GetErrorText();
-    });
-    other.join();
-  };
-  model->SetLogCallback(&holder);
-  model->SetIntParam("remote_timeout", 5);  // refused, with a log line
-  model->SetLogCallback(nullptr);
-  EXPECT_EQ(stage.load(), 1);
-  EXPECT_EQ(seen_code, -1);
-  EXPECT_NE(seen_text.find(kInUse), std::string::npos) << seen_text;
-  EXPECT_EQ(model->GetErrorCode(), 0) << "SetLogCallback succeeded on this thread";
+  Owned<IVariable> x(model->AddVariable(0.0, 1.0, 0.0, variable_type::continuous, "x"));
+  Owned<IVariable> y(model->AddVariable(0.0, 1.0, 0.0, variable_type::continuous, "y"));
+  Owned<ILinearExpression> terms(CreateLinearExpression());
+  terms->AddTerm(x.get(), 1.0);
+  Owned<IConstraint> row(model->AddConstraintLinear1(terms.get(), constraint_sense::less_equal, 1.0, "c"));
+  Owned<ILinearExpression> row_terms(row->GetLinearExpression());
   Owned<ILinearExpression> objective(model->GetObjective());
-  EXPECT_EQ(objective->GetConstant(), 0.0) << "the refused call changed nothing";
+  Owned<IGeneralExpression> tree(CreateGeneralExpression(x.get()));
+  Owned<IGeneralConstraint> gc(model->AddGeneralConstraint(tree.get(), y.get(), "g"));
+  Owned<IGeneralExpression> stored_tree(gc->GetExpression());
+  Owned<ILinearExpression> empty(CreateLinearExpression());
+  Owned<IConstraint> free_row(CreateConstraint(terms.get(), constraint_sense::equal, 0.5));
+  ASSERT_EQ(model->GetErrorCode(), 0);
+
+  struct Case {
+    const char* what;
+    IErrorInfo* object;
+    std::function<void()> call;
+    std::function<bool()> unchanged;
+  };
+  const std::vector<Case> cases = {
+      {"model", model.get(), [&] { model->SetObjectiveOffset(3.0); }, [&] { return objective->GetConstant() == 0.0; }},
+      {"variable", x.get(), [&] { x->SetUpperBound(7.0); }, [&] { return x->GetUpperBound() == 1.0; }},
+      {"row", row.get(), [&] { row->SetLowerBound(-4.0); }, [&] { return row->GetLowerBound() == -kVeloriumInf; }},
+      {"row's expression", row_terms.get(), [&] { row_terms->AddConstant(2.0); },
+       [&] { return row_terms->GetConstant() == 0.0; }},
+      {"objective view", objective.get(), [&] { objective->AddTerm(y.get(), 1.0); },
+       [&] { return objective->GetTermsCount() == 0; }},
+      {"expression of the model", terms.get(), [&] { terms->AddTerm(y.get(), 1.0); },
+       [&] { return terms->GetTermsCount() == 1; }},
+      {"expression without terms, given the model's variable", empty.get(), [&] { empty->AddTerm(x.get(), 1.0); },
+       [&] { return empty->GetTermsCount() == 0; }},
+      {"free constraint of the model's terms", free_row.get(), [&] { free_row->SetUpperBound(9.0); },
+       [&] { return free_row->GetUpperBound() == 0.5; }},
+      {"general constraint", gc.get(), [&] { gc->SetName("h"); }, [&] { return std::string(gc->GetName()) == "g"; }},
+      {"general constraint's tree", stored_tree.get(), [&] { stored_tree->GetExprCount(); }, [] { return true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int code = 0;
+    std::string text;
+    call_while_in_use(*model, [&] {
+      c.call();
+      code = c.object->GetErrorCode();
+      text = c.object->GetErrorText();
+    });
+    EXPECT_EQ(code, -1);
+    EXPECT_NE(text.find(kInUse), std::string::npos) << text;
+    EXPECT_TRUE(c.unchanged()) << "the refused call changed nothing";
+    EXPECT_EQ(c.object->GetErrorCode(), 0) << "this thread's own error information";
+  }
+  EXPECT_EQ(model->GetErrorCode(), 0);
 }
 
 // ---- A log receiver that acts on its model ---------------------------------------------------
