@@ -128,6 +128,48 @@ static void two_models_on_two_threads(void) {
   Model_Release(second);
 }
 
+/* A log function replaced from another thread while the model delivers a line to it: the
+ * replacement is refused, and the model keeps the function it is using. */
+typedef struct {
+  VeloriumModel* model;
+  int first_lines;
+  int second_lines;
+  int refused;
+  int spawned;
+} Swap;
+
+static void second_function(const char* line, void* user) {
+  if (line[0] != '\0') ++((Swap*)user)->second_lines;
+}
+
+static void* replace_from_another_thread(void* argument) {
+  Swap* swap = argument;
+  Model_SetLogCallbackFn(swap->model, second_function, swap);
+  swap->refused = Model_GetErrorCode(swap->model) == -1 && strstr(Model_GetErrorText(swap->model), IN_USE) != NULL;
+  return NULL;
+}
+
+static void first_function(const char* line, void* user) {
+  Swap* swap = user;
+  if (line[0] == '\0') return;
+  ++swap->first_lines;
+  if (swap->spawned) return;
+  swap->spawned = 1;
+  pthread_t other;
+  if (pthread_create(&other, NULL, replace_from_another_thread, swap) == 0) pthread_join(other, NULL);
+}
+
+static void log_function_replaced_from_another_thread(void) {
+  Swap swap = {Model_Create(), 0, 0, 0, 0};
+  Model_SetBoolParam(swap.model, "log_to_console", 0);
+  Model_SetLogCallbackFn(swap.model, first_function, &swap);
+  Model_SetIntParam(swap.model, "remote_timeout", 5); /* refused, with a log line */
+  Model_SetIntParam(swap.model, "remote_timeout", 5);
+  CHECK(swap.refused, "the replacement from another thread is refused as in use");
+  CHECK(swap.first_lines == 2 && swap.second_lines == 0, "the model keeps the function it was using");
+  Model_Release(swap.model);
+}
+
 /* ---- A log function that acts on its model ---------------------------------------------- */
 
 enum Action { CLEAR, READ, REMOVE_REPLACED, REMOVE_ROW, ADD_MANY, COUNT, ACTION_COUNT };
@@ -372,6 +414,7 @@ int main(void) {
   two_threads_on_one_model();
   two_models_on_two_threads();
   log_function_using_its_model_on_its_thread();
+  log_function_replaced_from_another_thread();
   ScratchDir dir;
   if (CHECK(scratch_dir_make(&dir), "a scratch folder is made")) {
     log_function_acting_on_its_model(&dir);
