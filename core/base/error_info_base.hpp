@@ -3,12 +3,14 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
 #include <utility>
 
+#include "core/base/model_use_flag.hpp"
 #include "velorium/velorium.hpp"
 
 namespace velorium::cpp_impl {
@@ -66,30 +68,81 @@ class ErrorText {
 // Sits between a public interface and its implementation class:
 //   class VariableImpl : public ErrorInfoBase<IVariable> { ... };
 // A new object starts with code 0 and an empty text.
+//
+// An object that reaches a model's data names the model's flag (use_flag); every guarded
+// operation holds it for its length. A call refused by the flag leaves the object as it is and
+// is seen only by the refused thread, whose GetErrorCode and GetErrorText give -1 and the
+// refusal until its next call on the object.
 template <class Interface>
 class ErrorInfoBase : public Interface {
  public:
-  int GetErrorCode() const override { return error_code; }
-  const char* GetErrorText() const override { return error_text.c_str(); }
+  ~ErrorInfoBase() override {
+    if (threads_with_refusal.load(std::memory_order_relaxed) != 0) drop_refusal(this);
+  }
+  int GetErrorCode() const override {
+    if (threads_with_refusal.load(std::memory_order_relaxed) != 0 && refusal_seen(this)) return -1;
+    return error_code.load(std::memory_order_relaxed);
+  }
+  const char* GetErrorText() const override {
+    if (threads_with_refusal.load(std::memory_order_relaxed) != 0) {
+      if (const char* refusal = refusal_seen(this)) return refusal;
+    }
+    return error_text.c_str();
+  }
   // No reference count: the object is gone after this call.
   void Release() override { delete this; }
 
   // Stores a failure; never throws (an unstorable text leaves the text empty).
   void SetError(const char* text, int code) noexcept {
     error_text.assign(text ? text : "");
-    error_code = code;
+    error_code.store(code, std::memory_order_relaxed);
+  }
+  // SetError from outside an operation (a check made before the operation is called): it takes
+  // its turn on the model like an operation, and is refused like one.
+  void SetErrorInTurn(const char* text, int code) noexcept {
+    const Operation operation(*this);
+    if (!operation.refused()) SetError(text, code);
   }
 
  protected:
+  // The flag of the model whose data the object reaches; null for an object that reaches none.
+  virtual ModelUseFlag* use_flag() const noexcept { return nullptr; }
+
   void clear_error() noexcept {
+    if (threads_with_refusal.load(std::memory_order_relaxed) != 0) drop_refusal(this);
     error_text.clear();
-    error_code = 0;
+    error_code.store(0, std::memory_order_relaxed);
   }
 
-  // The protocol of an interface operation: clear the error information, do the work, and
-  // turn whatever it throws into error information, returning `neutral` instead of a result.
+  // Holds the model's flag (use_flag) for the length of one operation on this object. A refused
+  // operation keeps its refusal for this thread; one that ran leaves its own outcome to be read,
+  // also when a call nested in it (from a log receiver) was refused meanwhile.
+  class Operation {
+   public:
+    explicit Operation(ErrorInfoBase& object) noexcept : Operation(object, object.use_flag()) {}
+    Operation(ErrorInfoBase& object, ModelUseFlag* flag) noexcept : object_(object), use_(flag) {
+      if (use_.refusal()) keep_refusal(&object_, use_.refusal());
+    }
+    ~Operation() {
+      if (!use_.refusal() && threads_with_refusal.load(std::memory_order_relaxed) != 0) drop_refusal(&object_);
+    }
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+    bool refused() const noexcept { return use_.refusal() != nullptr; }
+
+   private:
+    ErrorInfoBase& object_;
+    ModelUseScope use_;
+  };
+
+  // The protocol of an interface operation: hold the model's flag, clear the error
+  // information, do the work, and turn whatever it throws into error information, returning
+  // `neutral` instead of a result.
   template <class Result, class Work>
   Result guarded(Result neutral, Work&& work) noexcept {
+    const Operation operation(*this);
+    if (operation.refused()) return neutral;
     clear_error();
     try {
       return std::forward<Work>(work)();
@@ -101,6 +154,8 @@ class ErrorInfoBase : public Interface {
 
   template <class Work>
   void guarded(Work&& work) noexcept {
+    const Operation operation(*this);
+    if (operation.refused()) return;
     clear_error();
     try {
       std::forward<Work>(work)();
@@ -124,7 +179,9 @@ class ErrorInfoBase : public Interface {
   }
 
   ErrorText error_text;
-  int error_code = 0;
+  // Atomic only so that a thread that reads it while another works on the object reads a whole
+  // value; the object's operations still take turns (use_flag).
+  std::atomic<int> error_code{0};
 };
 
 }  // namespace velorium::cpp_impl

@@ -47,6 +47,11 @@ ConstraintImpl::ConstraintImpl(std::shared_ptr<FreeRow> row) noexcept : free_dat
 
 ConstraintImpl::~ConstraintImpl() = default;
 
+ModelUseFlag* ConstraintImpl::use_flag() const noexcept {
+  const std::shared_ptr<ModelBuilder>& store = model();
+  return store ? store->use_flag() : nullptr;
+}
+
 Constraint& ConstraintImpl::resolve_row() {
   if (free_data_) return free_data_->record;
   return model_->row_record(row_index_);

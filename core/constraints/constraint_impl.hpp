@@ -53,6 +53,9 @@ class ConstraintImpl : public ErrorInfoBase<IConstraint> {
   // The record: a free constraint's own, or the live row (throws 110 or 111 with the row index).
   Constraint& resolve_row();
 
+ protected:
+  ModelUseFlag* use_flag() const noexcept override;
+
  private:
   // A store showing this constraint's terms: a row view or a view of the free record.
   std::shared_ptr<expr_data> view_store();

@@ -57,6 +57,11 @@ Expression& expr_data::get_terms() {
   return terms_;
 }
 
+ModelUseFlag* expr_data::use_flag() const noexcept {
+  const std::shared_ptr<ModelBuilder>& store = model();
+  return store ? store->use_flag() : nullptr;
+}
+
 void expr_data::take_model(const std::shared_ptr<ModelBuilder>& model) {
   std::shared_ptr<ModelBuilder>& bound = free_row_ ? free_row_->model : model_;
   if (!bound) bound = model;

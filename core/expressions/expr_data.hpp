@@ -11,6 +11,7 @@
 namespace velorium::cpp_impl {
 
 class ModelBuilder;
+class ModelUseFlag;
 
 enum class storage_kind : std::uint32_t {
   own_terms = 0,        // the store's own terms (a free expression)
@@ -53,6 +54,9 @@ class expr_data {
   void take_model(const std::shared_ptr<ModelBuilder>& model);
   TermLookup& lookup() noexcept { return *lookup_; }
   const std::shared_ptr<FreeRow>& free_row() const noexcept { return free_row_; }
+  // The use flag of the model whose variables the terms refer to; null while there is none.
+  ModelUseFlag* use_flag() const noexcept;
+  friend ModelUseFlag* use_flag_of(const expr_data* store) noexcept { return store ? store->use_flag() : nullptr; }
 
  private:
   explicit expr_data(storage_kind kind) noexcept : kind_(kind) {}

@@ -46,6 +46,22 @@ class ExpressionObject : public ExpressionImplBase, public ErrorInfoBase<Interfa
       set_expression_name(*data_, name);
     });
   }
+
+ protected:
+  ModelUseFlag* use_flag() const noexcept override { return data_->use_flag(); }
+
+  // An operation that may bring this store its model through an argument (a variable or an
+  // expression): while the store has no model yet, the flag of the argument's model, which
+  // `source_flag` gives (null for none), is held as well, since the operation reads its data.
+  template <class SourceFlag, class Work>
+  void guarded_with(SourceFlag&& source_flag, Work&& work) noexcept {
+    const ModelUseScope source(data_->use_flag() ? nullptr : source_flag());
+    if (source.refusal()) {
+      keep_refusal(static_cast<ErrorInfoBase<Interface>*>(this), source.refusal());
+      return;
+    }
+    this->guarded(std::forward<Work>(work));
+  }
 };
 
 }  // namespace velorium::cpp_impl

@@ -65,11 +65,11 @@ void LinearExpressionImpl::AddConstant(double value) {
 }
 
 void LinearExpressionImpl::AddTerm(const IVariable* var, double coeff) {
-  guarded([&] { add_linear_term(*data_, var, coeff); });
+  guarded_with([var] { return use_flag_of(var); }, [&] { add_linear_term(*data_, var, coeff); });
 }
 
 void LinearExpressionImpl::AddExpression(const ILinearExpression* expr, double factor) {
-  guarded([&] {
+  guarded_with([expr] { return use_flag_of(store_of(expr)); }, [&] {
     if (factor == 0.0) return;
     refuse_non_finite(factor);
     expr_data* source = store_of(expr);

@@ -6,6 +6,7 @@
 #include "core/expressions/expression_views.hpp"
 #include "core/expressions/linear_expression_impl.hpp"
 #include "core/expressions/term_rules.hpp"
+#include "core/variables/variable_impl.hpp"
 
 namespace velorium::cpp_impl {
 
@@ -55,11 +56,11 @@ void QuadExpressionImpl::SetTermCoeff(int i, double coeff) {
 }
 
 void QuadExpressionImpl::AddTerm(const IVariable* var1, const IVariable* var2, double coeff) {
-  guarded([&] { add_quadratic_term(*data_, var1, var2, coeff); });
+  guarded_with([var1] { return use_flag_of(var1); }, [&] { add_quadratic_term(*data_, var1, var2, coeff); });
 }
 
 void QuadExpressionImpl::AddExpression(const IQuadExpression* expr, double factor) {
-  guarded([&] {
+  guarded_with([expr] { return use_flag_of(store_of(expr)); }, [&] {
     if (factor == 0.0) return;
     refuse_non_finite(factor);
     expr_data* source = store_of(expr);

@@ -28,9 +28,10 @@ IVariable* GeneralConstraintWrapper::GetVariable() {
   return guarded<IVariable*>(nullptr, [this] { return new VariableImpl(model_, data_->result_variable); });
 }
 
+ModelUseFlag* GeneralConstraintWrapper::use_flag() const noexcept { return model_ ? model_->use_flag() : nullptr; }
+
 const char* GeneralConstraintWrapper::GetName() {
-  clear_error();
-  return data_->name.c_str();
+  return guarded<const char*>("", [this] { return data_->name.c_str(); });
 }
 
 void GeneralConstraintWrapper::SetName(const char* name) {

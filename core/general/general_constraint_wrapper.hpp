@@ -38,6 +38,9 @@ class GeneralConstraintWrapper final : public ErrorInfoBase<IGeneralConstraint> 
   const std::shared_ptr<ModelBuilder>& model() const noexcept { return model_; }
   const std::shared_ptr<GeneralConstraint>& data() const noexcept { return data_; }
 
+ protected:
+  ModelUseFlag* use_flag() const noexcept override;
+
  private:
   std::shared_ptr<ModelBuilder> model_;
   std::shared_ptr<GeneralConstraint> data_;

@@ -1,5 +1,7 @@
 #include "core/general/origin_general_expr.hpp"
 
+#include "core/store/model_builder.hpp"
+
 namespace velorium::cpp_impl {
 
 GeneralExprPtr OriginGeneralExpr::innermost(GeneralExprPtr node) noexcept {
@@ -11,6 +13,11 @@ OriginGeneralExpr::OriginGeneralExpr(GeneralExprPtr target) noexcept
     : GeneralExpressionImplBase(target->type(), {}), target_(innermost(std::move(target))) {}
 
 OriginGeneralExpr::~OriginGeneralExpr() { release_children(); }
+
+ModelUseFlag* OriginGeneralExpr::use_flag() const noexcept {
+  const std::shared_ptr<ModelBuilder> model = effective_model();
+  return model ? model->use_flag() : nullptr;
+}
 
 double OriginGeneralExpr::GetConstant() {
   return forward([](GeneralExpressionImplBase& target) { return target.GetConstant(); });

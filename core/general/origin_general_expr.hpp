@@ -46,15 +46,22 @@ class OriginGeneralExpr final : public GeneralExpressionImplBase {
  private:
   static GeneralExprPtr innermost(GeneralExprPtr node) noexcept;
 
-  // Runs `operation` on the target and takes over the target's error information.
-  template <class Operation>
-  auto forward(Operation&& operation) {
+  // The flag of the model whose tree the target belongs to, if any.
+  ModelUseFlag* use_flag() const noexcept override;
+
+  // Runs `work` on the target and takes over the target's error information. A tree of a model
+  // is the model's data: the work takes its turn on that model.
+  template <class Work>
+  auto forward(Work&& work) {
+    using Result = decltype(work(*target_));
+    const Operation turn(*this);
+    if (turn.refused()) return Result();
     clear_error();
-    if constexpr (std::is_void_v<decltype(operation(*target_))>) {
-      operation(*target_);
+    if constexpr (std::is_void_v<Result>) {
+      work(*target_);
       take_target_error();
     } else {
-      auto result = operation(*target_);
+      auto result = work(*target_);
       take_target_error();
       return result;
     }

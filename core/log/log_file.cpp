@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace velorium {
@@ -20,7 +21,11 @@ void replaceLogFile(VeloriumLogOptions& log_options, const std::string& file_nam
   const int fd = ::open(file_name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return;
   log_options.log_stream = ::fdopen(fd, "a+");
-  if (log_options.log_stream == nullptr) ::close(fd);
+  if (log_options.log_stream == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
 }
 
 }  // namespace velorium

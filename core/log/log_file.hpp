@@ -10,7 +10,8 @@ namespace velorium {
 
 // Flushes and closes the open log file, if any (stdout and stderr are only flushed); then, unless `file_name` is empty, opens that
 // file for appending (created when missing, readable by its owner only). When the open fails
-// there is no log file afterwards; nothing is reported.
+// there is no log file afterwards and errno says why; nothing is logged (the model's SetLogFile
+// reports it).
 void replaceLogFile(VeloriumLogOptions& log_options, const std::string& file_name);
 
 // Replaces the log file of an options structure and records its name in the option

@@ -47,8 +47,11 @@ VeloriumNamesHolder::HashedName hash_and_prefetch_name(std::string_view name) no
 
 }  // namespace
 
-ModelBuilder::ModelBuilder()
-    : model(std::make_shared<Model>(Model::NoReservation{})), row_table(model->rows), column_table(model->variables) {}
+ModelBuilder::ModelBuilder(std::shared_ptr<ModelUseFlag> use)
+    : model(std::make_shared<Model>(Model::NoReservation{})),
+      row_table(model->rows),
+      column_table(model->variables),
+      use_flag_(std::move(use)) {}
 
 void ModelBuilder::reset_tables() {
   row_table.reset();

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/base/model_use_flag.hpp"
 #include "core/general/general_constraint.hpp"
 #include "core/log/log_options.hpp"
 #include "core/names/fnv1a_hash.hpp"
@@ -26,10 +27,12 @@ namespace velorium::cpp_impl {
 // (109 without it). Warnings are logged only when the caller passes log options.
 //
 // Always created as a shared object: variable, constraint and expression handles hold it.
-// One thread at a time, except that building a table's name index is guarded.
+// One thread at a time, except that building a table's name index is guarded. The store of a
+// model object carries that model's use flag, which the objects made from it hold while they
+// work on it; a store made on its own has none.
 class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
  public:
-  ModelBuilder();
+  explicit ModelBuilder(std::shared_ptr<ModelUseFlag> use = nullptr);
   ModelBuilder(const ModelBuilder&) = delete;
   ModelBuilder& operator=(const ModelBuilder&) = delete;
 
@@ -41,6 +44,9 @@ class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
   std::vector<std::shared_ptr<GeneralConstraint>> general_constraints;
   std::unordered_map<const GeneralConstraint*, std::int32_t> gc_index_by_object;
   std::unordered_map<std::string, std::int32_t, Fnv1aHash, std::equal_to<>> gc_index_by_name;
+
+  // The flag of the model this store belongs to; null for a store of no model object.
+  ModelUseFlag* use_flag() const noexcept { return use_flag_.get(); }
 
   // Both tables from the current records: all live, no name index.
   void reset_tables();
@@ -181,6 +187,8 @@ class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
   // Drops the look-up entry of the general constraint at `index` named `name`; another general
   // constraint of that name, when there is one, takes the entry over.
   void forget_general_constraint_name(const std::string& name, std::int32_t index);
+
+  std::shared_ptr<ModelUseFlag> use_flag_;
 
   // Per name, how many general constraints of that name the name look-up does not lead to
   // (two general constraints read from a file may share a name).

@@ -19,6 +19,13 @@ VariableImpl::VariableImpl(std::shared_ptr<ModelBuilder> model, std::int32_t sto
 
 VariableImpl::~VariableImpl() = default;
 
+ModelUseFlag* VariableImpl::use_flag() const noexcept { return model_ ? model_->use_flag() : nullptr; }
+
+ModelUseFlag* use_flag_of(const IVariable* var) noexcept {
+  const auto* own = dynamic_cast<const VariableImpl*>(var);
+  return own && own->model() ? own->model()->use_flag() : nullptr;
+}
+
 const char* VariableImpl::GetName() {
   return guarded<const char*>(nullptr, [this] { return model_->variable_name(index_); });
 }

@@ -41,9 +41,16 @@ class VariableImpl : public ErrorInfoBase<IVariable> {
   const std::shared_ptr<ModelBuilder>& model() const noexcept { return model_; }
   std::int32_t index() const noexcept { return index_; }
 
+ protected:
+  ModelUseFlag* use_flag() const noexcept override;
+
  private:
   std::int32_t index_;  // first, where it fits beside the error code
   std::shared_ptr<ModelBuilder> model_;
 };
+
+// The use flag of the model of a variable object of this library; null for any other object and
+// for a variable of a store without one.
+ModelUseFlag* use_flag_of(const IVariable* var) noexcept;
 
 }  // namespace velorium::cpp_impl

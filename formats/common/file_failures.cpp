@@ -18,15 +18,23 @@ namespace {
 constexpr int kMessageUnableToOpen = 69;
 constexpr int kMessageUnableToWrite = 118;
 
-void logFileFailure(const VeloriumLogOptions& log, int message_id, const std::string& path, int error) {
+std::string fileFailureText(int message_id, const std::string& path, int error) {
   std::string text = formatString(get_message(message_id), path.c_str());
   while (!text.empty() && text.back() == '\n') text.pop_back();
   if (error != 0) text += ": " + systemErrorText(error);
-  text += '\n';
+  return text;
+}
+
+void logFileFailure(const VeloriumLogOptions& log, int message_id, const std::string& path, int error) {
+  const std::string text = fileFailureText(message_id, path, error) + '\n';
   logLevelFormat(log, kLogLevelError, "%s", text.c_str());
 }
 
 }  // namespace
+
+std::string unopenedFileText(const std::string& path, int error) {
+  return fileFailureText(kMessageUnableToOpen, path, error);
+}
 
 std::string systemErrorText(int error) {
   if (error == 0) return std::string();

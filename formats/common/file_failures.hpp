@@ -16,8 +16,11 @@ std::string systemErrorText(int error);
 // "Permission denied"), "Is a directory" for a folder, and "" for a file that opens.
 std::string unreadableFileReason(const char* path);
 
-// Logs catalogue message 69 ("Unable to open file %s") for `path` as an error, with the text of
-// `error` (an errno value; 0 for none) behind it, as one line.
+// Catalogue message 69 ("Unable to open file %s") for `path`, with the text of `error` (an
+// errno value; 0 for none) behind it, as one line without its end.
+std::string unopenedFileText(const std::string& path, int error);
+
+// Logs unopenedFileText as an error line.
 void logUnopenedFile(const VeloriumLogOptions& log, const std::string& path, int error);
 
 // Logs catalogue message 118 ("Unable to write file [%s]") the same way.

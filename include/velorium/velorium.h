@@ -15,6 +15,13 @@
  * points (a longer one leaves the old pointer empty). Handles are not checked: passing null or an object of another kind
  * is not allowed.
  *
+ * A model and every object made from it are used from one thread at a time. A call on them
+ * from a second thread while another call runs is refused, not queued: it changes nothing,
+ * returns its neutral value (null for an object), and that thread's _GetErrorCode/_GetErrorText
+ * of the called object give -1 and "Модель занята операцией в другом потоке; ..." until its
+ * next call on that object. Two models on two threads take no lock. Releasing an object while
+ * another thread calls that same object is not caught.
+ *
  * Enumerations travel as int; the values are listed below. Index arrays hold int, array
  * lengths are unsigned 64-bit. Bool results are 1 or 0.
  */
@@ -68,7 +75,12 @@ typedef struct VeloriumComputeIisResult VeloriumComputeIisResult;
 typedef struct VeloriumLogCallback VeloriumLogCallback;
 #endif
 
-/* Receives each log line of a model (Model_SetLogCallbackFn), on the thread that logs. */
+/* Receives each log line of a model (Model_SetLogCallbackFn), on the thread that logs, in the
+ * middle of the operation that logs. It may call the model and its objects, except while the
+ * line comes from the middle of a change (a name given again to Model_AddVariable,
+ * Model_AddConstraint..., Model_AddGeneralConstraint..., and the lines of reading, writing and
+ * solving): there every call on the model or its objects is refused (-1, "Модель передаёт
+ * строку лога из середины своего изменения; ...") and changes nothing. */
 typedef void (*VeloriumLogFunction)(const char* text, void* user);
 
 /* variable_type */
@@ -153,9 +165,11 @@ VELORIUM_C_API void Model_SetStringParam(VeloriumModel* model, const char* param
 /* Any value other than 0 sets true. */
 VELORIUM_C_API void Model_SetBoolParam(VeloriumModel* model, const char* param_name,
                                        int param_value);
-/* On failure still returns a variable object, one that refers to no column. Refused: a type
- * that is none of the five, a NaN bound, a lower bound of +inf or an upper bound of -inf
- * (which no value meets), lower > upper. */
+/* On failure still returns a variable object, one that refers to no column; null when another
+ * thread uses the model. Refused: a type that is none of the five, a NaN bound, a lower bound
+ * of +inf or an upper bound of -inf (which no value meets), lower > upper. A name of a live
+ * variable changes it in place, with a warning line during which the log function may not use
+ * the model (see VeloriumLogFunction). */
 VELORIUM_C_API VeloriumVariable* Model_AddVariable(VeloriumModel* model, double lower_bound,
                                                    double upper_bound, double obj_value,
                                                    int type, const char* name);
@@ -225,7 +239,9 @@ VELORIUM_C_API void Model_RemoveConstr(VeloriumModel* model, VeloriumConstraint*
 VELORIUM_C_API void Model_RemoveVar(VeloriumModel* model, VeloriumVariable* var);
 /* Empties the model; options, start values and log settings stay. */
 VELORIUM_C_API void Model_Clear(VeloriumModel* model);
-/* Closes the current log file and opens this one for appending ("" for none). */
+/* Closes the current log file and opens this one for appending ("" for none). A file that
+ * cannot be opened fails (-1, message 69 with the path and the system's reason); the model then
+ * has no log file and the option "log_file" keeps the name. */
 VELORIUM_C_API void Model_SetLogFile(VeloriumModel* model, const char* log_file);
 /* A C++ receiver, not owned; null removes it. */
 VELORIUM_C_API void Model_SetLogCallback(VeloriumModel* model, VeloriumLogCallback* callback);
@@ -260,7 +276,8 @@ VELORIUM_C_API VeloriumModel* Model_Create(void);
 /* Removes the model's log function (Model_SetLogCallbackFn), then destroys the model. */
 VELORIUM_C_API void Model_Release(VeloriumModel* model);
 /* Installs fn (called with each log line and user) in place of the model's earlier receiver;
- * a null fn removes it. */
+ * a null fn removes it. What fn may do: see VeloriumLogFunction. Refused while another thread
+ * uses the model (the model keeps its receiver). */
 VELORIUM_C_API void Model_SetLogCallbackFn(VeloriumModel* model, VeloriumLogFunction fn,
                                            void* user);
 

@@ -123,6 +123,18 @@ class VeloriumNamesHolder;
 VELORIUM_API VeloriumNamesHolder* get_names_holder();
 
 // ---------------------------------------------------------------------------------------------
+// Threads. A model and every object made from it (variables, constraints, general constraints,
+// expressions of it, views of its objective and rows, results of its solves) are used from one
+// thread at a time. Each operation holds its model's use flag for its length; a call from
+// another thread meanwhile is refused: it changes nothing, returns its neutral value (null for
+// an object), and that thread's GetErrorCode/GetErrorText of the called object give -1 and
+// "Модель занята операцией в другом потоке; ..." until its next call on it (the thread in
+// charge keeps its own error information). Two models never share a flag, so two models on
+// two threads take no lock. Release of an object while another thread calls that same object
+// is not caught.
+// ---------------------------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------------------------
 // Interfaces of the model and its members. The order of the virtual operations in every
 // interface below is part of the calling interface between the library and separately built
 // modules: never reorder, insert or remove an operation. Each operation clears the object's
@@ -157,7 +169,14 @@ class VELORIUM_API IVariable : public INamedObject, public IErrorInfo, public IR
   virtual void SetType(variable_type type) = 0;
 };
 
-// Receives every finished log text of a model (without its level), on the thread that logs.
+// Receives every finished log text of a model (without its level), on the thread that logs, in
+// the middle of the operation that logs. LogMessage may call the model and its objects, except
+// while the line comes from the middle of a change: a name given again to an addition
+// (AddVariable, AddConstraint..., AddGeneralConstraint, AddGeneralConstraintObject), and the
+// lines of Read..., Write..., Solve..., SolveRemote... and ComputeIis. There every call on the
+// model or an object made from it is refused (code -1, "Модель передаёт строку лога из середины
+// своего изменения; ...") and changes nothing, so the operation completes as if it had not
+// been called.
 class VELORIUM_API ILogCallback {
  public:
   virtual ~ILogCallback();
@@ -375,9 +394,11 @@ class VELORIUM_API IModel : public INamedObject, public IErrorInfo, public IRele
   // Sets an option of any type from its text; "log_file" opens that log file.
   virtual void SetStringParam(const char* param_name, const char* param_value) = 0;
   virtual void SetBoolParam(const char* param_name, bool param_value) = 0;
-  // On failure still returns a variable object, one that refers to no column. Refused: a type
-  // that is none of the five (147), NaN bounds, a lower bound of +inf or an upper bound of
-  // -inf (519), lower > upper (115).
+  // On failure still returns a variable object, one that refers to no column; null when another
+  // thread uses the model. Refused: a type that is none of the five (147), NaN bounds, a lower
+  // bound of +inf or an upper bound of -inf (519), lower > upper (115). A name of a live
+  // variable changes that variable in place (a warning line, during which the log receiver may
+  // not use the model; see ILogCallback).
   virtual IVariable* AddVariable(double lower_bound, double upper_bound, double obj_value,
                                  variable_type type, const char* name) = 0;
   // The row additions refuse (null, the reason in the model's error) a sense that is none of
@@ -434,9 +455,11 @@ class VELORIUM_API IModel : public INamedObject, public IErrorInfo, public IRele
   virtual void RemoveVar(IVariable* var) = 0;
   // Empties the model; options, start values and log settings stay.
   virtual void Clear() = 0;
-  // Closes the current log file and opens this one for appending ("" for none).
+  // Closes the current log file and opens this one for appending ("" for none). A file that
+  // cannot be opened fails (-1, catalogue message 69 with the path and the system's reason);
+  // the model then has no log file and the option "log_file" keeps the name.
   virtual void SetLogFile(const char* log_file) = 0;
-  // Not owned; null removes the receiver.
+  // Not owned; null removes the receiver. What the receiver may do: see ILogCallback.
   virtual void SetLogCallback(ILogCallback* callback) = 0;
   // Start values for integer solving, by variable name.
   virtual void AddMipStartValue(IVariable* var, double value) = 0;

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/base/error_info_base.hpp"
+#include "core/base/model_use_flag.hpp"
 #include "model/capi/model_error.hpp"
 
 namespace velorium::capi {
@@ -42,6 +44,12 @@ AdapterPointer take_adapter(IModel* model) noexcept {
   return adapter;
 }
 
+// Whether the model refused this thread's last call on it (another thread uses the model).
+bool refused(IModel* model) noexcept {
+  const auto* own = dynamic_cast<const cpp_impl::ErrorInfoBase<IMatrixModel>*>(model);
+  return own != nullptr && cpp_impl::refusal_seen(own) != nullptr;
+}
+
 void install_adapter(LogCallbackTable& table, IModel* model, VeloriumLogFunction function, void* user) {
   auto adapter = std::make_unique<FnLogCallbackAdapter>(function, user);
   {
@@ -50,6 +58,14 @@ void install_adapter(LogCallbackTable& table, IModel* model, VeloriumLogFunction
     table.adapters.try_emplace(model);
   }
   model->SetLogCallback(adapter.get());
+  if (refused(model)) {
+    // Refused (another thread uses the model): the model keeps its receiver, and the table the
+    // adapter that serves it.
+    std::lock_guard lock(table.mutex);
+    const auto entry = table.adapters.find(model);
+    if (entry != table.adapters.end() && entry->second == nullptr) table.adapters.erase(entry);
+    return;
+  }
   AdapterPointer previous;
   {
     std::lock_guard lock(table.mutex);
@@ -92,6 +108,8 @@ void Model_SetLogCallbackFn(VeloriumModel* model, VeloriumLogFunction fn, void* 
   using namespace velorium::capi;
   if (fn == nullptr) {
     model->SetLogCallback(nullptr);
+    // A refused call leaves the model with its adapter, which must then stay.
+    if (refused(model)) return;
     take_adapter(model);
     return;
   }

@@ -6,7 +6,7 @@ namespace velorium::capi {
 
 void store_model_error(IModel* model, const char* text, int code) noexcept {
   if (auto* library_model = dynamic_cast<cpp_impl::ErrorInfoBase<IMatrixModel>*>(model)) {
-    library_model->SetError(text, code);
+    library_model->SetErrorInTurn(text, code);
   }
 }
 

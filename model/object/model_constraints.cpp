@@ -47,6 +47,7 @@ IConstraint* ModelImpl::add_row_from(const Expression& terms, const std::shared_
     return new_free_constraint();
   }
   check_terms_belong_to(terms_model, *builder);
+  const ModelUseFlag::Changing change(use_.get());
   const std::int32_t row = builder->add_row(terms, lower_bound, upper_bound, name, &options.log_options);
   if (row < 0) throw_catalogue_error(403);
   return new ConstraintImpl(builder, row);
@@ -100,6 +101,9 @@ bool ModelImpl::bounds_of_sense(constraint_sense sense, double rhs, double& lowe
 
 IConstraint* ModelImpl::AddConstraintLinear1(ILinearExpression* expr, constraint_sense sense, double rhs,
                                              const char* name) {
+  // One turn on the model for both steps.
+  const Operation operation(*this);
+  if (operation.refused()) return nullptr;
   double lower = 0.0, upper = 0.0;
   if (!bounds_of_sense(sense, rhs, lower, upper)) return nullptr;
   return AddConstraintLinear2(expr, lower, upper, name);
@@ -107,6 +111,9 @@ IConstraint* ModelImpl::AddConstraintLinear1(ILinearExpression* expr, constraint
 
 IConstraint* ModelImpl::AddConstraintQuad1(IQuadExpression* expr, constraint_sense sense, double rhs,
                                            const char* name) {
+  // One turn on the model for both steps.
+  const Operation operation(*this);
+  if (operation.refused()) return nullptr;
   double lower = 0.0, upper = 0.0;
   if (!bounds_of_sense(sense, rhs, lower, upper)) return nullptr;
   return AddConstraintQuad2(expr, lower, upper, name);
@@ -121,6 +128,8 @@ IConstraint* ModelImpl::GetConstraintByName(const char* constr_name) {
 }
 
 void ModelImpl::RemoveConstr(IConstraint* constr) {
+  const Operation operation(*this);
+  if (operation.refused()) return;
   clear_error();
   auto* constraint = dynamic_cast<ConstraintImpl*>(constr);
   if (!constraint) {

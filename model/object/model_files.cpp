@@ -39,11 +39,14 @@ FrontPtr get_import_export(Model& model) noexcept {
 }  // namespace
 
 void ModelImpl::read_model_file(const char* file_name, std::uint8_t mode) noexcept {
+  const Operation operation(*this);
+  if (operation.refused()) return;
   clear_error();
   FrontPtr front = get_import_export(*this);
   if (!front) return;
   guarded([&] {
-    auto fresh = std::make_shared<ModelBuilder>();
+    const ModelUseFlag::Changing change(use_.get());
+    auto fresh = new_store();
     load_model(*fresh, *front, file_name, mode, &options.log_options);
     builder->remove_all();
     builder = std::move(fresh);
@@ -51,10 +54,13 @@ void ModelImpl::read_model_file(const char* file_name, std::uint8_t mode) noexce
 }
 
 void ModelImpl::write_model_file(const char* file_name, std::uint8_t mode, const char* name_mapping_file) noexcept {
+  const Operation operation(*this);
+  if (operation.refused()) return;
   clear_error();
   FrontPtr front = get_import_export(*this);
   if (!front) return;
   guarded([&] {
+    const ModelUseFlag::Changing change(use_.get());
     write_model(*builder, *front, file_name, mode, name_mapping_file ? name_mapping_file : "", &options.log_options);
   });
 }

@@ -23,11 +23,15 @@ IGeneralConstraint* ModelImpl::GetGeneralConstraintByName(const char* name) {
 }
 
 void ModelImpl::AddGeneralConstraintObject(IGeneralConstraint* gc) {
-  guarded([&] { add_general_constraint_object_to(*builder, gc, &options.log_options); });
+  guarded([&] {
+    const ModelUseFlag::Changing change(use_.get());
+    add_general_constraint_object_to(*builder, gc, &options.log_options);
+  });
 }
 
 IGeneralConstraint* ModelImpl::AddGeneralConstraint(IGeneralExpression* expr, IVariable* var, const char* name) {
   return guarded<IGeneralConstraint*>(nullptr, [&] {
+    const ModelUseFlag::Changing change(use_.get());
     if (const VariableImpl* variable = library_variable(var)) {
       // A variable of another model is another model's source (405); a handle that names no
       // variable of this one fails as every use of it does (110, 111).

@@ -17,8 +17,11 @@ ModelImpl::ModelImpl() {
   options.output_flag = true;
   options.log_to_console = true;
   get_or_create_kernel();  // without it the store's operations report 109
-  builder = std::make_shared<ModelBuilder>();
+  use_ = std::make_shared<ModelUseFlag>();
+  builder = new_store();
 }
+
+std::shared_ptr<ModelBuilder> ModelImpl::new_store() const { return std::make_shared<ModelBuilder>(use_); }
 
 ModelImpl::~ModelImpl() {
   // The log file is the model's own; the callback is the caller's and is left alone.
@@ -41,6 +44,7 @@ void ModelImpl::SetName(const char* name) {
 IVariable* ModelImpl::AddVariable(double lower_bound, double upper_bound, double obj_value, variable_type type,
                                   const char* name) {
   return member_view<VariableImpl>([&] {
+    const ModelUseFlag::Changing change(use_.get());
     return builder->add_variable(lower_bound, upper_bound, obj_value, checked_variable_type(static_cast<int>(type)),
                                  name, &options.log_options);
   });
@@ -100,7 +104,7 @@ void ModelImpl::RemoveVar(IVariable* var) {
 void ModelImpl::Clear() {
   guarded([this] {
     // The new store first: when it cannot be made, the model keeps its content.
-    auto fresh = std::make_shared<ModelBuilder>();
+    auto fresh = new_store();
     builder->remove_all();
     builder = std::move(fresh);
   });

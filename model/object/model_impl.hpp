@@ -141,12 +141,20 @@ class ModelImpl : public ErrorInfoBase<IMatrixModel> {
   // What a remote solve's preparation reads of this model.
   nimbrova::RemoteSolveModel remote_solve_model() noexcept;
 
+ protected:
+  ModelUseFlag* use_flag() const noexcept override { return use_.get(); }
+
  private:
+  // A new store for the model's content, under the model's use flag.
+  std::shared_ptr<ModelBuilder> new_store() const;
+
   // A new view (variable or constraint) on the store index that `find_index` gives; on its
   // failure (stored) a view that refers to no member (-1). Null only when the view itself
-  // cannot be made.
+  // cannot be made, or when another thread uses the model.
   template <class View, class FindIndex>
   View* member_view(FindIndex&& find_index) noexcept {
+    const Operation operation(*this);
+    if (operation.refused()) return nullptr;
     clear_error();
     std::int32_t index = -1;
     try {
@@ -199,6 +207,9 @@ class ModelImpl : public ErrorInfoBase<IMatrixModel> {
   static void log_trampoline(int level, const char* text, void* user) noexcept;
 
   std::string engine_string;
+  // Shared with every store the model works on, so that objects made from an older store answer
+  // to it as well.
+  std::shared_ptr<ModelUseFlag> use_;
   std::shared_ptr<ModelBuilder> builder;
   std::unordered_map<std::string, double> start_values;
   bool start_values_pending = false;

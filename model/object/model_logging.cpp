@@ -1,9 +1,11 @@
 // The model's log file and log callback.
+#include <cerrno>
 #include <exception>
 #include <string>
 
 #include "core/base/catalogue_error.hpp"
 #include "core/log/log_file.hpp"
+#include "formats/common/file_failures.hpp"
 #include "model/object/model_impl.hpp"
 
 namespace velorium::cpp_impl {
@@ -11,7 +13,14 @@ namespace velorium::cpp_impl {
 void ModelImpl::SetLogFile(const char* log_file) {
   guarded([&] {
     if (!log_file) throw_catalogue_error(409, "log_file");
-    setLogFile(options, std::string(log_file));
+    const std::string name(log_file);
+    errno = 0;
+    setLogFile(options, name);
+    const int error = errno;
+    // The option keeps the name and the model has no log file; the caller learns why.
+    if (!name.empty() && options.log_options.log_stream == nullptr) {
+      throw velorium_exception(-1, unopenedFileText(name, error).c_str());
+    }
   });
 }
 
@@ -34,6 +43,8 @@ void ModelImpl::SetLogCallback(ILogCallback* callback) {
 void ModelImpl::log_trampoline(int, const char* text, void* user) noexcept {
   auto* model = static_cast<ModelImpl*>(user);
   if (!model || !model->log_callback || !text) return;
+  // A line from the middle of a change: the log function may not use the model meanwhile.
+  const ModelUseFlag::Delivering delivering(model->use_.get());
   try {
     model->log_callback->LogMessage(text);
   } catch (...) {

@@ -16,6 +16,8 @@ void ModelImpl::SetEngineString(const char* text) {
 }
 
 void ModelImpl::AddMipStartValue(IVariable* var, double value) {
+  const Operation operation(*this);
+  if (operation.refused()) return;
   clear_error();
   if (!std::isfinite(value)) {
     SetError(get_message(kNonFiniteValueMessage), -1);

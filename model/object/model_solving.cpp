@@ -93,6 +93,9 @@ Result* ModelImpl::run_local(const VeloriumOptions& run_options, int run_failure
 }
 
 ISolveResult* ModelImpl::Solve() {
+  const Operation operation(*this);
+  if (operation.refused()) return nullptr;
+  const ModelUseFlag::Changing change(use_.get());
   return run_local<ISolveResult>(options, kSolveFailed, [this](std::unique_ptr<SolvePipeline> pipeline,
                                                                const std::vector<std::int32_t>& variable_map,
                                                                const std::vector<std::int32_t>& row_map) {
@@ -101,6 +104,9 @@ ISolveResult* ModelImpl::Solve() {
 }
 
 IComputeIisResult* ModelImpl::ComputeIis() {
+  const Operation operation(*this);
+  if (operation.refused()) return nullptr;
+  const ModelUseFlag::Changing change(use_.get());
   std::unique_ptr<VeloriumOptions> iis_options;
   try {
     // A copy, so that the model's own options keep "solve".
@@ -119,6 +125,9 @@ IComputeIisResult* ModelImpl::ComputeIis() {
 }
 
 ISolveResult* ModelImpl::SolveRemote(const char* name_mapping_file) {
+  const Operation operation(*this);
+  if (operation.refused()) return nullptr;
+  const ModelUseFlag::Changing change(use_.get());
   clear_error();
   if (!current_kernel()) {
     SetError(kKernelInitErrorText, -1);
@@ -139,6 +148,9 @@ ISolveResult* ModelImpl::SolveRemote(const char* name_mapping_file) {
 }
 
 void ModelImpl::SolveRemoteAsync(const char* name_mapping_file) {
+  const Operation operation(*this);
+  if (operation.refused()) return;
+  const ModelUseFlag::Changing change(use_.get());
   clear_error();
   if (!current_kernel()) {
     SetError(kKernelInitErrorText, -1);
@@ -159,6 +171,8 @@ void ModelImpl::SolveRemoteAsync(const char* name_mapping_file) {
 }
 
 const char* ModelImpl::GetRemoteSolveLog(const char* calc_uid) {
+  const Operation operation(*this);
+  if (operation.refused()) return nullptr;
   clear_error();
   try {
     nimbrova::Client client(nullptr, remote_params, nullptr);

@@ -33,6 +33,8 @@ SolveResultLocal::SolveResultLocal(std::shared_ptr<ModelBuilder> store, std::uni
   pipeline.reset();
 }
 
+ModelUseFlag* SolveResultLocal::use_flag() const noexcept { return store_ ? store_->use_flag() : nullptr; }
+
 solve_result SolveResultLocal::GetSolveResult() { return solve_result_from_status(GetSolutionStatus()); }
 
 solution_status SolveResultLocal::GetSolutionStatus() {

@@ -50,6 +50,9 @@ class SolveResultLocal final : public SolveResultBase {
   const double* GetDualValuesArray(std::uint64_t* count) override;
   const double* GetReducedCostsArray(std::uint64_t* count) override;
 
+ protected:
+  ModelUseFlag* use_flag() const noexcept override;
+
  private:
   enum class Part { values, duals, reduced_costs };
 

@@ -554,7 +554,11 @@ const double* SolveResultRemote::GetReducedCostsArray(std::uint64_t* count) {
   return array_of(Part::reduced_costs, count);
 }
 
+ModelUseFlag* SolveResultRemote::use_flag() const noexcept { return model_ ? model_->use_flag() : nullptr; }
+
 const double* SolveResultRemote::array_of(Part part, std::uint64_t* count) {
+  const Operation operation(*this);
+  if (operation.refused()) return nullptr;
   clear_error();
   if (count) *count = 0;
   if (status() == solution_status::imprecise || refused_without_solution()) return nullptr;

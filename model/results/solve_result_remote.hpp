@@ -92,6 +92,9 @@ class SolveResultRemote final : public SolveResultBase {
 
   const nimbrova::RemoteCalculationResult& calculation() const noexcept { return calculation_; }
 
+ protected:
+  ModelUseFlag* use_flag() const noexcept override;
+
  private:
   enum class Part { values, duals, reduced_costs };
 

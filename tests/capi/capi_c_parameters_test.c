@@ -274,11 +274,46 @@ static void the_log_file_receives_the_lines(void) {
   scratch_dir_remove(&dir);
 }
 
+/* A log file that cannot be opened is an error that says why; the option keeps the name. */
+static void a_log_file_that_cannot_be_opened_says_why(void) {
+  ScratchDir dir;
+  if (!CHECK(scratch_dir_make(&dir), "a scratch folder")) return;
+  char missing[600];
+  scratch_dir_file(&dir, "no/such/dir/x.log", missing, sizeof missing);
+  const struct {
+    const char* path;
+    const char* reason;
+    int through_option;
+  } cases[] = {
+      {missing, "No such file or directory", 0},
+      {dir.path, "Is a directory", 0},
+      {dir.path, "Is a directory", 1},
+  };
+  for (size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
+    VeloriumModel* model = Model_Create();
+    Model_SetBoolParam(model, "log_to_console", 0);
+    if (cases[k].through_option) {
+      Model_SetStringParam(model, "log_file", cases[k].path);
+    } else {
+      Model_SetLogFile(model, cases[k].path);
+    }
+    CHECK(Model_GetErrorCode(model) == -1, cases[k].path);
+    CHECK_CONTAINS(Model_GetErrorText(model), cases[k].path, "the text names the file");
+    CHECK_CONTAINS(Model_GetErrorText(model), cases[k].reason, "and says why");
+    CHECK_TEXT(Model_GetStringParam(model, "log_file"), cases[k].path, "the option keeps the name");
+    Model_SetLogFile(model, "");
+    CHECK(Model_GetErrorCode(model) == 0, "no log file afterwards is no failure");
+    Model_Release(model);
+  }
+  scratch_dir_remove(&dir);
+}
+
 int main(void) {
   options_of_every_type_are_set_and_read();
   unknown_names_wrong_types_and_rejected_values_are_errors();
   every_typed_operation_against_every_option_type();
   a_second_log_function_replaces_the_first();
   the_log_file_receives_the_lines();
+  a_log_file_that_cannot_be_opened_says_why();
   return c_check_summary();
 }

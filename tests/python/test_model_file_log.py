@@ -118,3 +118,16 @@ def test_a_log_file_the_model_creates_is_its_owners_alone(quiet_model, tmp_path,
         os.umask(before)
     quiet_model.set_string_param("log_file", "")
     assert os.stat(path).st_mode & 0o777 == 0o600
+
+
+@pytest.mark.parametrize("open_log", [lambda m, p: m.set_string_param("log_file", p),
+                                      lambda m, p: m.set_log_file(p)],
+                         ids=["set_string_param", "set_log_file"])
+@pytest.mark.parametrize("where, reason", [("missing", errno.ENOENT), ("folder", errno.EISDIR)])
+def test_a_log_file_that_cannot_be_opened_raises_with_its_reason(quiet_model, tmp_path, open_log, where, reason):
+    path = str(tmp_path / "no" / "x.log") if where == "missing" else str(tmp_path)
+    with pytest.raises(v.VeloriumException) as caught:
+        open_log(quiet_model, path)
+    assert str(caught.value) == f"Невозможно открыть файл {path}: {os.strerror(reason)}"
+    assert quiet_model.get_string_param("log_file") == path
+    quiet_model.set_log_file("")

@@ -263,5 +263,35 @@ TEST_F(ModelParameters, LogFileThroughTheParameter) {
   expect_failure(model, 409, "log_file");
 }
 
+TEST_F(ModelParameters, ALogFileThatCannotBeOpenedIsAnErrorThatSaysWhy) {
+  test::ScratchDir dir;
+  const std::string missing = dir.file("no/such/dir/x.log");
+  const std::string folder = dir.path().string();
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    std::string path;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"missing folder", [&] { model->SetLogFile(missing.c_str()); }, missing, "No such file or directory"},
+      {"a folder", [&] { model->SetLogFile(folder.c_str()); }, folder, "Is a directory"},
+      {"a folder through the option", [&] { model->SetStringParam("log_file", folder.c_str()); }, folder,
+       "Is a directory"},
+  };
+  model->SetBoolParam("log_to_console", false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.open();
+    EXPECT_EQ(model->GetErrorCode(), -1);
+    std::string opening = velorium::testing::catalogue_text(69, c.path.c_str());
+    opening.pop_back();  // the catalogue's line end
+    EXPECT_EQ(std::string(model->GetErrorText()), opening + ": " + c.reason);
+    EXPECT_EQ(model->GetStringParam("log_file"), c.path) << "the option keeps the name";
+    model->SetLogFile("");
+    expect_ok(model);
+  }
+}
+
 }  // namespace
 }  // namespace velorium::cpp_impl
