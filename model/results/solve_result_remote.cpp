@@ -269,14 +269,34 @@ void SolveResultRemote::refuse_solution(const std::string& reason) {
   reduced_costs_array_ = SolvedArray();
 }
 
-void SolveResultRemote::add_left_out_zeros() {
-  const auto& columns = model_->column_table;
-  const auto& rows = model_->row_table;
+SolveResultRemote::UnknownNames SolveResultRemote::add_left_out_zeros() {
+  auto& columns = model_->column_table;
+  auto& rows = model_->row_table;
   SolutionData& solution = calculation_.solution;
   const bool duals = solution.has_duals;
   const bool reduced_costs = solution.has_reduced_costs;
   SolutionSource* source = solution.source.get();
+  UnknownNames unknown;
+  // A name no member has would otherwise pass unseen among the zeros added.
+  const auto first_unknown = [](auto& table, const auto& names, std::string& found) {
+    for (const auto& name : names) {
+      if (find_member(table, name) < 0) {
+        found = name;
+        return;
+      }
+    }
+  };
   if (!source) {
+    if (duals) {
+      std::vector<std::string_view> names;
+      for (const auto& entry : solution.duals) names.push_back(entry.first);
+      first_unknown(rows, names, unknown.row);
+    }
+    if (reduced_costs) {
+      std::vector<std::string_view> names;
+      for (const auto& entry : solution.reduced_costs) names.push_back(entry.first);
+      first_unknown(columns, names, unknown.column);
+    }
     for_each_live(columns, [&](std::int32_t index, std::int32_t) {
       const std::string name(member_name(columns, index));
       solution.values.try_emplace(name, 0.0);
@@ -285,13 +305,13 @@ void SolveResultRemote::add_left_out_zeros() {
     if (duals) {
       for_each_live(rows, [&](std::int32_t index, std::int32_t) { solution.duals.try_emplace(std::string(member_name(rows, index)), 0.0); });
     }
-    return;
+    return unknown;
   }
   // As a rule nothing is left out: then the counts tell, and no set of names is built.
   const auto lacks = [](std::size_t held, std::int32_t live) { return held < static_cast<std::size_t>(live); };
   const bool columns_lack = lacks(source->values.size(), columns.live_count());
   const bool rows_lack = duals && lacks(source->duals.size(), rows.live_count());
-  if (!columns_lack && !rows_lack) return;
+  if (!columns_lack && !rows_lack) return unknown;
   // A fresh source: the old one's maps by name may not be built again.
   auto completed = std::make_shared<SolutionSource>();
   completed->column_names = std::move(source->column_names);
@@ -319,8 +339,14 @@ void SolveResultRemote::add_left_out_zeros() {
     add_lacking(columns, completed->column_names, completed->values.size(), completed->values,
                 reduced_costs ? &completed->reduced_costs : nullptr);
   }
-  if (rows_lack) add_lacking(rows, completed->row_names, completed->duals.size(), completed->duals, nullptr);
+  if (rows_lack) {
+    const std::vector<std::string_view> held(completed->row_names.begin(),
+                                             completed->row_names.begin() + static_cast<std::ptrdiff_t>(completed->duals.size()));
+    first_unknown(rows, held, unknown.row);
+    add_lacking(rows, completed->row_names, completed->duals.size(), completed->duals, nullptr);
+  }
   solution.source = std::move(completed);
+  return unknown;
 }
 
 std::string SolveResultRemote::take_solution_of_model() {
@@ -334,7 +360,7 @@ std::string SolveResultRemote::take_solution_of_model() {
     return "the calculation's result text counts " + std::to_string(*counted) + " columns but the uploaded model has " +
            std::to_string(columns_.count);
   }
-  if (counted) add_left_out_zeros();
+  const UnknownNames unknown = counted ? add_left_out_zeros() : UnknownNames();
   SolutionSource* source = calculation_.solution.source.get();
   const std::vector<std::string>* column_names = source ? &source->column_names : nullptr;
   bool columns_in_order = false;
@@ -372,12 +398,14 @@ std::string SolveResultRemote::take_solution_of_model() {
     reduced_costs_array_.missing = arrange(columns, column_names, source ? &source->reduced_costs : nullptr,
                                            [this]() -> const ValueByName& { return map_of(Part::reduced_costs); },
                                            reduced_costs_array_, columns_in_order);
+    if (!unknown.column.empty()) reduced_costs_array_.missing = unknown.column;
   }
   if (holds(Part::duals)) {
     bool rows_in_order = false;
     duals_array_.missing =
         arrange(rows, source ? &source->row_names : nullptr, source ? &source->duals : nullptr,
                 [this]() -> const ValueByName& { return map_of(Part::duals); }, duals_array_, rows_in_order);
+    if (!unknown.row.empty()) duals_array_.missing = unknown.row;
   }
   return std::string();
 }

@@ -123,8 +123,13 @@ class SolveResultRemote final : public SolveResultBase {
 
   // A writer may leave out zero entries while its count of columns still counts them (checked
   // to be the uploaded model's before): every live member that the values, dual values or
-  // reduced costs lack is 0 there, added at their end.
-  void add_left_out_zeros();
+  // reduced costs lack is 0 there, added at their end. Gives the first name of the dual values
+  // and of the reduced costs that no member has (such a section's array is refused with it).
+  struct UnknownNames {
+    std::string row;
+    std::string column;
+  };
+  UnknownNames add_left_out_zeros();
   // Checks the solution against the model it was computed for and fills the three arrays;
   // the reason the values are not one per column of the uploaded model, or empty.
   std::string take_solution_of_model();
