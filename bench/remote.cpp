@@ -161,6 +161,52 @@ void BM_SolveRemotePhases(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveRemotePhases)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
+// An honest result over 10^8 bytes, taken whole: 10^6 columns of 60-byte names and no rows,
+// whose result text (values and reduced costs) is about 1.4 * 10^8 bytes; the bound of a
+// result follows its model, so it is not refused for its size. The solve's wall time
+// (total_s) and the least size of its result text as the names make it (result_MB_at_least).
+void BM_SolveRemoteResultBeyond1e8Bytes(benchmark::State& state) {
+  if (!nimbrova::test_roots_enabled() || !test::CalcService::available()) {
+    state.SkipWithError("needs the local calculation service and a build with VELORIUM_TEST_TRUST=ON");
+    return;
+  }
+  constexpr std::size_t kNameBytes = 60;
+  test::ScratchDir temp;
+  test::CalcService service({}, {"--max-solve-seconds", "600"});
+  const auto environment = service.client_environment();
+  IModel* model = CreateModel();
+  model->SetName("long-names");
+  model->SetBoolParam("log_to_console", false);
+  model->SetStringParam("temp_folder_path", temp.path().string().c_str());
+  std::uint64_t result_bytes = 0;
+  for (std::int32_t j = 0; j < kVariables; ++j) {
+    std::string name = "a_column_whose_name_is_long_" + std::to_string(j) + "_";
+    name.resize(kNameBytes, 'n');
+    model->AddVariable(0, 1, 1.0 + static_cast<double>(j % 97) / 10.0, variable_type::continuous, name.c_str())->Release();
+    result_bytes += 2 * (kNameBytes + 3);  // "name 1\n" in the values, "name 0\n" in the reduced costs at least
+  }
+  model->SetObjectiveSense(objective_sense::maximize);
+  double total = 0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    ISolveResult* result = model->SolveRemote(nullptr);
+    std::uint64_t count = 0;
+    const bool whole = result && result->GetSolveResult() == solve_result::success &&
+                       dynamic_cast<ISolveResultEx&>(*result).GetValuesArray(&count) && count == kVariables;
+    total += seconds_between(start, Clock::now());
+    if (!whole) {
+      state.SkipWithError(result ? result->GetErrorText() : "the remote solve gave no result");
+      if (result) result->Release();
+      break;
+    }
+    result->Release();
+  }
+  state.counters["total_s"] = total / static_cast<double>(state.iterations());
+  state.counters["result_MB_at_least"] = static_cast<double>(result_bytes) / 1e6;
+  model->Release();
+}
+BENCHMARK(BM_SolveRemoteResultBeyond1e8Bytes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
 // Reading a result text of 10^6 values and 10^6 reduced costs held in memory into the result
 // object (parse_s), then its values array (array_s).
 void BM_ReadResultText(benchmark::State& state) {

@@ -117,6 +117,7 @@ class Exchange {
   // average rate (beyond one step time-out of grace) and stay within `body_limit`; every read
   // also keeps the inactivity rule. With a `deadline`, the whole reply must be in within it.
   CloudReply read(std::uint64_t body_limit, std::chrono::milliseconds deadline) {
+    const ScopedAwaitingReply awaiting;
     const Clock::time_point start = Clock::now();
     const Clock::time_point reply_due = deadline.count() > 0 ? start + deadline : Clock::time_point::max();
     const Clock::time_point header_due = std::min(start + timeout_, reply_due);

@@ -1,6 +1,8 @@
 // What a remote calculation hands back.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -16,6 +18,8 @@ struct RemoteCalculationResult {
   std::unordered_map<std::string, double> statistics;
   // Values, dual values and reduced costs by the names of the uploaded file.
   SolutionData solution;
+  // The result text's "# Columns N": the columns it counts, its values left out included.
+  std::optional<std::uint64_t> counted_columns;
   // The details reply's "solution_status_v2".
   std::string solution_status_word;
   // The last status read ("done", "error: REASON", and from the fetch of an earlier result

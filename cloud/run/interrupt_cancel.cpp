@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 
@@ -20,6 +21,7 @@ std::atomic<int> signal_pipe{-1};
 std::atomic<int> interrupts_caught{0};
 std::atomic<bool> termination_caught{false};
 std::atomic<unsigned> caught_signals{0};
+std::atomic<int> signals_caught{0};  // of every kind
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
               std::atomic<unsigned>::is_always_lock_free);
@@ -42,6 +44,7 @@ extern "C" void on_signal(int signal_number) {
     termination_caught.store(true);
   }
   caught_signals.fetch_or(bit_of(signal_number));
+  signals_caught.fetch_add(1);
   const int fd = signal_pipe.load();
   if (fd >= 0) poke(fd);
   errno = saved;
@@ -54,6 +57,7 @@ InterruptCancel::InterruptCancel() {
   interrupts_caught.store(0);
   termination_caught.store(false);
   caught_signals.store(0);
+  signals_caught.store(0);
   if (::pipe2(pipe_, O_CLOEXEC) != 0) {
     claimed.store(false);
     return;
@@ -116,6 +120,13 @@ bool InterruptCancel::ends_operation() const {
   return client_clock().now() - started >= kCancelGrace;
 }
 
+std::chrono::milliseconds InterruptCancel::cancel_wait_left() const {
+  if (!cancel_started_.load()) return kCancelGrace;
+  const ClientClock::time_point started{ClientClock::time_point::duration(cancel_start_.load())};
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(started + kCancelGrace - client_clock().now());
+  return std::max(left, std::chrono::milliseconds(0));
+}
+
 void InterruptCancel::run_helper() {
   for (;;) {
     char byte = 0;
@@ -125,9 +136,13 @@ void InterruptCancel::run_helper() {
     if (!created_.load() || cancel_started_.load() || !cancel_asked()) continue;
     cancel_start_.store(client_clock().now().time_since_epoch().count());
     cancel_started_.store(true);
-    // A cancel that hangs is given up after the grace, so the operation's end never waits longer.
+    // A cancel that hangs is given up after the grace, so the operation's end never waits
+    // longer; and once it has been sent, at a second signal, which ends the operation at once:
+    // its end does not wait for the service's answer.
     const auto give_up = std::chrono::steady_clock::now() + kCancelGrace;
-    const ScopedInterruptionCheck bounded([give_up] { return std::chrono::steady_clock::now() >= give_up; });
+    const ScopedInterruptionCheck bounded([give_up] {
+      return (signals_caught.load() >= 2 && awaiting_reply()) || std::chrono::steady_clock::now() >= give_up;
+    });
     try {
       cancel_calculation();
     } catch (const std::exception&) {

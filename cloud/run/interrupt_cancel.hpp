@@ -35,7 +35,8 @@ class InterruptCancel {
   // keep their previous effect and no operation is ended.
   InterruptCancel();
   // Puts the previous handlers back, lets the helper finish a cancel it is sending (at most
-  // kCancelGrace), then raises each signal caught once more.
+  // kCancelGrace; after a second signal, only until it is sent), then raises each signal caught
+  // once more.
   ~InterruptCancel();
   InterruptCancel(const InterruptCancel&) = delete;
   InterruptCancel& operator=(const InterruptCancel&) = delete;
@@ -51,6 +52,9 @@ class InterruptCancel {
   bool ends_operation() const;
   // Whether a cancel was asked for (the uploads stop then).
   bool cancel_requested() const;
+  // How long the wait for the cancelled calculation's end goes on from now: kCancelGrace when
+  // the cancel has not begun yet.
+  std::chrono::milliseconds cancel_wait_left() const;
 
  private:
   void run_helper();

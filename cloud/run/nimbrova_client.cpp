@@ -66,17 +66,25 @@ std::string clock_time_in(int seconds) {
 }
 
 // A service that stops answering is no longer silent: the first failed poll of a run says why
-// and until when the client keeps trying, and the first poll that succeeds again says so.
-void report_failed_poll(const std::exception& failure, int timeout_seconds) {
-  log_whole_line("Опрос состояния расчета не удался: " + one_line_service_text(failure.what()) +
-                 ". Опрос продолжается до " + clock_time_in(timeout_seconds) + " (remote_timeout " +
+// and until when the client keeps trying (once a cancel is under way, until when the wait for
+// its end goes on, which is sooner), and the first poll that succeeds again says so.
+void report_failed_poll(const std::exception& failure, int timeout_seconds, const InterruptCancel* interrupts) {
+  const std::string why = "Опрос состояния расчета не удался: " + one_line_service_text(failure.what()) + ". ";
+  if (interrupts && interrupts->cancel_requested()) {
+    const auto left = std::chrono::ceil<std::chrono::seconds>(interrupts->cancel_wait_left());
+    log_whole_line(why + "Ожидание отмены продолжается до " + clock_time_in(static_cast<int>(left.count())) + ".");
+    return;
+  }
+  log_whole_line(why + "Опрос продолжается до " + clock_time_in(timeout_seconds) + " (remote_timeout " +
                  std::to_string(timeout_seconds) + " с).");
 }
 
 // A result text that is not one (an empty reply, an error page, a text cut short, NaN) fails
 // like any other reply the client cannot read.
 void read_solution(const std::string& text, RemoteCalculationResult& result) {
-  const std::string refused = readResultText(result.solution, text.data(), text.size());
+  std::uint64_t counted = 0;
+  const std::string refused = readResultText(result.solution, text.data(), text.size(), &counted);
+  result.counted_columns = counted;
   if (!refused.empty()) throw std::runtime_error(refused);
 }
 
@@ -119,8 +127,7 @@ Client::Client(std::unique_ptr<TemporaryFile> model_file, const RemoteParameters
       folder_(std::move(folder)),
       model_file_(std::move(model_file)),
       model_gzip_member_(std::move(model_gzip_member)),
-      initial_solution_file_(std::move(initial_solution_file)),
-      result_bytes_(kReplyBodyLimit) {
+      initial_solution_file_(std::move(initial_solution_file)) {
   set_remote_parameters(parameters);
   clear_current_calculation();
   const auto console = parameters.bool_params.find("log_to_console");
@@ -137,9 +144,7 @@ Client::~Client() = default;
 
 std::string Client::get_calc_uid() const { return current_calc_uid(); }
 
-void Client::expect_result_of(std::uint64_t columns, std::uint64_t rows) {
-  result_bytes_ = expected_result_bytes(columns, rows);
-}
+void Client::expect_result_of(const ResultShape& shape) { result_shape_ = shape; }
 
 InterruptCancel& Client::interrupts() {
   // Made here, under the operation's lock: an operation that waited for it takes the handlers
@@ -267,7 +272,7 @@ RemoteCalculationResult Client::wait_for_result() {
       if (!timer.running) {
         timer.start = client_clock().now();
         timer.running = true;
-        report_failed_poll(failure, timer.timeout_seconds);
+        report_failed_poll(failure, timer.timeout_seconds, interrupts_.get());
       } else if (is_timed_out(timer)) {
         end_open_line();
         log_message(kTimedOut);
@@ -275,7 +280,8 @@ RemoteCalculationResult Client::wait_for_result() {
       }
     }
   }
-  read_solution(get_calc_data_with_retries(uid, "result", {}, timeout, result_bytes_), result);
+  const std::uint64_t result_bytes = result_shape_ ? expected_result_bytes(*result_shape_) : 0;
+  read_solution(get_calc_data_with_retries(uid, "result", {}, timeout, result_bytes), result);
   read_result_json(get_calc_data_with_retries(uid, "details", {}, timeout), result);
   return result;
 }

@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "cloud/result/remote_calculation_result.hpp"
 #include "cloud/run/interrupt_cancel.hpp"
 #include "cloud/service/remote_parameters.hpp"
+#include "cloud/service/service_requests.hpp"
 #include "cloud/upload/private_folder.hpp"
 #include "cloud/upload/temporary_file.hpp"
 
@@ -79,9 +81,10 @@ class Client {
   // The whole log of an existing calculation; std::exception when it cannot be had, an
   // interrupted fetch included (kInterruptedText).
   std::string get_log(const std::string& uid);
-  // The uploaded model's size, from which the result's expected size, and so the bound of its
-  // reply, follows; without it the result may take the largest reply's time.
-  void expect_result_of(std::uint64_t columns, std::uint64_t rows);
+  // The uploaded model's size and the bytes of the names written, from which the result's
+  // largest size, and so the bound of its reply, follows. Without it the result may take the
+  // largest reply's time and size.
+  void expect_result_of(const ResultShape& shape);
   // The identifier of the current calculation; empty when none was created.
   std::string get_calc_uid() const;
 
@@ -102,7 +105,7 @@ class Client {
   std::unique_ptr<TemporaryFile> model_file_;
   std::unique_ptr<TemporaryFile> model_gzip_member_;
   std::unique_ptr<TemporaryFile> initial_solution_file_;
-  std::uint64_t result_bytes_;  // the result's expected size
+  std::optional<ResultShape> result_shape_;  // of the uploaded model
 };
 
 }  // namespace velorium::nimbrova

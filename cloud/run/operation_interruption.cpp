@@ -10,6 +10,7 @@ namespace velorium::nimbrova {
 namespace {
 
 thread_local const std::function<bool()>* check_in_force = nullptr;
+thread_local bool reading_reply = false;
 
 }  // namespace
 
@@ -19,6 +20,12 @@ ScopedInterruptionCheck::ScopedInterruptionCheck(std::function<bool()> check)
 }
 
 ScopedInterruptionCheck::~ScopedInterruptionCheck() { check_in_force = previous_; }
+
+ScopedAwaitingReply::ScopedAwaitingReply() : previous_(reading_reply) { reading_reply = true; }
+
+ScopedAwaitingReply::~ScopedAwaitingReply() { reading_reply = previous_; }
+
+bool awaiting_reply() noexcept { return reading_reply; }
 
 bool interruption_check_in_force() noexcept { return check_in_force != nullptr; }
 

@@ -32,6 +32,21 @@ class ScopedInterruptionCheck {
   const std::function<bool()>* previous_;
 };
 
+// While one lives, the calling thread's exchange has sent its whole request and reads the
+// reply: a check may then let a request go that it would not stop before it reached the peer.
+class ScopedAwaitingReply {
+ public:
+  ScopedAwaitingReply();
+  ~ScopedAwaitingReply();
+  ScopedAwaitingReply(const ScopedAwaitingReply&) = delete;
+  ScopedAwaitingReply& operator=(const ScopedAwaitingReply&) = delete;
+
+ private:
+  bool previous_;
+};
+// Whether the calling thread's exchange is reading a reply.
+bool awaiting_reply() noexcept;
+
 // Whether the calling thread has a check in force.
 bool interruption_check_in_force() noexcept;
 // The calling thread's check answered true; false without a check.

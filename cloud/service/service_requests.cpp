@@ -8,9 +8,11 @@
 #include <stdexcept>
 #include <utility>
 
+#include <boost/beast/http/error.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
+#include <boost/system/system_error.hpp>
 
 #include "cloud/https/https_exchange.hpp"
 #include "cloud/run/client_clock.hpp"
@@ -133,16 +135,14 @@ std::chrono::milliseconds calculation_request_timeout() {
   return seconds > 0 ? std::chrono::seconds(seconds) : kFetchTimeout;
 }
 
-std::uint64_t expected_result_bytes(std::uint64_t columns, std::uint64_t rows) {
-  constexpr std::uint64_t kHeaders = 4096;
-  constexpr std::uint64_t most_lines = (kReplyBodyLimit - kHeaders) / kResultLineAllowance;
-  // Capped first, so no count can overflow the sum.
-  const std::uint64_t lines = std::min(2 * std::min(columns, most_lines) + std::min(rows, most_lines), most_lines);
-  return kHeaders + lines * kResultLineAllowance;
+std::uint64_t expected_result_bytes(const ResultShape& shape) {
+  constexpr std::uint64_t line_room = 1 + kWidestNumberBytes + 2;  // the blank, the number, CR LF
+  return kResultHeadingBytes + 2 * shape.column_name_bytes + shape.row_name_bytes +
+         (2 * shape.columns + shape.rows) * line_room;
 }
 
 std::chrono::milliseconds long_reply_deadline(std::chrono::milliseconds timeout, std::uint64_t bytes) {
-  return timeout + std::chrono::milliseconds(std::min(bytes, kReplyBodyLimit) * 1000 / kLeastLongReplyRate);
+  return timeout + std::chrono::milliseconds(bytes * 1000 / kLeastLongReplyRate);
 }
 
 void add_api_key_header(CloudRequest& request) {
@@ -213,7 +213,9 @@ namespace {
 // The bounds of the reply to a polling request for `word`.
 void bound_reply(CloudRequest& request, const std::string& word, std::uint64_t result_bytes) {
   if (word == "result" || word == "log") {
-    request.reply_deadline = long_reply_deadline(request.timeout, word == "log" ? kReplyBodyLimit : result_bytes);
+    const std::uint64_t most = word == "result" && result_bytes > 0 ? result_bytes : kReplyBodyLimit;
+    request.reply_body_limit = most;
+    request.reply_deadline = long_reply_deadline(request.timeout, most);
   } else {
     bound_short_reply(request);
   }
@@ -227,13 +229,23 @@ CloudReply get_calc_reply(const std::string& uid, const std::string& word, const
   for (const auto& [name, value] : extra) first.set_field(name, value);
   first.redirect_allowed = true;
   bound_reply(first, word, result_bytes);
-  CloudReply reply = http_get(first, calculation_address(uid) + "/" + word);
+  // A result longer than its model allows is no network failure: asking again brings it again.
+  const auto refusing_too_large = [&](auto get) {
+    try {
+      return get();
+    } catch (const boost::system::system_error& e) {
+      if (word != "result" || result_bytes == 0 || e.code() != http::error::body_limit) throw;
+      throw ResultTooLarge("the calculation's result is larger than the uploaded model allows (more than " +
+                           std::to_string(result_bytes) + " bytes)");
+    }
+  };
+  CloudReply reply = refusing_too_large([&] { return http_get(first, calculation_address(uid) + "/" + word); });
   if (reply.result_int() != 302) return reply;
   // The redirect's target is pre-signed: it gets no API key. Its own redirect is refused.
   CloudRequest second(get_http_proxy(), timeout);
   for (const auto& [name, value] : extra) second.set_field(name, value);
   bound_reply(second, word, result_bytes);
-  return http_get(second, std::string(reply[http::field::location]));
+  return refusing_too_large([&] { return http_get(second, std::string(reply[http::field::location])); });
 }
 
 template <class Call>
@@ -241,6 +253,8 @@ auto with_retries(Call call) {
   for (int attempt = 1;; ++attempt) {
     try {
       return call();
+    } catch (const ResultTooLarge&) {
+      throw;
     } catch (const std::exception&) {
       if (attempt >= kRequestAttempts) throw;
       client_clock().sleep_for(attempt * kRetryStep);
@@ -267,7 +281,7 @@ LogDownload download_log_from(const std::string& uid, std::uint64_t offset, std:
   ExtraHeaders extra;
   if (offset != 0) extra.emplace_back("Range", "bytes=" + std::to_string(offset - 1) + "-");
   return with_retries([&] {
-    CloudReply reply = get_calc_reply(uid, "log", extra, timeout, kReplyBodyLimit);
+    CloudReply reply = get_calc_reply(uid, "log", extra, timeout, 0);
     return LogDownload{std::move(reply.body()), reply.result_int() == 206};
   });
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,15 +46,27 @@ std::chrono::milliseconds calculation_request_timeout();
 // longer by sending slowly. The create, status, details and cancel replies are a few hundred
 // bytes: at most kShortReplyLimit, whole within the step deadline. The result and the log are
 // whole within the step deadline plus the time their size needs at kLeastLongReplyRate: the
-// result's expected size (expected_result_bytes) when the model is known, else the largest
-// body kReplyBodyLimit, which is also the log's.
+// result's at most what the uploaded model allows (expected_result_bytes), the log's (and a
+// result fetched by its identifier, whose model the client does not know) kReplyBodyLimit.
 inline constexpr std::uint64_t kShortReplyLimit = 1u << 20;
 inline constexpr std::uint64_t kLeastLongReplyRate = 64u << 10;  // bytes per second
-// A result text holds a line per column, a line per row and another per column (the values,
-// the dual values and the reduced costs), each a name and a number: kResultLineAllowance bytes
-// each, besides the section headers.
-inline constexpr std::uint64_t kResultLineAllowance = 128;
-std::uint64_t expected_result_bytes(std::uint64_t columns, std::uint64_t rows);
+// What a result text of the uploaded model can hold: a line per column (the values), per row
+// (the dual values) and per column again (the reduced costs), each a name the client wrote, a
+// blank, a number of at most kWidestNumberBytes ("%.17g" at its widest:
+// "-2.2250738585072014e-308") and a line end (CR LF at most); besides, the headings.
+inline constexpr std::uint64_t kWidestNumberBytes = 24;
+inline constexpr std::uint64_t kResultHeadingBytes = 4096;
+struct ResultShape {
+  std::uint64_t columns = 0;
+  std::uint64_t rows = 0;
+  std::uint64_t column_name_bytes = 0;  // of all the columns' written names
+  std::uint64_t row_name_bytes = 0;
+};
+std::uint64_t expected_result_bytes(const ResultShape& shape);
+// A result text longer than its model allows (no retry: the service would send it again).
+struct ResultTooLarge : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 // The whole-reply deadline of a reply of `bytes` at most, with the step deadline `timeout`.
 std::chrono::milliseconds long_reply_deadline(std::chrono::milliseconds timeout, std::uint64_t bytes);
 
@@ -85,14 +98,15 @@ void create_calculation();
 // One polling request for base + uid + "/" + word; a 302 is followed once, to its "Location",
 // without the API key and with the same extra headers. Any other status than 2xx (a 302 of
 // the redirect's target included) fails as an HTTP error. The reply's bounds follow the word
-// ("result": `result_bytes` expected; "log"; any other a short reply).
+// ("result": at most `result_bytes`, a longer one fails as ResultTooLarge, or kReplyBodyLimit
+// when it is 0 for a model the client does not know; "log"; any other a short reply).
 std::string get_calc_data(const std::string& uid, const std::string& word, const ExtraHeaders& extra,
-                          std::chrono::milliseconds timeout, std::uint64_t result_bytes = kReplyBodyLimit);
+                          std::chrono::milliseconds timeout, std::uint64_t result_bytes = 0);
 // The same with up to 3 attempts, 100 and 200 ms apart; the third failure is thrown on. An
-// identifier that is not valid is not retried.
+// identifier that is not valid and a result larger than its model allows are not retried.
 std::string get_calc_data_with_retries(const std::string& uid, const std::string& word, const ExtraHeaders& extra,
                                        std::chrono::milliseconds timeout,
-                                       std::uint64_t result_bytes = kReplyBodyLimit);
+                                       std::uint64_t result_bytes = 0);
 // The log from byte `offset` − 1 on ("Range: bytes=N-"), or the whole log for offset 0: the
 // range starts one byte early, so a reply with nothing new still holds that one byte.
 std::string download_log(const std::string& uid, std::uint64_t offset, std::chrono::milliseconds timeout);

@@ -189,6 +189,10 @@ void upload_file(const CalculationInfo& calculation, std::unique_ptr<TemporaryFi
     try {
       if (uploading) uploading->Start();
       CloudFileRequest request(get_http_proxy(), calculation_request_timeout());
+      // The reply is a short one, bounded as the other short replies are: the upload itself is
+      // bounded by its inactivity only, so that a large model may take its time.
+      request.reply_body_limit = kShortReplyLimit;
+      request.reply_deadline = request.timeout;
       post_multipart(request, form, calculation.upload_url, uploading);
       return;
     } catch (const std::exception&) {

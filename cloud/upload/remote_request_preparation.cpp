@@ -83,6 +83,31 @@ void add_renamed(const Records& records, NameMap& written_to_model) {
   }
 }
 
+// The bytes of the names of the live members of `table`.
+template <class Table>
+std::uint64_t name_bytes(const Table& table) {
+  const VeloriumNamesHolder& pool = names_pool();
+  std::uint64_t bytes = 0;
+  for (std::int32_t index = 0, records = table.record_count(); index < records; ++index) {
+    if (table.is_removed(index)) continue;
+    bytes += pool.name_view(cpp_impl::name_id_of(table.records[static_cast<std::size_t>(index)])).size();
+  }
+  return bytes;
+}
+
+// What the result text of the written model can hold: its members, the bytes of their own
+// names and, for a member written under another name, of that name too (counted as a column's,
+// which the result holds twice: the bound stays above what any honest result needs).
+ResultShape result_shape(const cpp_impl::ModelBuilder& store, const NameMap& written_to_model) {
+  ResultShape shape;
+  shape.columns = static_cast<std::uint64_t>(store.variable_count());
+  shape.rows = static_cast<std::uint64_t>(store.row_count());
+  shape.column_name_bytes = name_bytes(store.column_table);
+  shape.row_name_bytes = name_bytes(store.row_table);
+  for (const auto& renamed : written_to_model) shape.column_name_bytes += renamed.first.size();
+  return shape;
+}
+
 }  // namespace
 
 void fill_remote_parameters(IModel& model, RemoteParameters& parameters) {
@@ -193,8 +218,7 @@ RemoteRequest prepare_remote_request(const RemoteSolveModel& source, const std::
   request.client = std::make_unique<Client>(std::move(model_file), source.parameters, std::move(start_file),
                                             std::move(folder), std::move(model_member), std::move(interrupts),
                                             std::move(operation_lock));
-  request.client->expect_result_of(static_cast<std::uint64_t>(store.variable_count()),
-                                   static_cast<std::uint64_t>(store.row_count()));
+  request.client->expect_result_of(result_shape(store, request.written_to_model));
   for (const std::string& name : left_out) {
     log_line(get_message(kWarning) + formatString(get_message(kVariableMissing), name.c_str()) + "\n");
   }

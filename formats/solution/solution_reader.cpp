@@ -56,10 +56,15 @@ class ResultTextCheck {
  public:
   bool failed() const { return !failure_.empty(); }
   std::string take_failure() { return std::move(failure_); }
+  std::size_t counted_columns() const { return columns_.value_or(0); }
 
   void line(std::size_t number, std::string_view line) {
     line_ = number;
-    if (number == 1 && line != kHeading) fail("does not begin with " + quoted(kHeading) + " but with " + quoted(line));
+    if (number != 1) return;
+    // Blanks at a line's end count for nothing, in the heading as on every other line.
+    std::string_view heading = line;
+    while (!heading.empty() && (heading.back() == ' ' || heading.back() == '\t')) heading.remove_suffix(1);
+    if (heading != kHeading) fail("does not begin with " + quoted(kHeading) + " but with " + quoted(line));
   }
   void columns_line(std::string_view line) {
     if (columns_) {
@@ -102,11 +107,13 @@ class ResultTextCheck {
     const bool cut = name.size() > kQuotedBytes;
     fail("names the column [" + std::string(name.substr(0, kQuotedBytes)) + (cut ? "..." : "") + "] twice");
   }
-  // After the last line: `values` value lines were read.
+  // After the last line: `values` value lines were read. A writer may leave out the zero
+  // values while the count still counts them: fewer values than counted are no fault, more are.
   void finish(std::size_t lines, std::size_t values) {
     if (lines == 0) fail("is empty");
     if (!columns_) fail("holds no \"# Columns\" line");
-    if (*columns_ != values) {
+    if (failed()) return;
+    if (*columns_ < values) {
       fail("counts " + std::to_string(*columns_) + " columns but holds " + std::to_string(values) + " values");
     }
   }
@@ -347,7 +354,8 @@ bool readSolutionTextInOrder(SolutionData& data, const char* text, std::size_t l
   return true;
 }
 
-std::string readResultText(SolutionData& data, const char* text, std::size_t length) {
+std::string readResultText(SolutionData& data, const char* text, std::size_t length,
+                           std::uint64_t* counted_columns) {
   ResultTextCheck check;
   OrderedSections sections(&check);
   SolutionParser parser(sections, countLineFeeds(text, length) + 1, &check);
@@ -363,6 +371,7 @@ std::string readResultText(SolutionData& data, const char* text, std::size_t len
     resetSections(data, 0);
     return check.take_failure();
   }
+  if (counted_columns) *counted_columns = check.counted_columns();
   return std::string();
 }
 

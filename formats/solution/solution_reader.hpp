@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "core/records/solution_data.hpp"
@@ -25,13 +26,15 @@ bool readSolutionText(SolutionData& data, const char* text, std::size_t length);
 // in the same order.
 bool readSolutionTextInOrder(SolutionData& data, const char* text, std::size_t length);
 // A calculation's result text, read as readSolutionTextInOrder reads it and checked on the way:
-// it must begin with the line "# Velorium Solution File Version 1.1", hold one "# Columns N"
-// line whose N is the number of value lines, and every line of data must be a name (not
-// empty), a blank and a finite number (a whole field). Values read by name (no source) must
-// not name a column twice; read in order, the result object checks them against its model.
-// Empty when the text was read; otherwise why it was refused (beginning "the calculation's
-// result text "), and `data` then holds nothing.
-std::string readResultText(SolutionData& data, const char* text, std::size_t length);
+// it must begin with the line "# Velorium Solution File Version 1.1" (blanks after it aside),
+// hold one "# Columns N" line whose N is at least the number of value lines (a writer may leave
+// out zero values), and every line of data must be a name (not empty), a blank and a finite
+// number (a whole field). Values read by name (no source) must not name a column twice; read
+// in order, the result object checks them (and N) against its model. Empty when the text was
+// read, N then in `counted_columns` when given; otherwise why it was refused (beginning "the
+// calculation's result text "), and `data` then holds nothing.
+std::string readResultText(SolutionData& data, const char* text, std::size_t length,
+                           std::uint64_t* counted_columns = nullptr);
 
 // The parser behind both readers, over the lines of a reader or of a text.
 void parseSolutionFile(SolutionData& data, LineReader& reader);

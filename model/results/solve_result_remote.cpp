@@ -271,23 +271,112 @@ void SolveResultRemote::refuse_solution(const std::string& reason) {
   reduced_costs_array_ = SolvedArray();
 }
 
+SolveResultRemote::UnknownNames SolveResultRemote::add_left_out_zeros() {
+  auto& columns = model_->column_table;
+  auto& rows = model_->row_table;
+  SolutionData& solution = calculation_.solution;
+  const bool duals = solution.has_duals;
+  const bool reduced_costs = solution.has_reduced_costs;
+  SolutionSource* source = solution.source.get();
+  UnknownNames unknown;
+  // A name no member has would otherwise pass unseen among the zeros added.
+  const auto first_unknown = [](auto& table, const auto& names, std::string& found) {
+    for (const auto& name : names) {
+      if (find_member(table, name) < 0) {
+        found = name;
+        return;
+      }
+    }
+  };
+  if (!source) {
+    if (duals) {
+      std::vector<std::string_view> names;
+      for (const auto& entry : solution.duals) names.push_back(entry.first);
+      first_unknown(rows, names, unknown.row);
+    }
+    if (reduced_costs) {
+      std::vector<std::string_view> names;
+      for (const auto& entry : solution.reduced_costs) names.push_back(entry.first);
+      first_unknown(columns, names, unknown.column);
+    }
+    for_each_live(columns, [&](std::int32_t index, std::int32_t) {
+      const std::string name(member_name(columns, index));
+      solution.values.try_emplace(name, 0.0);
+      if (reduced_costs) solution.reduced_costs.try_emplace(name, 0.0);
+    });
+    if (duals) {
+      for_each_live(rows, [&](std::int32_t index, std::int32_t) { solution.duals.try_emplace(std::string(member_name(rows, index)), 0.0); });
+    }
+    return unknown;
+  }
+  // As a rule nothing is left out: then the counts tell, and no set of names is built.
+  const auto lacks = [](std::size_t held, std::int32_t live) { return held < static_cast<std::size_t>(live); };
+  const bool columns_lack = lacks(source->values.size(), columns.live_count());
+  const bool rows_lack = duals && lacks(source->duals.size(), rows.live_count());
+  if (!columns_lack && !rows_lack) return unknown;
+  // A fresh source: the old one's maps by name may not be built again.
+  auto completed = std::make_shared<SolutionSource>();
+  completed->column_names = std::move(source->column_names);
+  completed->values = std::move(source->values);
+  completed->reduced_costs = std::move(source->reduced_costs);
+  completed->row_names = std::move(source->row_names);
+  completed->duals = std::move(source->duals);
+  const auto add_lacking = [](const auto& table, std::vector<std::string>& names, std::size_t held,
+                              std::vector<double>& numbers, std::vector<double>* beside) {
+    std::unordered_set<std::string_view> present(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(held));
+    std::vector<std::string> lacking;
+    for_each_live(table, [&](std::int32_t index, std::int32_t) {
+      const std::string_view name = member_name(table, index);
+      if (present.count(name) == 0) lacking.emplace_back(name);
+    });
+    // The names beyond the numbers (none from the reader) would take the new numbers' places.
+    names.resize(held);
+    for (std::string& name : lacking) {
+      names.push_back(std::move(name));
+      numbers.push_back(0.0);
+      if (beside) beside->push_back(0.0);
+    }
+  };
+  if (columns_lack) {
+    add_lacking(columns, completed->column_names, completed->values.size(), completed->values,
+                reduced_costs ? &completed->reduced_costs : nullptr);
+  }
+  if (rows_lack) {
+    const std::vector<std::string_view> held(completed->row_names.begin(),
+                                             completed->row_names.begin() + static_cast<std::ptrdiff_t>(completed->duals.size()));
+    first_unknown(rows, held, unknown.row);
+    add_lacking(rows, completed->row_names, completed->duals.size(), completed->duals, nullptr);
+  }
+  solution.source = std::move(completed);
+  return unknown;
+}
+
 std::string SolveResultRemote::take_solution_of_model() {
   auto& columns = model_->column_table;
   auto& rows = model_->row_table;
   columns_ = members_now(columns);
   rows_ = members_now(rows);
+  // Entries may have been left out only where the count says what the whole is.
+  const std::optional<std::uint64_t>& counted = calculation_.counted_columns;
+  if (counted && *counted != static_cast<std::uint64_t>(columns_.count)) {
+    return "the calculation's result text counts " + std::to_string(*counted) + " columns but the uploaded model has " +
+           std::to_string(columns_.count);
+  }
+  const UnknownNames unknown = counted ? add_left_out_zeros() : UnknownNames();
   SolutionSource* source = calculation_.solution.source.get();
   const std::vector<std::string>* column_names = source ? &source->column_names : nullptr;
   bool columns_in_order = false;
   const std::string missing =
       arrange(columns, column_names, source ? &source->values : nullptr,
               [this]() -> const ValueByName& { return map_of(Part::values); }, values_array_, columns_in_order);
-  if (!missing.empty()) {
+  // Without a count no zero was left out: a column lacking is the fault.
+  if (!missing.empty() && !counted) {
     return "the calculation's result text holds no value for the column [" + missing + "] of the uploaded model";
   }
-  // Every column has its value: any line more names a column twice or one the model lacks.
+  // With every column's value (zeros added), any line more, or a column lacking, comes of a
+  // column named twice or one the model lacks.
   const std::size_t lines = source ? source->values.size() : calculation_.solution.values.size();
-  if (lines != static_cast<std::size_t>(columns_.count)) {
+  if (!missing.empty() || lines != static_cast<std::size_t>(columns_.count)) {
     std::vector<std::string> names;
     if (source) {
       names.assign(source->column_names.begin(), source->column_names.begin() + static_cast<std::ptrdiff_t>(lines));
@@ -311,12 +400,14 @@ std::string SolveResultRemote::take_solution_of_model() {
     reduced_costs_array_.missing = arrange(columns, column_names, source ? &source->reduced_costs : nullptr,
                                            [this]() -> const ValueByName& { return map_of(Part::reduced_costs); },
                                            reduced_costs_array_, columns_in_order);
+    if (!unknown.column.empty()) reduced_costs_array_.missing = unknown.column;
   }
   if (holds(Part::duals)) {
     bool rows_in_order = false;
     duals_array_.missing =
         arrange(rows, source ? &source->row_names : nullptr, source ? &source->duals : nullptr,
                 [this]() -> const ValueByName& { return map_of(Part::duals); }, duals_array_, rows_in_order);
+    if (!unknown.row.empty()) duals_array_.missing = unknown.row;
   }
   return std::string();
 }

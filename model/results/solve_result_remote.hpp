@@ -52,8 +52,9 @@ struct SolvedArray {
 // The arrays of a model's result hold the members the calculation was given (the model's live
 // members at the solve), in their order then, the same at every call: members added since have
 // no entry, and once one of those members is gone (removed, or the model cleared or read anew)
-// the array is refused. A section of dual values or reduced costs that lacks a member the
-// calculation was given refuses its array (135, 136) rather than give 0 for it.
+// the array is refused. A writer may leave out zero entries: a member the values, dual values
+// or reduced costs lack is 0 there; the result text's count of columns must then be the
+// uploaded model's (a solution whose count differs is refused).
 class SolveResultRemote final : public SolveResultBase {
  public:
   // The result of an earlier calculation, fetched from the service now (nothing for an empty
@@ -63,9 +64,10 @@ class SolveResultRemote final : public SolveResultBase {
   // twice is no result (logged, and held as the failure). Has no model, so no arrays.
   SolveResultRemote(const std::string& calc_uid, const std::string& name_map_file);
   // The result of the model's own remote solve: `written_to_model` gives the model's name of
-  // every written name that differs from it. A solution whose values are not exactly one per
-  // column of the uploaded model (one lacking, one repeated, one the model lacks) is no result:
-  // it is logged (170 and the reason) and the result holds that failure.
+  // every written name that differs from it. A solution whose count of columns is not the
+  // uploaded model's, or whose values (with the zeros left out) are not exactly one per column
+  // of it (one repeated, one the model lacks) is no result: it is logged (170 and the reason)
+  // and the result holds that failure.
   SolveResultRemote(std::shared_ptr<ModelBuilder> store, nimbrova::RemoteCalculationResult calculation,
                     const NameMap& written_to_model);
 
@@ -122,6 +124,15 @@ class SolveResultRemote final : public SolveResultBase {
   double lookup(Part part, const char* name);
   const double* array_of(Part part, std::uint64_t* count);
 
+  // A writer may leave out zero entries while its count of columns still counts them (checked
+  // to be the uploaded model's before): every live member that the values, dual values or
+  // reduced costs lack is 0 there, added at their end. Gives the first name of the dual values
+  // and of the reduced costs that no member has (such a section's array is refused with it).
+  struct UnknownNames {
+    std::string row;
+    std::string column;
+  };
+  UnknownNames add_left_out_zeros();
   // Checks the solution against the model it was computed for and fills the three arrays;
   // the reason the values are not one per column of the uploaded model, or empty.
   std::string take_solution_of_model();

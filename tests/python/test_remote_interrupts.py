@@ -167,3 +167,39 @@ def test_a_solve_waiting_on_another_thread_handles_its_own_interrupt(calc_servic
         "state error CANCELLED cancel requests 1",
         "KeyboardInterrupt",
     ], output
+
+
+# The cancel's answer held a minute by the service: a second Ctrl-C once the cancel is sent
+# ends the call at once, without waiting for that answer (or for the 30 s it would be given).
+SECOND_CTRL_C = PRELUDE + """
+model = new_model()
+control.clear_journal()
+control.hold(60)  # a calculation stays "calculating" until it is cancelled
+control.faults([{{"endpoint": "cancel", "action": "delay", "delay": 60}}])
+second = []
+
+def interrupt_twice():
+    for endpoint in ("status", "cancel"):
+        for _ in range(600):
+            if called(endpoint):
+                break
+            time.sleep(0.1)
+        time.sleep(0.5)
+        if endpoint == "cancel":
+            second.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+
+threading.Thread(target=interrupt_twice, daemon=True).start()
+try:
+    model.solve_remote("")
+    print("| returned")
+except KeyboardInterrupt:
+    print("| KeyboardInterrupt", "soon" if second and time.monotonic() - second[0] < 10 else "late")
+control.faults([])
+control.hold(0)
+"""
+
+
+def test_a_second_ctrl_c_ends_the_solve_though_the_cancels_answer_is_slow(calc_service, tmp_path):
+    lines, output = run_script(calc_service, tmp_path, SECOND_CTRL_C)
+    assert lines == ["KeyboardInterrupt soon"], output

@@ -379,7 +379,7 @@ def test_a_result_text_that_is_none_is_a_failed_result(calc_service, tmp_path, r
 def test_a_solution_that_names_a_column_the_model_lacks_is_a_failed_result(calc_service, tmp_path):
     model = read_model(tmp_path, LP_LP)
     calc_service.control_client.faults([{"endpoint": "result", "action": "status", "code": 200,
-                                         "body": "# Velorium Solution File Version 1.1\n\n# Columns  3\nx 3\ny 1\nz 7\n"}])
+                                         "body": "# Velorium Solution File Version 1.1\n\n# Columns  2\nx 3\nz 7\n"}])
     try:
         result = model.solve_remote("")
     finally:
@@ -421,11 +421,11 @@ def test_a_matrix_results_vectors_hold_the_members_the_calculation_was_given(cal
         result.get_dual_values_vector()
 
 
-# A section of dual values or reduced costs that lacks a row or column the calculation was given
-# refuses its vector: never 0.0 in its place.
-@pytest.mark.parametrize("duals, missing_row", [("C#0 2\n", "C#1"), ("C#9 2\n", "C#0")],
+# A writer may leave out zero entries: a row or column that a section of dual values or reduced
+# costs lacks is 0.0 there; a row the model lacks refuses the vector, naming it.
+@pytest.mark.parametrize("duals, dual_values", [("C#0 2\n", [2.0, 0.0]), ("C#9 2\n", "C#9")],
                          ids=["a row lacking", "only rows the model lacks"])
-def test_a_matrix_results_vector_of_a_section_that_lacks_a_member_is_refused(calc_service, duals, missing_row):
+def test_a_matrix_results_vector_of_a_section_that_lacks_a_member_has_0_there(calc_service, duals, dual_values):
     model = v.MatrixModel()
     model.set_bool_param("log_to_console", False)
     model.add_variables(upper_bounds=[3.0, v.kVeloriumInf], obj_values=[3.0, 2.0], count=2)
@@ -438,7 +438,9 @@ def test_a_matrix_results_vector_of_a_section_that_lacks_a_member_is_refused(cal
     finally:
         calc_service.control_client.faults([])
     np.testing.assert_allclose(result.get_solution_vector(), [3.0, 1.0])
-    with pytest.raises(v.VeloriumException, match=r"^Ограничение с именем \[" + re.escape(missing_row) + r"\] отсутствует$"):
-        result.get_dual_values_vector()
-    with pytest.raises(v.VeloriumException, match=r"^Переменная с именем \[x#1\] отсутствует$"):
-        result.get_reduced_costs_vector()
+    if isinstance(dual_values, str):
+        with pytest.raises(v.VeloriumException, match=r"^Ограничение с именем \[" + re.escape(dual_values) + r"\] отсутствует$"):
+            result.get_dual_values_vector()
+    else:
+        np.testing.assert_array_equal(result.get_dual_values_vector(), dual_values)
+    np.testing.assert_array_equal(result.get_reduced_costs_vector(), [1.0, 0.0])

@@ -420,12 +420,14 @@ class HttpsFront(BackgroundServer):
     def _send_padded(self, connection, reply, rule):
         """The reply with blanks after its body up to `size` bytes (without end when absent:
         the length announced is then the largest a client accepts), at `rate` bytes a second
-        (at once when absent). Ends when the client goes away, and after PADDED_SECONDS."""
+        (at once when absent), with the status `code` when given. Ends when the client goes
+        away, and after PADDED_SECONDS."""
         size = rule.get("size")
         body = bytes(reply.body)
         length = max(size, len(body)) if size is not None else PADDED_ENDLESS_LENGTH
-        connection.sendall(reply_bytes(reply.status, b"", reply.headers, reply.content_type,
-                                       length=length))
+        # A `code` gives a reply without a body (an upload's 204) one to pad.
+        connection.sendall(reply_bytes(rule.get("code", reply.status), b"", reply.headers,
+                                       reply.content_type, length=length))
         rate = rule.get("rate")
         step = max(1, rate // 10) if rate else 1 << 16
         sent = 0

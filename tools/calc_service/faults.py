@@ -44,6 +44,10 @@ def _check_rule(rule):
             value = rule.get(name)
             if value is not None and (not isinstance(value, int) or isinstance(value, bool) or value < least):
                 raise FaultError(f"'{name}' is a whole number from {least}")
+        code = rule.get("code")
+        if code is not None and (not isinstance(code, int) or isinstance(code, bool) or not 200 <= code <= 299
+                                 or code in (204, 205)):
+            raise FaultError("'code' is a status with a body, from 200 to 299 (not 204 or 205)")
     if action == "redirect" and not isinstance(rule.get("location", True), (bool, str)):
         raise FaultError("'location' is true, false or a text")
     return dict(rule)

@@ -105,7 +105,11 @@ struct Case {
   std::size_t least_polls;
   std::size_t most_polls;
   const char* host;  // the host handlers' calls after the solve
+  const char* told = "";  // what the client log told of a failed poll, if anything
 };
+
+constexpr const char* kPollsGoOn = "Опрос продолжается до ";
+constexpr const char* kCancelWaits = "Ожидание отмены продолжается до ";
 
 class InterruptCancelTest : public test::ServiceTest {
  protected:
@@ -129,6 +133,7 @@ class InterruptCancelTest : public test::ServiceTest {
 
     std::atomic<bool> sent_first{false};
     std::atomic<bool> sent_second{false};
+    std::string failed_poll_told;
     const std::string trigger = get_message(c.trigger);
     set_client_log_tap_for_testing([&](std::string_view text) {
       if (text.find(trigger) != std::string_view::npos && !sent_first.exchange(true)) {
@@ -139,6 +144,9 @@ class InterruptCancelTest : public test::ServiceTest {
       }
       if (c.second != 0 && text.starts_with(get_message(165)) && !sent_second.exchange(true)) {
         ::kill(::getpid(), c.second);
+      }
+      for (const char* told : {kPollsGoOn, kCancelWaits}) {
+        if (text.find(told) != std::string_view::npos) failed_poll_told = told;
       }
     });
     const RemoteCalculationResult result = client->solve();
@@ -155,6 +163,7 @@ class InterruptCancelTest : public test::ServiceTest {
     }
     report += restored ? "; handlers restored" : "; handlers not restored";
     report += folder_seen_by_host ? "; files left when the signal went on" : "";
+    if (!failed_poll_told.empty()) report += "; a failed poll told: " + failed_poll_told;
     return report;
   }
 
@@ -166,6 +175,12 @@ TEST_F(InterruptCancelTest, EveryWayOfInterruptingEndsWithTheCalculationCancelle
   const auto delayed = [](const char* endpoint) {
     return json::object{{"endpoint", endpoint}, {"action", "delay"}, {"delay", 20}};
   };
+  const json::object delayed_cancel{{"endpoint", "cancel"}, {"action", "delay"}, {"delay", 60}};
+  const json::object slow_upload_reply{{"endpoint", "upload"}, {"action", "padded"}, {"code", 201},
+                                       {"size", 500000}, {"rate", 9216}};
+  json::array later_polls;
+  for (int attempt = 2; attempt <= 99; ++attempt) later_polls.push_back(attempt);
+  const json::object failing_polls{{"endpoint", "status"}, {"action", "status"}, {"code", 500}, {"attempts", later_polls}};
   const Case cases[] = {
       {"an interrupt while waiting", {}, 167, 0ms, SIGINT, 0, 1, 1, 1, 9, "1 0 0"},
       {"a second interrupt, the cancel ignored", {ignored_cancel}, 167, 0ms, SIGINT, SIGINT, 1, 1, 1, 9, "1 0 0"},
@@ -175,6 +190,13 @@ TEST_F(InterruptCancelTest, EveryWayOfInterruptingEndsWithTheCalculationCancelle
       {"an interrupt before the create", {}, 177, 0ms, SIGINT, 0, 0, 0, 0, 0, "1 0 0"},
       {"an interrupt during the create", {delayed("create")}, 177, 500ms, SIGINT, 0, 1, 0, 0, 0, "1 0 0"},
       {"an interrupt during the upload", {delayed("upload")}, 176, 500ms, SIGINT, 0, 1, 1, 1, 9, "1 0 0"},
+      {"an interrupt during the upload's slow reply", {slow_upload_reply}, 176, 500ms, SIGINT, 0, 1, 1, 1, 12, "1 0 0"},
+      // The cancel's reply would take a minute: the second signal ends the call at once all the same.
+      {"a second interrupt, the cancel's reply slow", {delayed_cancel}, 167, 0ms, SIGINT, SIGINT, 1, 1, 1, 9, "1 0 0"},
+      {"a termination request, the cancel's reply slow", {delayed_cancel}, 167, 0ms, SIGINT, SIGTERM, 1, 1, 1, 9,
+       "1 1 0"},
+      // Once the cancel is under way, a failed poll tells until when the wait for its end goes on.
+      {"the polls failing after an interrupt", {failing_polls}, 167, 0ms, SIGINT, 0, 1, 1, 10, 99, "1 0 0", kCancelWaits},
   };
   for (const Case& c : cases) {
     service_->faults(c.faults);
@@ -182,7 +204,9 @@ TEST_F(InterruptCancelTest, EveryWayOfInterruptingEndsWithTheCalculationCancelle
     service_->hold(30);  // a calculation stays "calculating" until it is cancelled
     const std::string report = run_in_child([&] { return solve_with_signals(c); }, 30s);
     service_->hold(0);
-    EXPECT_EQ(report, std::string("outcome error: CANCELLED; host ") + c.host + "; handlers restored") << c.what;
+    EXPECT_EQ(report, std::string("outcome error: CANCELLED; host ") + c.host + "; handlers restored" +
+                          (*c.told ? std::string("; a failed poll told: ") + c.told : std::string()))
+        << c.what;
     EXPECT_EQ(sent("create").size(), c.creates) << c.what;
     EXPECT_EQ(sent("cancel").size(), c.cancels) << c.what;
     EXPECT_LE(sent("upload").size(), 1u) << c.what;  // a stopped upload is not tried again

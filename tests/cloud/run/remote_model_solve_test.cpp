@@ -320,6 +320,62 @@ TEST_F(RemoteModelSolveTest, AnLpGivesDualsAndReducedCostsByNameObjectAndArray) 
   EXPECT_NEAR(result->GetExpressionValueLinear(objective.get()), 12.0, 1e-9);
 }
 
+// A writer may leave out zero entries (its count of columns still counting them) and end a
+// line with blanks, the heading's too: every such result is the solution, with 0 for each
+// member a section leaves out, by name, by object and in the arrays; the values read in order
+// (no reduced costs) and by name (the reduced costs list other columns).
+TEST_F(RemoteModelSolveTest, AResultWithoutItsZerosOrWithBlanksAfterItsHeadingIsTheSolution) {
+  const std::string heading = "# Velorium Solution File Version 1.1";
+  const std::string figures = "\n\n# Objective Value  12\n\n";
+  const struct {
+    const char* title;
+    std::string text;
+    bool reduced_costs;
+  } cases[] = {
+      {"zeros left out, read in order", heading + figures + "# Dual Solution\nc1 3\n# Columns  2\na 4\n", false},
+      {"zeros left out, read by name",
+       heading + figures + "# Dual Solution\nc1 3\n\n# Reduced Costs\nb -1\n# Columns  2\na 4\n", true},
+      {"every entry, blanks after the heading",
+       heading + " \t" + figures + "# Dual Solution\nc1 3\nc2 0\n\n# Reduced Costs\na 0\nb -1\n# Columns  2\na 4\nb 0\n",
+       true},
+      {"no value at all but the count", heading + figures + "# Dual Solution\n# Columns  2\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    scripted_reply("result", 200, c.text);
+    Owned<IModel> model = lp();
+    Owned<ISolveResult> result(model->SolveRemote(""));
+    ASSERT_NE(result.get(), nullptr) << model->GetErrorText();
+    ASSERT_EQ(result->GetSolveResult(), solve_result::success) << result->GetErrorText();
+    const bool values = c.text.find("a 4") != std::string::npos;
+    const double a_value = values ? 4.0 : 0.0;
+    const double c1_dual = values ? 3.0 : 0.0;
+    Owned<IVariable> b(model->GetVariableByName("b"));
+    Owned<IConstraint> c2(model->GetConstraintByName("c2"));
+    EXPECT_EQ(result->GetVariableValueByName("a"), a_value);
+    EXPECT_EQ(result->GetVariableValue(b.get()), 0.0);
+    EXPECT_EQ(result->GetErrorCode(), 0) << result->GetErrorText();
+    EXPECT_EQ(result->GetDualValueByName("c1"), c1_dual);
+    EXPECT_EQ(result->GetDualValue(c2.get()), 0.0);
+    EXPECT_EQ(result->GetErrorCode(), 0) << result->GetErrorText();
+    auto& arrays = dynamic_cast<ISolveResultEx&>(*result);
+    const auto array = [&](const double* (ISolveResultEx::*get)(std::uint64_t*)) {
+      std::uint64_t count = 0;
+      const double* numbers = (arrays.*get)(&count);
+      return numbers ? std::vector<double>(numbers, numbers + count) : std::vector<double>{99.0};
+    };
+    EXPECT_EQ(array(&ISolveResultEx::GetValuesArray), (std::vector<double>{a_value, 0.0}));
+    EXPECT_EQ(array(&ISolveResultEx::GetDualValuesArray), (std::vector<double>{c1_dual, 0.0}));
+    if (c.reduced_costs) {
+      EXPECT_EQ(result->GetReducedCostByName("a"), 0.0);
+      EXPECT_EQ(result->GetReducedCost(b.get()), -1.0);
+      EXPECT_EQ(array(&ISolveResultEx::GetReducedCostsArray), (std::vector<double>{0.0, -1.0}));
+    }
+    Owned<ILinearExpression> objective(model->GetObjective());
+    EXPECT_EQ(result->GetExpressionValueLinear(objective.get()), 3.0 * a_value);
+  }
+}
+
 TEST_F(RemoteModelSolveTest, StartValuesArriveUnderTheUploadedNames) {
   for (const std::string map : {std::string(), temp_.file("start.map")}) {
     Owned<IModel> model = mip();
@@ -465,18 +521,23 @@ TEST_F(RemoteModelSolveTest, AResultTextThatIsNoneIsAFailedResultThatSaysWhy) {
       {"an HTML page", "<html><body>Request has expired</body></html>",
        "the calculation's result text does not begin with \"# Velorium Solution File Version 1.1\" but with "
        "\"<html><body>Request has expired</body></html>\""},
-      {"cut short", kHeading + "# Columns  2\na 4\n", "the calculation's result text counts 2 columns but holds 1 values"},
-      {"a column missing", kHeading + "# Columns  1\na 4\n",
-       "the calculation's result text holds no value for the column [b] of the uploaded model"},
+      {"more values than counted", kHeading + "# Columns  2\na 4\nb 0\nb 1\n",
+       "the calculation's result text counts 2 columns but holds 3 values"},
+      {"a count below the uploaded model's", kHeading + "# Columns  1\na 4\n",
+       "the calculation's result text counts 1 columns but the uploaded model has 2"},
+      {"a column named twice, the zero left out", kHeading + "# Columns  2\na 4\na 4\n",
+       "the calculation's result text names the column [a] twice"},
+      {"a column the model lacks, a zero left out", kHeading + "# Columns  2\na 4\nz 1\n",
+       "the calculation's result text names the column [z], which the uploaded model lacks"},
       {"NaN", kHeading + "# Columns  2\na nan\nb 0\n", "the calculation's result text has NaN for \"a\" (line 4)"},
       {"an infinite value", kHeading + "# Columns  2\na inf\nb 0\n",
        "the calculation's result text has a value that is not finite for \"a\" (line 4: \"inf\")"},
       {"a value without a name", kHeading + "# Columns  2\na 4\n 0\n",
        "the calculation's result text holds a value without a name (line 5: \"0\")"},
-      {"a column named twice", kHeading + "# Columns  3\na 99\na 4\nb 0\n",
-       "the calculation's result text names the column [a] twice"},
-      {"a column the model lacks", kHeading + "# Columns  3\na 4\nb 0\nz 1\n",
-       "the calculation's result text names the column [z], which the uploaded model lacks"},
+      {"a count beyond the uploaded model's, for a column named twice", kHeading + "# Columns  3\na 99\na 4\nb 0\n",
+       "the calculation's result text counts 3 columns but the uploaded model has 2"},
+      {"a count beyond the uploaded model's, for a column it lacks", kHeading + "# Columns  3\na 4\nb 0\nz 1\n",
+       "the calculation's result text counts 3 columns but the uploaded model has 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -600,7 +661,8 @@ TEST_F(RemoteModelSolveTest, ACalculationTheServiceCancelledSaysSo) {
 }
 
 // Every reply of a remote solve has a total bound, retries included: a status reply padded far
-// beyond any real one, and a result that never ends though it keeps ahead of the least rate.
+// beyond any real one, a result longer than its model allows, and one that keeps ahead of the
+// least rate but not of its whole-reply deadline.
 // The polls wait in virtual time, the replies in real time.
 TEST_F(RemoteModelSolveTest, EveryReplyEndsWithinItsBoundRetriesIncluded) {
   struct Case {
@@ -612,7 +674,11 @@ TEST_F(RemoteModelSolveTest, EveryReplyEndsWithinItsBoundRetriesIncluded) {
   const Case cases[] = {
       {"a status reply of 2 MB", {{"endpoint", "status"}, {"action", "padded"}, {"size", 2000000}},
        "reading the reply's body: body limit exceeded", 0},
+      // Announcing more than the model allows: refused as it is, and not asked for again.
       {"a result without end at 9 KiB/s", {{"endpoint", "result"}, {"action", "padded"}, {"rate", 9216}},
+       "the calculation's result is larger than the uploaded model allows (more than 4266 bytes)", 1},
+      {"a result of its model's size at 100 bytes/s",
+       {{"endpoint", "result"}, {"action", "padded"}, {"size", 4000}, {"rate", 100}},
        "reading the reply's body: the reply came too slowly", 3},
   };
   for (const Case& c : cases) {
@@ -644,6 +710,61 @@ TEST_F(RemoteModelSolveTest, EveryReplyEndsWithinItsBoundRetriesIncluded) {
       EXPECT_TRUE(line.ends_with(" (remote_timeout 10 с).")) << line;
     }
   }
+}
+
+// The upload's reply is a short one: whole within `remote_timeout` and at most 1 MiB, like the
+// create's. A first reply sent slowly (it would take 54 s) or announced longer is cut, and the
+// upload's second attempt brings the solution.
+TEST_F(RemoteModelSolveTest, TheUploadsReplyIsBoundedAsTheOtherShortReplies) {
+  const struct {
+    const char* what;
+    json::object fault;
+  } cases[] = {
+      {"500 kB at 9 KiB/s",
+       {{"endpoint", "upload"}, {"action", "padded"}, {"code", 201}, {"size", 500000}, {"rate", 9216}, {"attempts", json::array{1}}}},
+      {"without end at once", {{"endpoint", "upload"}, {"action", "padded"}, {"code", 201}, {"attempts", json::array{1}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    service_->faults({c.fault});
+    service_->clear_journal();
+    Owned<IModel> model = lp();
+    model->SetIntParam("remote_timeout", 10);
+    Owned<ISolveResult> result(model->SolveRemote(""));
+    service_->faults({});
+    ASSERT_NE(result.get(), nullptr);
+    EXPECT_EQ(result->GetSolveResult(), solve_result::success) << result->GetErrorText();
+    EXPECT_EQ(result->GetVariableValueByName("a"), 4.0);
+    EXPECT_EQ(sent("upload").size(), 2u);
+  }
+}
+
+// Names count for what they are: a result of long names sent honestly, just slower than its
+// whole-reply deadline would be at 128 bytes a line, is taken whole (at 60 kB/s, 10.5 s).
+TEST_F(RemoteModelSolveTest, AResultOfLongNamesIsGivenTheTimeItsNamesNeed) {
+  Owned<IModel> model = new_model("long names");
+  model->SetIntParam("remote_timeout", 10);
+  constexpr int kMembers = 30;
+  const auto long_name = [](char kind, int k) {
+    std::string name = std::string(1, kind) + std::to_string(k) + "_";
+    name.resize(7000, kind);
+    return name;
+  };
+  for (int k = 0; k < kMembers; ++k) {
+    Owned<IVariable> x(model->AddVariable(0, 1, 1 + k, variable_type::continuous, long_name('x', k).c_str()));
+    Owned<ILinearExpression> only_x(CreateLinearExpression());
+    only_x->AddTerm(x.get(), 1);
+    Owned<IConstraint>(model->AddConstraintLinear1(only_x.get(), constraint_sense::less_equal, 0.5, long_name('r', k).c_str()));
+  }
+  model->SetObjectiveSense(objective_sense::maximize);
+  service_->faults({json::object{{"endpoint", "result"}, {"action", "padded"}, {"size", 0}, {"rate", 60000}}});
+  Owned<ISolveResult> result(model->SolveRemote(""));
+  service_->faults({});
+  ASSERT_NE(result.get(), nullptr);
+  ASSERT_EQ(result->GetSolveResult(), solve_result::success) << result->GetErrorText();
+  EXPECT_EQ(result->GetVariableValueByName(long_name('x', kMembers - 1).c_str()), 0.5);
+  EXPECT_EQ(result->GetDualValueByName(long_name('r', kMembers - 1).c_str()), kMembers);
+  EXPECT_EQ(sent("result").size(), 1u);
 }
 
 // The identifier is data: one the service gives that could change a request's target is

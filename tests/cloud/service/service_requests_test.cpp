@@ -328,3 +328,49 @@ TEST_F(ServiceRequestsTest, ARedirectToATargetWithABlankIsNotFollowed) {
 
 }  // namespace
 }  // namespace velorium::nimbrova
+
+namespace velorium::nimbrova {
+namespace {
+
+// The result's bound holds the honest result of its model whatever the names' length: every
+// section, each name as written, the widest number "%.17g" writes and CR LF line ends; and it
+// stays within twice that (plus the headings' room), so a slow service gains little by it.
+TEST(ResultBound, HoldsTheWidestHonestResultOfItsModel) {
+  const struct {
+    std::uint64_t columns;
+    std::uint64_t rows;
+    std::size_t name_bytes;
+  } cases[] = {{0, 0, 1}, {3, 5, 1}, {1000, 1000, 20}, {1000, 1000, 2000}, {10, 0, 7000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " columns, " + std::to_string(c.rows) + " rows, names of " +
+                 std::to_string(c.name_bytes) + " bytes");
+    const std::string widest = "-2.2250738585072014e-308";
+    ASSERT_EQ(widest.size(), kWidestNumberBytes);
+    std::string text = "# Velorium Solution File Version 1.1\r\n\r\n# Objective Value  " + widest +
+                       "\r\n# Dual Bound       " + widest + "\r\n# Gap  100.000000 %\r\n\r\n";
+    const auto section = [&](const char* heading, std::uint64_t members) {
+      text += std::string(heading) + "\r\n";
+      for (std::uint64_t k = 0; k < members; ++k) {
+        std::string name = std::to_string(k);
+        name.resize(c.name_bytes, 'n');
+        text += name + " " + widest + "\r\n";
+      }
+    };
+    section("\r\n# Dual Solution", c.rows);
+    section("\r\n# Reduced Costs", c.columns);
+    section(("# Columns  " + std::to_string(c.columns)).c_str(), c.columns);
+    ResultShape shape;
+    shape.columns = c.columns;
+    shape.rows = c.rows;
+    shape.column_name_bytes = c.columns * c.name_bytes;
+    shape.row_name_bytes = c.rows * c.name_bytes;
+    const std::uint64_t bound = expected_result_bytes(shape);
+    EXPECT_LE(text.size(), bound);
+    EXPECT_LE(bound, 2 * text.size() + kResultHeadingBytes);
+    // Its reply's time: the step deadline and the text at the least long-reply rate.
+    EXPECT_GE(long_reply_deadline(10s, bound), 10s + std::chrono::milliseconds(text.size() * 1000 / kLeastLongReplyRate));
+  }
+}
+
+}  // namespace
+}  // namespace velorium::nimbrova

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -322,7 +324,11 @@ TEST(ResultText, RefusesWhatIsNoResultTextAndSaysWhy) {
        "does not begin with \"# Velorium Solution File Version 1.1\" but with \"<html><head><title>502 Bad Gateway"},
       {"the heading further down", "\n" + heading + "# Columns  0\n", "does not begin with"},
       {"no count line", heading + "x 1\n", "holds no \"# Columns\" line"},
-      {"cut short", heading + "# Columns  3\nx 1\ny 2\n", "counts 3 columns but holds 2 values"},
+      // Blanks end the heading as they end any other line.
+      {"blanks after the heading", "# Velorium Solution File Version 1.1 \t \n# Columns  1\nx 1 \n", ""},
+      // A writer may leave out zero values while the count still counts them.
+      {"zero values left out", heading + "# Columns  3\nx 1\ny 2\n", ""},
+      {"every value left out", heading + "# Dual Solution\n# Reduced Costs\n# Columns  3\n", ""},
       {"cut inside a line", heading + "# Columns  2\nx 1\ny", "a line without a name and a value (line 5: \"y\")"},
       {"more values than counted", heading + "# Columns  1\nx 1\ny 2\n", "counts 1 columns but holds 2 values"},
       {"a count that is none", heading + "# Columns  two\nx 1\n", "has no count in its line \"# Columns  two\""},
@@ -346,11 +352,15 @@ TEST(ResultText, RefusesWhatIsNoResultTextAndSaysWhy) {
   for (const Case& c : cases) {
     SolutionData data;
     data.values = {{"stale", 1.0}};
-    const std::string reason = readResultText(data, c.text.data(), c.text.size());
+    std::uint64_t counted = 99;
+    const std::string reason = readResultText(data, c.text.data(), c.text.size(), &counted);
     if (*c.reason == '\0') {
       EXPECT_EQ(reason, "") << c.title;
+      // What the count says, values left out included: the result object checks it.
+      EXPECT_EQ(counted, std::stoull(c.text.substr(c.text.find("# Columns") + 10))) << c.title;
       continue;
     }
+    EXPECT_EQ(counted, 99u) << c.title;
     EXPECT_TRUE(reason.starts_with("the calculation's result text ")) << c.title << ": " << reason;
     EXPECT_NE(reason.find(c.reason), std::string::npos) << c.title << ": " << reason;
     EXPECT_EQ(data.source, nullptr) << c.title;

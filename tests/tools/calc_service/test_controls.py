@@ -137,6 +137,15 @@ def test_a_padded_reply_is_the_real_one_with_blanks_after_it_at_its_rate(client)
     assert [e["fault"] for e in journal[-2:]] == ["padded", "padded"]
 
 
+def test_a_padded_reply_takes_the_status_it_is_given_so_an_upload_reply_has_a_body(client):
+    control = client.service.control_client
+    reply = client.create().json()
+    control.faults([{"endpoint": "upload", "action": "padded", "size": 500, "code": 201}])
+    uploaded = client.upload(reply["upload"], "m.mps", ACCEPTANCE_MPS.encode(), False)
+    assert (uploaded.status, uploaded.body) == (201, b" " * 500)
+    assert client.wait(reply["calc_uid"])["status"] == "done"  # the upload itself was taken
+
+
 def test_interim_replies_before_the_reply_and_a_log_that_ignores_ranges(client):
     control = client.service.control_client
     uid = client.start(ACCEPTANCE_MPS)
@@ -165,6 +174,8 @@ def test_interim_replies_before_the_reply_and_a_log_that_ignores_ranges(client):
     ({"endpoint": "status", "action": "padded", "size": -1}, "'size'"),
     ({"endpoint": "status", "action": "padded", "rate": 0}, "'rate'"),
     ({"endpoint": "status", "action": "padded", "rate": True}, "'rate'"),
+    ({"endpoint": "upload", "action": "padded", "code": 204}, "'code'"),
+    ({"endpoint": "upload", "action": "padded", "code": 404}, "'code'"),
     ({"endpoint": "status", "action": "interim", "codes": []}, "'codes'"),
 ])
 def test_malformed_fault_rules_are_refused(client, rule, message):
