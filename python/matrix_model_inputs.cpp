@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "python/inputs/input_errors.hpp"
@@ -96,7 +97,12 @@ void PythonMatrixModel::set_objective(py::object P, py::object q, objective_sens
 
 void PythonMatrixModel::add_variables(py::object lower_bounds, py::object upper_bounds, py::object obj_values,
                                       py::object var_types, IndexArgument count) {
-  const auto n = py::cast<std::int32_t>(count.value);
+  int overflow = 0;
+  const long long wide = PyLong_AsLongLongAndOverflow(count.value.ptr(), &overflow);
+  if (overflow != 0 || wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max()) {
+    throw py::value_error("count does not fit a 32-bit int: " + std::string(py::repr(count.value)));
+  }
+  const auto n = static_cast<std::int32_t>(wide);
   if (n < 1) raise_input_error(kVariableCountNotPositive);
   const std::vector<double> lower =
       lower_bounds.is_none() ? std::vector<double>{0.0} : real_vector(lower_bounds, kLowerBoundsNotConverted);

@@ -45,20 +45,28 @@ void check_length(const Bound& bound, std::size_t count, InputMessage wrong_leng
   }
 }
 
+std::string type_name(py::handle object) { return py::str(py::type::handle_of(object).attr("__name__")); }
+
+// A name given as a dictionary's key: a text (str or bytes). A str without a UTF-8 form raises
+// the interpreter's UnicodeEncodeError (a ValueError), anything else TypeError.
+std::string key_name(py::handle key, const char* expected) {
+  if (PyUnicode_Check(key.ptr()) && !PyUnicode_AsUTF8AndSize(key.ptr(), nullptr)) throw py::error_already_set();
+  py::detail::make_caster<std::string> name;
+  if (!name.load(key, true)) throw py::type_error(std::string(expected) + ", not '" + type_name(key) + "'");
+  return py::detail::cast_op<std::string&&>(std::move(name));
+}
+
 }  // namespace
 
 void add_constraints(velorium::Model& model, const py::dict& constraints) {
   std::vector<std::pair<std::string, Constraint>> items;
   items.reserve(constraints.size());
   for (const auto& [key, value] : constraints) {
-    std::string name = py::cast<std::string>(key);
-    // None converts to no object; said as for any other value that is no constraint.
-    const auto* constraint_object = py::cast<const Constraint*>(value);
-    if (!constraint_object) {
-      throw py::cast_error("Unable to cast Python instance of type " + py::str(py::type::of(value)).cast<std::string>() +
-                           " to C++ type 'velorium::Constraint'");
+    std::string name = key_name(key, "add_constraints() takes names as str keys");
+    if (!py::isinstance<Constraint>(value)) {
+      throw py::type_error("add_constraints() takes Constraint values, not '" + type_name(value) + "'");
     }
-    const Constraint& constraint = *constraint_object;
+    const Constraint& constraint = py::cast<const Constraint&>(value);
     velorium::require_terms(constraint);
     items.emplace_back(std::move(name), constraint);
   }
@@ -88,7 +96,7 @@ void add_mip_start_values(velorium::Model& model, const py::dict& start_values) 
       continue;
     }
     if (PyUnicode_Check(key.ptr())) {
-      values.push_back({py::cast<std::string>(key), py::object(), value});
+      values.push_back({key_name(key, "add_mip_start_values() takes names as str keys"), py::object(), value});
     } else if (py::isinstance(key, variable_class)) {
       values.push_back({std::string(), py::reinterpret_borrow<py::object>(key), value});
     }

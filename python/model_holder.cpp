@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "python/interpreter_lock.hpp"
+
 namespace veloriumpy {
 
 namespace {
@@ -52,8 +54,10 @@ void PythonModel<T>::set_log_callback(py::object new_callback) {
 
 template <class T>
 void PythonModel<T>::LogMessage(const char* text) {
-  // The library may log from a thread that released the lock, or from any other thread.
-  py::gil_scoped_acquire lock;
+  // The library may log from a thread that released the lock, or from any other thread. A line
+  // that comes while the interpreter finalizes has no one left to read it.
+  const LockTaken lock;
+  if (!lock.taken()) return;
   // Python code may let other threads run in the middle of the operation that logs.
   const velorium::ModelUse::Delivering delivering(*this->use());
   try {
@@ -75,8 +79,14 @@ void PythonModel<T>::keep_log_failure(py::error_already_set error) {
     report_unraisable(error);
     return;
   }
-  // The first failure is the one that explains the others.
-  if (!log_failure) log_failure.emplace(LogFailure{std::move(error), this->use()->changing()});
+  // The first failure is the one that explains the others, except that an interrupt wins over
+  // an ordinary exception: the program must not lose its Ctrl-C or exit.
+  if (!log_failure) {
+    log_failure.emplace(LogFailure{std::move(error), this->use()->changing()});
+  } else if (is_interrupt(error) && !is_interrupt(log_failure->error)) {
+    report_unraisable(log_failure->error);
+    log_failure.emplace(LogFailure{std::move(error), this->use()->changing()});
+  }
 }
 
 template <class T>
@@ -89,7 +99,7 @@ template <class Work>
 std::invoke_result_t<Work, velorium::IModel&> PythonModel<T>::without_lock(const char* name, Work&& work) {
   velorium::IModel& model = this->object();
   const velorium::ModelUse::Running running(*this->use(), name);
-  const py::gil_scoped_release unlocked;
+  const LockReleased unlocked;
   return std::forward<Work>(work)(model);
 }
 

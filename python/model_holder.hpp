@@ -12,7 +12,8 @@
 // such an operation (a line logged by a variable's operation) is reported the way Python
 // reports errors it cannot raise (sys.unraisablehook), and so is one that raises on a line of
 // a change that then completes (a name given again to an addition): the call has changed the
-// model, so it gives its result rather than fail and be retried.
+// model, so it gives its result rather than fail and be retried. A KeyboardInterrupt or
+// SystemExit is the program's, never a report: the call raises it once the change is whole.
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -89,6 +90,9 @@ class PythonModel : public T, private velorium::ILogCallback {
   void LogMessage(const char* text) override;
   void refresh_log_to_console();
   void keep_log_failure(py::error_already_set error);
+  // Whether a failure of the callable is an interrupt (no Exception: KeyboardInterrupt,
+  // SystemExit), which the program must get whatever else failed.
+  static bool is_interrupt(py::error_already_set& error) { return !error.matches(PyExc_Exception); }
   // Hands a kept failure to sys.unraisablehook.
   void report_unraisable(py::error_already_set& error);
 
@@ -151,18 +155,13 @@ class PythonModel<T>::Operation {
       raise_log_failure();
       throw;
     }
-    // A change that completed is not failed by a line it logged on the way.
-    if (model_.log_failure && model_.log_failure->during_change) {
+    // A change that completed is not failed by a line it logged on the way; an interrupt
+    // (KeyboardInterrupt, SystemExit) is the program's, not a report: it is raised once the
+    // change is whole, in this thread.
+    if (model_.log_failure && model_.log_failure->during_change && !is_interrupt(model_.log_failure->error)) {
       py::error_already_set error = std::move(model_.log_failure->error);
       model_.log_failure.reset();
-      if (error.matches(PyExc_KeyboardInterrupt)) {
-        // Ctrl-C is the program's, not a report: it comes back as soon as the call has returned.
-        error.restore();
-        PyErr_Clear();
-        PyErr_SetInterrupt();
-      } else {
-        model_.report_unraisable(error);
-      }
+      model_.report_unraisable(error);
     }
     raise_log_failure();
   }

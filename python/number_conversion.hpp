@@ -7,10 +7,11 @@ namespace veloriumpy {
 
 namespace py = pybind11;
 
-// The float value of `object`: a float or an int directly, any other number through its float
-// conversion. Anything else, or a number that does not fit a double, raises pybind11's cast
-// error (RuntimeError) naming the object's type.
-double cast_to_double(py::handle object);
+// The float value of `object`: a float or an int directly, any other real number through its
+// float conversion. A number that does not fit a double raises ValueError (`expected`, "; this
+// number does not fit a float"); anything else, a complex number included, TypeError
+// (`expected`, ", not '<type name>'").
+double cast_to_double(py::handle object, const char* expected);
 
 // A plain Python float or int (no subclass, no other number) as a float argument takes it;
 // false for anything else, and for an int too large for a double (the registered overloads

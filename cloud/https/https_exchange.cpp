@@ -28,6 +28,7 @@
 #include "cloud/https/root_certificates.hpp"
 #include "cloud/https/server_url.hpp"
 #include "cloud/run/operation_interruption.hpp"
+#include "core/base/process_state_users.hpp"
 
 namespace velorium::nimbrova {
 
@@ -35,6 +36,16 @@ namespace {
 
 namespace net = boost::asio;
 namespace ssl = boost::asio::ssl;
+
+// A host thread may still begin an exchange while the process ends. OpenSSL is set up without
+// its exit handler, which would tear it down under that thread (it is kept until the process is
+// gone; a host that set it up first decides for itself), and the socket layer's own set-up,
+// shared by every TLS context and released by its exit handler, is held while a model lives.
+UntilUnused<ssl::detail::openssl_init<true>> openssl_kept;
+
+struct TlsSetUp {
+  TlsSetUp() { OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT | OPENSSL_INIT_LOAD_CONFIG, nullptr); }
+};
 using tcp = net::ip::tcp;
 using boost::system::error_code;
 
@@ -273,6 +284,7 @@ class Exchange {
 
   std::chrono::milliseconds timeout_;
   net::io_context io_;
+  TlsSetUp tls_set_up_;  // before the context
   ssl::context context_{ssl::context::tls_client};
   std::optional<ssl::stream<tcp::socket>> stream_;
   beast_buffer buffer_;

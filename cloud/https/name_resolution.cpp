@@ -11,6 +11,7 @@
 
 #include "cloud/https/network_error.hpp"
 #include "cloud/run/operation_interruption.hpp"
+#include "core/base/process_state_users.hpp"
 
 namespace velorium::nimbrova {
 
@@ -32,8 +33,8 @@ error_code system_resolver(const std::string& host, const std::string& port, End
 
 std::mutex resolver_mutex;
 NameResolver& resolver_in_force() {
-  static NameResolver resolver;
-  return resolver;
+  static UntilUnused<NameResolver> resolver;
+  return resolver.get();
 }
 
 NameResolver current_resolver() {

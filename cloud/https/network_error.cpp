@@ -1,4 +1,5 @@
 #include "cloud/https/network_error.hpp"
+#include "core/base/process_state_users.hpp"
 
 namespace velorium::nimbrova {
 
@@ -31,8 +32,8 @@ class NetworkCategory final : public boost::system::error_category {
 }  // namespace
 
 const boost::system::error_category& network_category() noexcept {
-  static const NetworkCategory category;
-  return category;
+  static UntilUnused<const NetworkCategory> category;
+  return category.get();
 }
 
 void throw_network_error(boost::system::error_code code, const std::string& what) {

@@ -1,4 +1,5 @@
 #include "cloud/https/proxy_endpoint_cache.hpp"
+#include "core/base/process_state_users.hpp"
 
 #include <mutex>
 #include <unordered_map>
@@ -13,8 +14,8 @@ struct Cache {
 };
 
 Cache& cache() {
-  static Cache instance;
-  return instance;
+  static UntilUnused<Cache> instance;
+  return instance.get();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "cloud/https/root_certificates.hpp"
+#include "core/base/process_state_users.hpp"
 
 #include <cstdlib>
 #include <memory>
@@ -66,7 +67,7 @@ struct ParsedBundle {
 };
 
 const ParsedBundle& parsed_bundle() {
-  static const ParsedBundle bundle = [] {
+  static UntilUnused<const ParsedBundle> bundle([] {
     ParsedBundle parsed;
     BioPtr text{BIO_new_mem_buf(kRootCertificatesBundle, -1)};
     if (!text) {
@@ -75,8 +76,8 @@ const ParsedBundle& parsed_bundle() {
       parsed.certificates = read_certificates(text.get(), parsed.error);
     }
     return parsed;
-  }();
-  return bundle;
+  }());
+  return bundle.get();
 }
 
 }  // namespace

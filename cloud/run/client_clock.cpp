@@ -1,6 +1,7 @@
 #include "cloud/run/client_clock.hpp"
 
 #include <atomic>
+#include <new>
 #include <thread>
 
 namespace velorium::nimbrova {
@@ -13,14 +14,17 @@ class SteadyClock final : public ClientClock {
   void sleep_until(time_point deadline) override { std::this_thread::sleep_until(deadline); }
 };
 
-SteadyClock steady_clock_instance;
+// Never destroyed (it holds nothing): a host thread may still wait on it in a remote operation
+// while the process ends.
+alignas(SteadyClock) unsigned char steady_clock_storage[sizeof(SteadyClock)];
+SteadyClock* const steady_clock_instance = new (steady_clock_storage) SteadyClock;
 std::atomic<ClientClock*> clock_in_force{nullptr};
 
 }  // namespace
 
 ClientClock& client_clock() noexcept {
   ClientClock* clock = clock_in_force.load(std::memory_order_acquire);
-  return clock ? *clock : steady_clock_instance;
+  return clock ? *clock : *steady_clock_instance;
 }
 
 ClientClock* exchange_client_clock_for_testing(ClientClock* clock) noexcept {

@@ -1,3 +1,4 @@
+#include "core/base/process_state_users.hpp"
 #include "core/expressions/model_term_lookups.hpp"
 
 #include <atomic>
@@ -32,8 +33,8 @@ struct RegistryHolder {
 // Built at first use; null once torn down.
 Registry* registry() {
   if (registry_torn_down.load(std::memory_order_acquire)) return nullptr;
-  static RegistryHolder holder;
-  return &holder.registry;
+  static UntilUnused<RegistryHolder> holder;
+  return &holder.get().registry;
 }
 
 }  // namespace

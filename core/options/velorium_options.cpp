@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "core/base/process_state_users.hpp"
 #include "core/log/log_file.hpp"
 
 namespace velorium {
@@ -43,8 +44,8 @@ const OptionRegistry* processOptionRegistry(const VeloriumOptions& first) {
   // Built at the first registration and destroyed first at teardown, as the last of the
   // process-wide objects to appear. A throw leaves the static unbuilt, so the next
   // registration tries again.
-  static const ProcessOptionRegistry process_registry(first);
-  return &process_registry.registry;
+  static UntilUnused<const ProcessOptionRegistry> process_registry(first);
+  return &process_registry.get().registry;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/model_use_flag.hpp"
+#include "core/base/process_state_users.hpp"
 #include "core/general/general_constraint.hpp"
 #include "core/log/log_options.hpp"
 #include "core/names/fnv1a_hash.hpp"
@@ -36,6 +37,8 @@ class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
   ModelBuilder(const ModelBuilder&) = delete;
   ModelBuilder& operator=(const ModelBuilder&) = delete;
 
+  // Keeps the process-wide objects while the store lives (declared first: it goes last).
+  [[no_unique_address]] const ProcessStateUser process_state_user;
   // The working model. Its sequences are what the tables manage: replace its content by
   // assignment (then reset_tables), never the pointer.
   const std::shared_ptr<Model> model;

@@ -1,3 +1,4 @@
+#include "core/base/process_state_users.hpp"
 #include "formats/export/gen_expr_type_names.hpp"
 
 #include <map>
@@ -18,13 +19,13 @@ std::string_view genExprTypeName(int type) {
 
 std::optional<int> genExprTypeByName(std::string_view name) {
   // Built once, under the runtime's guard for function-local statics; read-only afterwards.
-  static const std::map<std::string_view, int> byName = [] {
+  static UntilUnused<const std::map<std::string_view, int>> byName([] {
     std::map<std::string_view, int> map;
     for (int type = 0; type < kTypeCount; ++type) map.emplace(kTypeNames[type], type);
     return map;
-  }();
-  auto found = byName.find(name);
-  if (found == byName.end()) return std::nullopt;
+  }());
+  auto found = byName.get().find(name);
+  if (found == byName.get().end()) return std::nullopt;
   return found->second;
 }
 

@@ -50,7 +50,8 @@ constexpr const char* kServiceCancelledText =
     "Вычисления отменены вычислительным сервисом: вызывающая программа отмену не запрашивала.";
 
 const std::unordered_map<std::string_view, solution_status>& solution_status_by_name() {
-  static const std::unordered_map<std::string_view, solution_status> table = {
+  static UntilUnused<const std::unordered_map<std::string_view, solution_status>> table(
+      std::unordered_map<std::string_view, solution_status>{
       {"invalid_solution", solution_status::invalid_solution},
       {"optimal", solution_status::optimal},
       {"feasible", solution_status::feasible},
@@ -58,12 +59,13 @@ const std::unordered_map<std::string_view, solution_status>& solution_status_by_
       {"unbounded", solution_status::unbounded},
       {"infeasible_or_unbounded", solution_status::infeasible_or_unbounded},
       {"imprecise", solution_status::imprecise},
-  };
-  return table;
+  });
+  return table.get();
 }
 
 const std::unordered_map<std::string_view, solve_result>& solve_result_by_outcome() {
-  static const std::unordered_map<std::string_view, solve_result> table = {
+  static UntilUnused<const std::unordered_map<std::string_view, solve_result>> table(
+      std::unordered_map<std::string_view, solve_result>{
       {"done", solve_result::success},
       {"invalid_api_key", solve_result::remote_invalid_api_key},
       {"api_key_not_set", solve_result::remote_api_key_not_set},
@@ -71,8 +73,8 @@ const std::unordered_map<std::string_view, solve_result>& solve_result_by_outcom
       {"error: TIME_PER_CALC_VIOLATED", solve_result::remote_time_per_calc_violated},
       {"error: SOLVER_POD_FAILED", solve_result::remote_fail},
       {"error: CALCULATION_FAILED", solve_result::remote_fail},
-  };
-  return table;
+  });
+  return table.get();
 }
 
 // The word of a solution status, as the details reply gives it.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cloud/result/remote_calculation_result.hpp"
+#include "core/base/process_state_users.hpp"
 #include "formats/namemap/name_map_file.hpp"
 #include "model/results/result_queries.hpp"
 
@@ -145,6 +146,8 @@ class SolveResultRemote final : public SolveResultBase {
   // model no longer has), or empty.
   std::string gone_member_reason(Part part);
 
+  // A result fetched by identifier reaches the client's process-wide state without a model.
+  [[no_unique_address]] const ProcessStateUser process_state_user_;
   std::shared_ptr<ModelBuilder> model_;
   nimbrova::RemoteCalculationResult calculation_;
   SolvedMembers columns_;

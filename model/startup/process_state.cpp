@@ -2,10 +2,12 @@
 #include "model/startup/process_state.hpp"
 
 #include <atomic>
+#include <new>
 
 #include "cloud/run/client_process_state.hpp"
 #include "core/base/catalogue_error.hpp"
 #include "core/base/kernel.hpp"
+#include "core/base/process_state_users.hpp"
 #include "core/names/names_holder.hpp"
 #include "core/text/message_catalogue.hpp"
 #include "formats/lp/lp_keywords.hpp"
@@ -31,38 +33,58 @@ struct PreviousStep {
 };
 
 // Tells the test observer that a step's object is gone.
-struct TeardownNotice {
-  StartupStep step;
-  ~TeardownNotice() {
-    if (TeardownObserver observer = teardown_observer.load(std::memory_order_acquire)) observer(step);
-  }
-};
+void notify_teardown(StartupStep step) {
+  if (TeardownObserver observer = teardown_observer.load(std::memory_order_acquire)) observer(step);
+}
+
+// Set by the first step kept: the steps built before it stay as well (it may use them).
+constinit std::atomic<bool> keeping{false};
 
 // The object of one step. Members are built in order, so the previous step is complete
 // (and its destruction registered) before this object's construction begins; the runtime
 // destroys the steps in the reverse order of their completion.
+//
+// While a model's store lives, a thread may still be inside one of its operations, which reads
+// the step's object: the object is then kept, never destroyed, and its accessor keeps
+// answering (the storage is the holder's own, so the object stays reachable and no leak).
 template <StartupStep Step, class T>
 struct StepHolder {
   explicit StepHolder(void (*build_previous)()) : previous(build_previous) {
+    new (storage) T();
     if (built_count < kStartupStepCount) built_order[built_count++] = Step;
   }
   ~StepHolder() {
-    // Marked before the object goes, so an accessor never hands out a dying object.
-    torn_down[index_of(Step)].store(true, std::memory_order_release);
+    if (keeping.load() || ProcessStateUser::count() != 0) {
+      keeping.store(true);
+      return;
+    }
+    // Marked before the users are counted again, so an accessor never hands out a dying
+    // object: a user made meanwhile either is counted here or finds the mark (both
+    // sequentially consistent).
+    std::atomic<bool>& gone = torn_down[index_of(Step)];
+    gone.store(true);
+    if (ProcessStateUser::count() != 0) {
+      keeping.store(true);
+      gone.store(false);
+      return;
+    }
+    object().~T();
+    notify_teardown(Step);
   }
   StepHolder(const StepHolder&) = delete;
   StepHolder& operator=(const StepHolder&) = delete;
 
+  T& object() noexcept { return *std::launder(reinterpret_cast<T*>(storage)); }
+
   PreviousStep previous;
-  TeardownNotice notice{Step};  // destroyed after `object`
-  T object;
+  alignas(T) unsigned char storage[sizeof(T)];
 };
 
 template <StartupStep Step, class T>
 T* step_object(void (*build_previous)()) {
-  if (torn_down[index_of(Step)].load(std::memory_order_acquire)) return nullptr;
+  if (torn_down[index_of(Step)].load()) return nullptr;
   static StepHolder<Step, T> holder(build_previous);
-  return &holder.object;
+  return &holder.object();
 }
 
 // 1. Only registers the destruction of the core object, which appears at first use.

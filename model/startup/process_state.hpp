@@ -6,7 +6,9 @@
 // order holds whoever asks first, and the runtime destroys them in the reverse order of their
 // completion. An accessor answers null once its object is gone: code that runs after the
 // library's teardown (a model released by a host's late exit handler) must find nothing
-// rather than touch a destroyed object.
+// rather than touch a destroyed object. While a model's store lives (a ProcessStateUser,
+// core/base/process_state_users.hpp) nothing is destroyed: another thread may still be inside
+// one of its operations, reading these objects, when the process ends.
 //
 // Loading starts no thread, opens no file (beyond what setting a locale reads and closes)
 // and contacts no service.

@@ -12,6 +12,7 @@
 #include "python/classes/model_fast_methods.hpp"
 
 #include <array>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -42,19 +43,20 @@ PyObject* call_registered(const Replacement* method, PyObject* const* args, Py_s
 }
 
 // A name argument: a str as UTF-8, or None for none; false for anything else (and for a str
-// that has no UTF-8 form).
+// that has no UTF-8 form or holds a NUL: the registered method refuses those).
 bool plain_name(PyObject* object, const char*& name) {
   if (object == Py_None) {
     name = nullptr;
     return true;
   }
   if (!PyUnicode_CheckExact(object)) return false;
-  name = PyUnicode_AsUTF8AndSize(object, nullptr);
+  Py_ssize_t size = 0;
+  name = PyUnicode_AsUTF8AndSize(object, &size);
   if (!name) {
     PyErr_Clear();
     return false;
   }
-  return true;
+  return std::memchr(name, '\0', static_cast<std::size_t>(size)) == nullptr;
 }
 
 // Parameter names as interned str objects: the keyword names of a call are interned as well

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "python/classes/arguments.hpp"
+#include "python/interpreter_lock.hpp"
 #include "python/text/object_text.hpp"
 #include "python/wrappers/solve_result.hpp"
 
@@ -34,7 +35,7 @@ void register_result_figures(py::class_<Result>& result_class, const char* init_
   auto fetch = [](const char* calc_uid, const char* name_mapping_file) {
     velorium::SharedInterface<velorium::ISolveResult> fetched;
     {
-      const py::gil_scoped_release unlocked;
+      const LockReleased unlocked;
       fetched = velorium::fetch_solve_result(calc_uid, name_mapping_file);
     }
     return Result(std::move(fetched));

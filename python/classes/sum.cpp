@@ -30,7 +30,7 @@ PowerResult sum_of(const py::iterable& items) {
       sum.add(item.cast<const GeneralExpression&>());
     } else {
       // Every other item is a number, or the sum fails: nothing is left out unseen.
-      sum.add(cast_to_double(item));
+      sum.add(cast_to_double(item, "sum() takes numbers, variables and expressions"));
     }
   }
   return sum.result();

@@ -1,5 +1,7 @@
 #include "python/inputs/numpy_arrays.hpp"
 
+#include <string>
+
 namespace veloriumpy {
 
 namespace {
@@ -31,7 +33,13 @@ bool has_element_type(const py::array& array, const py::dtype& type) { return sa
 
 py::array as_numpy_array(py::handle object, py::handle dtype) {
   static const py::object& asarray = numpy_function("asarray");
-  return py::reinterpret_borrow<py::array>(asarray(object, dtype));
+  // Complex numbers are refused as a complex operand is, not cast to their real parts with
+  // only numpy's warning.
+  const auto array = py::reinterpret_borrow<py::array>(asarray(object));
+  if (array.dtype().kind() == 'c') {
+    throw py::type_error("expected real numbers, not an array of " + std::string(py::str(array.dtype())));
+  }
+  return py::reinterpret_borrow<py::array>(asarray(array, dtype));
 }
 
 py::array as_contiguous_array(const py::array& array) {

@@ -46,7 +46,9 @@ void for_each_as_double(const py::array& array, ElementType type, Visit&& visit)
   }
 }
 
-// numpy.asarray(object, dtype) (dtype may be None), with numpy's own error when it fails.
+// numpy.asarray(object, dtype) (dtype may be None), with numpy's own error when it fails; a
+// complex array (or a sequence of complex numbers) raises TypeError instead of losing its
+// imaginary parts.
 py::array as_numpy_array(py::handle object, py::handle dtype);
 // numpy.ascontiguousarray(array): the array itself when it is contiguous already.
 py::array as_contiguous_array(const py::array& array);

@@ -34,7 +34,8 @@ bool int32_of(PyObject* item, std::int32_t& value) {
   return true;
 }
 
-std::string text_of(py::handle item) { return py::str(item).cast<std::string>(); }
+// For a refusal's text: a NUL in it is no name and no path, so it is kept.
+std::string text_of(py::handle item) { return static_cast<std::string>(py::str(item)); }
 
 std::vector<double> real_list(py::handle list) {
   const Py_ssize_t count = PyList_GET_SIZE(list.ptr());

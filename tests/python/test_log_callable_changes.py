@@ -1,11 +1,13 @@
 """A log callable that acts on the model while an addition warns about a name given again:
 the warning comes between the name's look-up and the change, so the callable may not use the
 model there, and the addition completes or fails as a whole whatever the callable does."""
+import signal
 import sys
 
 import pytest
 
 import veloriumpy as v
+from background import in_background
 
 MID_CHANGE = ("Модель передаёт строку лога из середины своего изменения; модель и её объекты нельзя "
               "использовать в функции лога, пока изменение не закончится")
@@ -170,3 +172,85 @@ def test_ctrl_c_in_the_callable_during_a_completed_addition_reaches_the_program(
     # The addition itself completed: the variable was replaced.
     assert m.get_variables_count() == 1
     assert m.get_variable("x0").get_upper_bound() == 2.0
+
+
+def raise_on_warnings(*failures):
+    """A log callable that raises the given exceptions on the first warnings, one each."""
+    pending = list(failures)
+
+    def on_log(line):
+        if line and pending:
+            raise pending.pop(0)
+
+    return on_log
+
+
+def with_sigint_handler(handler, work):
+    previous = signal.signal(signal.SIGINT, handler)
+    try:
+        return work()
+    finally:
+        signal.signal(signal.SIGINT, previous)
+
+
+def in_worker_thread(work):
+    thread, outcome = in_background(work)
+    thread.join()
+    return outcome["result"]
+
+
+def raised_by(work):
+    try:
+        work()
+    except BaseException as error:  # the test looks at it
+        return error
+    return None
+
+
+# Where the addition runs: the main thread under the default SIGINT handler, one that ignores
+# SIGINT, a handler of the program's own, or a worker thread.
+PLACES = {
+    "default handler": lambda work: work(),
+    "SIGINT ignored": lambda work: with_sigint_handler(signal.SIG_IGN, work),
+    "own handler": lambda work: with_sigint_handler(lambda *_: pytest.fail("the SIGINT handler was called"), work),
+    "worker thread": in_worker_thread,
+}
+
+
+@pytest.mark.parametrize("place", PLACES)
+@pytest.mark.parametrize("interrupt, check", [
+    (KeyboardInterrupt, lambda error: type(error) is KeyboardInterrupt),
+    (SystemExit(3), lambda error: type(error) is SystemExit and error.code == 3),
+], ids=["KeyboardInterrupt", "SystemExit(3)"])
+def test_an_interrupt_in_the_callable_mid_addition_is_raised_by_the_call_in_its_thread(monkeypatch, place,
+                                                                                        interrupt, check):
+    unraisable = []
+    monkeypatch.setattr(sys, "unraisablehook", unraisable.append)
+    m = base_model()
+    m.set_log_callback(raise_on_warnings(interrupt))
+    main_interrupted = False
+    try:
+        raised = PLACES[place](lambda: raised_by(lambda: m.add_variable(0.0, 2.0, 0.0, v.variable_type.continuous, "x")))
+        for _ in range(1000):  # a simulated SIGINT would be taken here
+            pass
+    except KeyboardInterrupt:
+        main_interrupted = True
+    m.set_log_callback(None)
+    assert check(raised) and not main_interrupted and unraisable == []
+    # The addition itself completed: the variable was replaced.
+    assert m.get_variables_count() == 3 and var(m, "x").get_upper_bound() == 2.0
+
+
+@pytest.mark.parametrize("interrupt", [KeyboardInterrupt, SystemExit])
+def test_an_interrupt_wins_over_an_exception_raised_earlier_in_the_same_call(monkeypatch, interrupt):
+    unraisable = []
+    monkeypatch.setattr(sys, "unraisablehook", unraisable.append)
+    m = base_model()
+    m.add_constraint(var(m, "x") <= 1.0, "d")
+    m.set_log_callback(raise_on_warnings(RuntimeError("first warning"), interrupt))
+    with pytest.raises(interrupt):
+        m.add_constraints({"c": var(m, "x") >= 0.5, "d": var(m, "y") >= 0.5})
+    m.set_log_callback(None)
+    # The earlier failure is reported, not lost; both rows were added.
+    assert [type(report.exc_value) for report in unraisable] == [RuntimeError]
+    assert m.get_constraints_count() == 4

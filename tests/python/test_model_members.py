@@ -288,14 +288,19 @@ def test_a_dictionary_of_constraints_adds_copies_named_by_the_keys_in_order(plan
     assert [repr(plant.get_constraint(i)).split(":")[0] for i in range(4)] == ["c1", "c2", "b", "a"]
 
 
-@pytest.mark.parametrize("rows, error", [
-    (lambda m: {"a": m.get_constraint(0), "b": 1.5}, "Unable to cast Python instance of type <class 'float'>"),
-    (lambda m: {"a": m.get_constraint(0), "b": None}, "Unable to cast Python instance of type <class 'NoneType'>"),
-    (lambda m: {"a": m.get_constraint(0), 3: m.get_constraint(1)}, "Unable to cast Python instance of type <class 'int'>"),
+@pytest.mark.parametrize("rows, error, text", [
+    (lambda m: {"a": m.get_constraint(0), "b": 1.5}, TypeError, "add_constraints() takes Constraint values, not 'float'"),
+    (lambda m: {"a": m.get_constraint(0), "b": None}, TypeError,
+     "add_constraints() takes Constraint values, not 'NoneType'"),
+    (lambda m: {"a": m.get_constraint(0), 3: m.get_constraint(1)}, TypeError,
+     "add_constraints() takes names as str keys, not 'int'"),
+    (lambda m: {"a": m.get_constraint(0), "\udcff": m.get_constraint(1)}, UnicodeEncodeError,
+     "'utf-8' codec can't encode character '\\udcff' in position 0: surrogates not allowed"),
 ])
-def test_a_dictionary_with_a_wrong_item_adds_nothing(plant, rows, error):
-    with pytest.raises(RuntimeError, match="^" + re.escape(error)):
+def test_a_dictionary_with_a_wrong_item_adds_nothing(plant, rows, error, text):
+    with pytest.raises(error) as raised:
         plant.add_constraints(rows(plant))
+    assert str(raised.value) == text
     assert plant.get_constraints_count() == 2
     for not_a_dictionary in [[("a", plant.get_constraint(0))], None]:
         with pytest.raises(TypeError):

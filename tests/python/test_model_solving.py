@@ -52,6 +52,8 @@ def test_start_values_refused(quiet_model, tmp_path):
         quiet_model.add_mip_start_values(missing)
     with pytest.raises(v.VeloriumException, match="^Неконечное значение$"):
         quiet_model.add_mip_start_values({"x": float("nan")})
+    with pytest.raises(UnicodeEncodeError, match="surrogates not allowed"):
+        quiet_model.add_mip_start_values({"\udcff": 1.0})
 
 
 def test_a_result_without_a_calculation(quiet_model):

@@ -1,9 +1,12 @@
 """numpy numbers on the left of the module's operators act as Python numbers do: a comparison
 gives a constraint (not numpy.True_), arithmetic an expression; arrays go on elementwise."""
+import warnings
+
 import numpy as np
 import pytest
 
 import veloriumpy as v
+from csr_shaped import CsrShaped
 
 # Every real scalar type of numpy, boolean and long double included.
 DTYPES = [np.bool_, np.int8, np.int16, np.int32, np.int64, np.uint8, np.uint16, np.uint32, np.uint64,
@@ -16,7 +19,7 @@ def operands():
     m.set_bool_param("log_to_console", False)
     x = m.add_variable(0.0, 10.0, 0.0, v.variable_type.continuous, "x")
     y = m.add_variable(0.0, 10.0, 0.0, v.variable_type.continuous, "y")
-    return {"x": x, "e": 2.0 * x + y, "q": x * y + x}
+    return {"x": x, "e": 2.0 * x + y, "q": x * y + x, "model": m}
 
 
 # The comparison with the number on the left, and the one Python builds for a plain number.
@@ -72,3 +75,32 @@ def test_a_numpy_number_with_a_general_expression_follows_its_operators(operands
     assert repr(np.float64(2) * g) == repr(2.0 * g)
     with pytest.raises(TypeError):
         np.float64(1) == g  # no constraint equates a general expression with a number
+
+
+# A complex number wherever the module takes a float: numpy's would otherwise give its real part
+# with only numpy's ComplexWarning.
+COMPLEX_NUMBERS = [np.complex64(2 + 3j), np.complex128(2 + 3j), np.clongdouble(2 + 3j), 2 + 3j]
+COMPLEX_USES = {
+    "coefficient": lambda o, n: o["x"] * n,
+    "constant": lambda o, n: o["e"] + n,
+    "right-hand side": lambda o, n: o["q"] <= n,
+    "bound": lambda o, n: o["model"].add_variable(n, 10.0, 0.0, v.variable_type.continuous, "z"),
+    "objective offset": lambda o, n: o["model"].set_objective_offset(n),
+    "sum item": lambda o, n: v.sum([o["x"], n]),
+    "CSR data": lambda o, n: o["matrix"].add_constraints(
+        CsrShaped((1, 2), np.array([n, n]), [0, 1], [0, 2]), v.constraint_sense.less_equal, 1.0),
+}
+
+
+@pytest.mark.parametrize("use", COMPLEX_USES)
+@pytest.mark.parametrize("number", COMPLEX_NUMBERS, ids=lambda n: type(n).__name__)
+def test_a_complex_number_is_refused_wherever_a_float_is_taken(operands, use, number):
+    matrix = v.MatrixModel()
+    matrix.add_variables(count=2)
+    operands["matrix"] = matrix
+    with warnings.catch_warnings(record=True) as warned:
+        warnings.simplefilter("always")
+        with pytest.raises(TypeError):
+            COMPLEX_USES[use](operands, number)
+    assert warned == []
+    assert operands["model"].get_variables_count() == 2

@@ -8,8 +8,8 @@ import pytest
 import veloriumpy as v
 from expression_cases import G, L, NON_FINITE, OTHER_MODEL, Q, REMOVED, ops, shape  # noqa: F401
 
-CAST_ERROR = ("Unable to cast Python instance of type {} to C++ type '?' (#define PYBIND11_DETAILED_ERROR_MESSAGES "
-              "or compile in debug mode for details)")
+NOT_AN_ITEM = "sum() takes numbers, variables and expressions, not '{}'"
+TOO_LARGE = "sum() takes numbers, variables and expressions; this number does not fit a float"
 
 # x and y of one model, e = 2x + 3, q = x*y + y + 1, g = sin(y).
 SUMS = [
@@ -52,11 +52,13 @@ def test_the_result_shares_nothing_with_the_items(ops):
 
 
 @pytest.mark.parametrize("items, error, text", [
-    ("['a']", RuntimeError, CAST_ERROR.format("<class 'str'>")),
-    ("[x, None]", RuntimeError, CAST_ERROR.format("<class 'NoneType'>")),
-    ("[x, [1.0]]", RuntimeError, CAST_ERROR.format("<class 'list'>")),
-    ("[x <= 1.0]", RuntimeError, CAST_ERROR.format("<class 'veloriumpy.Constraint'>")),
-    ("[10 ** 400]", RuntimeError, CAST_ERROR.format("<class 'int'>")),
+    ("['a']", TypeError, NOT_AN_ITEM.format("str")),
+    ("[x, None]", TypeError, NOT_AN_ITEM.format("NoneType")),
+    ("[x, [1.0]]", TypeError, NOT_AN_ITEM.format("list")),
+    ("[x <= 1.0]", TypeError, NOT_AN_ITEM.format("Constraint")),
+    ("[x, 1j]", TypeError, NOT_AN_ITEM.format("complex")),
+    ("[10 ** 400]", ValueError, TOO_LARGE),
+    ("[x, 2 ** 1024]", ValueError, TOO_LARGE),
     ("[float('inf')]", v.VeloriumException, NON_FINITE),
     ("[x, w]", v.VeloriumException, OTHER_MODEL),
     ("[e, e_b]", v.VeloriumException, OTHER_MODEL),
