@@ -137,10 +137,16 @@ class InterruptCancelTest : public test::ServiceTest {
     const std::string trigger = get_message(c.trigger);
     set_client_log_tap_for_testing([&](std::string_view text) {
       if (text.find(trigger) != std::string_view::npos && !sent_first.exchange(true)) {
-        std::thread([&c] {
-          std::this_thread::sleep_for(c.delay);
+        if (c.delay == 0ms) {
+          // At once, on this thread: a thread of its own may be scheduled only after the
+          // client has gone on to its next step.
           ::kill(::getpid(), c.first);
-        }).detach();
+        } else {
+          std::thread([&c] {
+            std::this_thread::sleep_for(c.delay);
+            ::kill(::getpid(), c.first);
+          }).detach();
+        }
       }
       if (c.second != 0 && text.starts_with(get_message(165)) && !sent_second.exchange(true)) {
         ::kill(::getpid(), c.second);
