@@ -49,7 +49,11 @@ void LpWriter::writeLpExpression(const Expression& expression, bool objective) {
     writeLpText(" ");
     writeLpText((*column_names_)[static_cast<std::size_t>(term.variable)]);
   }
-  if (term_number == 0 && expression.quadratic_terms.empty() && !copy_->columns.empty()) {
+  // Quadratic terms whose coefficients are all zero write no block: an empty "[ ]" reads back
+  // as no terms, and that model would then be written without it.
+  const bool quadratic = std::any_of(expression.quadratic_terms.begin(), expression.quadratic_terms.end(),
+                                     [](const QuadTerm& term) { return term.coefficient != 0.0; });
+  if (term_number == 0 && !quadratic && !copy_->columns.empty()) {
     // An objective or a row without terms is written with 0 times the first column: glpsol
     // refuses a line without a term ("missing variable name"), and a zero coefficient changes
     // no model (our reader makes no term of it). A model without columns has no term to write;
@@ -60,7 +64,7 @@ void LpWriter::writeLpExpression(const Expression& expression, bool objective) {
     noteNamed(0);
   }
   writeLpText(" ");
-  if (!expression.quadratic_terms.empty()) {
+  if (quadratic) {
     writeLpText(expression.linear_terms.empty() ? "[" : "+ [");
     bool written = false;
     for (const QuadTerm& term : expression.quadratic_terms) {

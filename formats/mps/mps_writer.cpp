@@ -229,13 +229,6 @@ std::vector<QuadTerm> mergedQuadraticTerms(const std::vector<QuadTerm>& terms) {
 void writeMpsQuadratic(TextOutput& out, const ExportModel& copy, const Expression& expression,
                        const std::string_view* row_name) {
   if (expression.quadratic_terms.empty()) return;
-  if (row_name) {
-    out.text() += "QCMATRIX   ";
-    out.text() += *row_name;
-    out.text() += '\n';
-  } else {
-    out.text() += "QMATRIX\n";
-  }
   // The objective's terms are the matrix of one half x'Qx, a row's that of x'Qx; both are
   // listed whole, each off-diagonal value in both places.
   struct Entry {
@@ -259,6 +252,16 @@ void writeMpsQuadratic(TextOutput& out, const ExportModel& copy, const Expressio
   // a reader keeps in its own way: read and written again, a file gives the same text.
   std::sort(entries.begin(), entries.end(),
             [](const Entry& a, const Entry& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
+  // Terms that cancel out (x*y - y*x) leave no section: an empty one reads back as a model
+  // without quadratic terms, which would then be written without it.
+  if (entries.empty()) return;
+  if (row_name) {
+    out.text() += "QCMATRIX   ";
+    out.text() += *row_name;
+    out.text() += '\n';
+  } else {
+    out.text() += "QMATRIX\n";
+  }
   for (const Entry& entry : entries) {
     writePairLine(out.text(), copy.columns[static_cast<std::size_t>(entry.first)].name,
                   copy.columns[static_cast<std::size_t>(entry.second)].name, entry.value);

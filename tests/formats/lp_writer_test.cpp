@@ -154,6 +154,24 @@ TEST(LpWriter, QuadraticBlocks) {
   EXPECT_EQ(constraintsOf(text), "a : + [ 2 x * y ] <= 1\nb : [ x^2 - y^2 + 3 y * x ] <= 4\n");
 }
 
+// Quadratic terms whose coefficients are all zero (as x*y - y*x reads) write no block: "[ ]"
+// would read back as no terms, and that model would be written without it.
+TEST(LpWriter, QuadraticTermsAllZeroWriteNoBlock) {
+  TestModel m;
+  int x = m.addVariable("x");
+  int y = m.addVariable("y");
+  int a = m.addRow("a", -kInf, 10, {{x, 1}});
+  m.addRowQuadratic(a, {{x, y, 0}});
+  int b = m.addRow("b", -kInf, 5, {});
+  m.addRowQuadratic(b, {{y, y, 0}});
+  m.setObjective({{x, 1}});
+  m.addObjectiveQuadratic({{x, y, 0}});
+  std::string text = lpText(m.model);
+  EXPECT_EQ(text.find('['), std::string::npos) << text;
+  EXPECT_NE(text.find("\n obj: x \n"), std::string::npos) << text;
+  EXPECT_EQ(constraintsOf(text), "a : x <= 10\nb : 0 x <= 5\n");
+}
+
 TEST(LpWriter, IndicatorRows) {
   TestModel m;
   int x = m.addVariable("x");

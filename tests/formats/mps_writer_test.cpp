@@ -191,7 +191,7 @@ TEST(MpsWriter, QuadraticSections) {
   int r = m.addRow("r", -kInf, 4, {{x, 1}});
   m.addRowQuadratic(r, {{y, x, 1.5}});
   int z = m.addRow("z", -kInf, 4, {});
-  m.addRowQuadratic(z, {{x, y, 0}});
+  m.addRowQuadratic(z, {{x, y, 0}});  // only zero terms: no section of its own
   EXPECT_EQ(mpsText(m.model),
             std::string(kMinimiseHead) +
             " L  r       \n"
@@ -210,7 +210,6 @@ TEST(MpsWriter, QuadraticSections) {
             "QCMATRIX   r\n"
             "    x         y         0.75\n"
             "    y         x         0.75\n"
-            "QCMATRIX   z\n"
             "ENDATA\n");
 }
 

@@ -135,5 +135,29 @@ TEST(MpsRoundTripTest, NumbersKeepEveryBit) {
   EXPECT_EQ(read.model->variables[0].upper, 1.0 / 7.0);
 }
 
+// Quadratic terms that cancel out (x*y and -y*x) leave no QMATRIX or QCMATRIX section: an
+// empty one would read back as no terms, and that model would then be written without it.
+TEST(MpsRoundTripTest, QuadraticTermsThatCancelOutWriteNoSection) {
+  TestModel m;
+  int x = m.addVariable("x");
+  int y = m.addVariable("y");
+  int c1 = m.addRow("c1", -kInf, 10, {{x, 1}});
+  m.addRowQuadratic(c1, {{x, y, -3}, {y, x, 3}});
+  int c2 = m.addRow("c2", -kInf, 5, {{y, 1}});
+  m.addRowQuadratic(c2, {{y, y, 1}});
+  m.setObjective({{x, 1}}, 0, 0);
+  m.addObjectiveQuadratic({{x, y, 2}, {y, x, -2}});
+  MpsWriter writer;
+  const std::string written = writer.writeModelToText(m.model);
+  EXPECT_EQ(written.find("QMATRIX"), std::string::npos) << written;
+  EXPECT_EQ(written.find("QCMATRIX   c1"), std::string::npos) << written;
+  EXPECT_NE(written.find("QCMATRIX   c2"), std::string::npos) << written;
+  auto read = mps_test::readMpsText(written);
+  ASSERT_TRUE(read.model) << read.log;
+  // The reader names the model after its file: compare what follows the NAME line.
+  const auto body = [](const std::string& text) { return text.substr(text.find('\n')); };
+  EXPECT_EQ(body(writer.writeModelToText(*read.model)), body(written));
+}
+
 }  // namespace
 }  // namespace velorium
