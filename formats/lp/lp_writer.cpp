@@ -57,11 +57,11 @@ void LpWriter::writeLpExpression(const Expression& expression, bool objective) {
     // An objective or a row without terms is written with 0 times the first column: glpsol
     // refuses a line without a term ("missing variable name"), and a zero coefficient changes
     // no model (our reader makes no term of it). A model without columns has no term to write;
-    // glpsol refuses it anyway.
+    // glpsol refuses it anyway. Since the reader makes no column of it either, this does not
+    // count as naming the first column: one that nothing else names keeps its Bounds line.
     writeLpText(" 0");
     writeLpText(" ");
     writeLpText((*column_names_)[0]);
-    noteNamed(0);
   }
   writeLpText(" ");
   if (quadratic) {

@@ -207,8 +207,10 @@ TEST(LpWriter, BoundsAndTypeSections) {
   m.addVariable("t", 0, 5, test::kSemiInteger);
   m.addVariable("mz", -1, -0.0);
   std::string text = lpText(m.model);
+  // x stands only behind the objective's zero term, which the reader makes no column of.
   EXPECT_EQ(text.substr(text.find("\nBounds\n")),
             "\nBounds\n"
+            "x >= 0\n"
             " -inf <= y <= 4\n"
             "z Free\n"
             " 2 <= w\n"

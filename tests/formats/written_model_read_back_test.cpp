@@ -332,5 +332,17 @@ TEST(WrittenModelReadBack, ColumnsWithoutTermsAreKept) {
   }
 }
 
+// An objective and a row without terms are written with 0 times the first column, which the
+// reader takes as no term and no column: that column, named nowhere else, keeps its Bounds line.
+TEST(WrittenModelReadBack, TheFirstColumnBehindAZeroTermIsKept) {
+  TestModel m;
+  m.addVariable("first");
+  m.addVariable("second");
+  m.addRow("r", -kInf, 1, {});
+  const Written written = expectSameModelBack(Format::lp, m.model);
+  EXPECT_NE(written.text.find(" obj: 0 first \n"), std::string::npos) << written.text;
+  EXPECT_NE(written.text.find("Bounds\nfirst >= 0\nsecond >= 0\n"), std::string::npos) << written.text;
+}
+
 }  // namespace
 }  // namespace velorium
