@@ -42,13 +42,7 @@ class MatrixFileWriter {
   }
 
   ExpectedCounts writeMps(int entries_per_line) {
-    out_ << "NAME          MATRIX";
-    out_.endLine() << "ROWS";
-    out_.endLine() << " N  " << m_.objective_name;
-    out_.endLine();
-    for (std::size_t i = 0; i < m_.rows; ++i) (out_ << ' ' << m_.row_types[i] << "  " << m_.row_names[i]).endLine();
-    out_ << "COLUMNS";
-    out_.endLine();
+    writeMpsHead();
     for (std::size_t j = 0; j < m_.columns; ++j) {
       if (j == m_.first_integer || j == m_.end_integer) {
         out_ << "    MARKER    'MARKER'                 " << (j == m_.first_integer ? "'INTORG'" : "'INTEND'");
@@ -87,13 +81,7 @@ class MatrixFileWriter {
   // numbers right-aligned in 12) and two entries a line, as older writers give it; the
   // columns of the model's integer block between markers, each with an upper bound.
   ExpectedCounts writeFixedMps() {
-    out_ << "NAME          MATRIX";
-    out_.endLine() << "ROWS";
-    out_.endLine() << " N  " << m_.objective_name;
-    out_.endLine();
-    for (std::size_t i = 0; i < m_.rows; ++i) (out_ << ' ' << m_.row_types[i] << "  " << m_.row_names[i]).endLine();
-    out_ << "COLUMNS";
-    out_.endLine();
+    writeMpsHead();
     for (std::size_t j = 0; j < m_.columns; ++j) {
       if (j == m_.first_integer || j == m_.end_integer) fixedMarker(j == m_.first_integer ? "'INTORG'" : "'INTEND'");
       const std::size_t entries = m_.column_start[j + 1] - m_.column_start[j];
@@ -196,6 +184,17 @@ class MatrixFileWriter {
   }
 
  private:
+  // NAME, ROWS and the COLUMNS line.
+  void writeMpsHead() {
+    out_ << "NAME          MATRIX";
+    out_.endLine() << "ROWS";
+    out_.endLine() << " N  " << m_.objective_name;
+    out_.endLine();
+    for (std::size_t i = 0; i < m_.rows; ++i) (out_ << ' ' << m_.row_types[i] << "  " << m_.row_names[i]).endLine();
+    out_ << "COLUMNS";
+    out_.endLine();
+  }
+
   // A name field starting at `position`, 8 characters wide.
   void fixedField(std::size_t position, std::string_view name) {
     out_.column(position) << name;
