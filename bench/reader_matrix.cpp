@@ -152,7 +152,8 @@ ExpectedCounts writeFile(FileKind kind, const MatrixModel& model, const std::str
       counts = writer.writeFixedMps();
       break;
   }
-  if (!out.close()) {
+  const bool opened = out.isOpen();
+  if (!out.close() || !opened) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     std::exit(1);
   }

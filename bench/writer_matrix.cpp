@@ -211,7 +211,8 @@ int main(int argc, char** argv) {
       TextFileOut out(input);
       MatrixFileWriter writer(model, out);
       counts = shape.fixed ? writer.writeFixedMps() : writer.writeMps(1);
-      if (!out.close()) {
+      const bool opened = out.isOpen();
+      if (!out.close() || !opened) {
         std::printf("cannot write %s\n", input.c_str());
         all_written = false;
         break;
