@@ -42,19 +42,14 @@ class MatrixFileWriter {
   }
 
   ExpectedCounts writeMps(int entries_per_line) {
-    out_ << "NAME          MATRIX";
-    out_.endLine() << "ROWS";
-    out_.endLine() << " N  " << m_.objective_name;
-    out_.endLine();
-    for (std::size_t i = 0; i < m_.rows; ++i) (out_ << ' ' << m_.row_types[i] << "  " << m_.row_names[i]).endLine();
-    out_ << "COLUMNS";
-    out_.endLine();
+    writeMpsHead();
     for (std::size_t j = 0; j < m_.columns; ++j) {
       if (j == m_.first_integer || j == m_.end_integer) {
         out_ << "    MARKER    'MARKER'                 " << (j == m_.first_integer ? "'INTORG'" : "'INTEND'");
         out_.endLine();
       }
-      for (std::size_t k = 0; k <= MatrixModel::kRowsPerColumn; ++k) {
+      const std::size_t entries = m_.column_start[j + 1] - m_.column_start[j];
+      for (std::size_t k = 0; k <= entries; ++k) {
         if (k % static_cast<std::size_t>(entries_per_line) == 0) {
           if (k != 0) out_.endLine();
           out_ << "    ";
@@ -66,7 +61,7 @@ class MatrixFileWriter {
           out_ << "  ";
           number(m_.objective[j]);
         } else {
-          const std::size_t e = j * MatrixModel::kRowsPerColumn + k - 1;
+          const std::size_t e = m_.column_start[j] + k - 1;
           padded(m_.row_names[static_cast<std::size_t>(m_.entry_rows[e])]);
           out_ << "  ";
           number(m_.entry_values[e]);
@@ -77,6 +72,53 @@ class MatrixFileWriter {
     writeRowValues("RHS", "RHS", m_.rhs, entries_per_line);
     if (m_.style.ranges_and_bounds) writeRowValues("RANGES", "RNG", m_.ranges, entries_per_line);
     if (m_.style.ranges_and_bounds) writeMpsBounds();
+    out_ << "ENDATA";
+    out_.endLine();
+    return {m_.rows, m_.columns, m_.nonzeros()};
+  }
+
+  // Fixed MPS, every field padded with blanks to its full width (names in 8 characters,
+  // numbers right-aligned in 12) and two entries a line, as older writers give it; the
+  // columns of the model's integer block between markers, each with an upper bound.
+  ExpectedCounts writeFixedMps() {
+    writeMpsHead();
+    for (std::size_t j = 0; j < m_.columns; ++j) {
+      if (j == m_.first_integer || j == m_.end_integer) fixedMarker(j == m_.first_integer ? "'INTORG'" : "'INTEND'");
+      const std::size_t entries = m_.column_start[j + 1] - m_.column_start[j];
+      for (std::size_t k = 0; k <= entries; ++k) {
+        const bool second = k % 2 == 1;
+        if (!second) {
+          if (k != 0) out_.endLine();
+          fixedField(4, m_.column_names[j]);
+        }
+        const std::size_t e = m_.column_start[j] + k - 1;
+        fixedField(second ? 39 : 14, k == 0 ? std::string_view(m_.objective_name)
+                                            : m_.row_names[static_cast<std::size_t>(m_.entry_rows[e])]);
+        fixedNumber(second ? 49 : 24, k == 0 ? m_.objective[j] : m_.entry_values[e]);
+      }
+      out_.endLine();
+    }
+    if (m_.end_integer == m_.columns && m_.first_integer < m_.columns) fixedMarker("'INTEND'");
+    out_ << "RHS";
+    out_.endLine();
+    for (std::size_t i = 0; i < m_.rows; ++i) {
+      if (i % 2 == 0) {
+        if (i != 0) out_.endLine();
+        fixedField(4, "RHS");
+      }
+      fixedField(i % 2 == 1 ? 39 : 14, m_.row_names[i]);
+      fixedNumber(i % 2 == 1 ? 49 : 24, m_.rhs[i]);
+    }
+    if (m_.rows != 0) out_.endLine();
+    out_ << "BOUNDS";
+    out_.endLine();
+    for (std::size_t j = m_.first_integer; j < m_.end_integer; ++j) {
+      out_ << " UP";
+      fixedField(4, "BND");
+      fixedField(14, m_.column_names[j]);
+      fixedNumber(24, m_.upper[j]);
+      out_.endLine();
+    }
     out_ << "ENDATA";
     out_.endLine();
     return {m_.rows, m_.columns, m_.nonzeros()};
@@ -142,6 +184,36 @@ class MatrixFileWriter {
   }
 
  private:
+  // NAME, ROWS and the COLUMNS line.
+  void writeMpsHead() {
+    out_ << "NAME          MATRIX";
+    out_.endLine() << "ROWS";
+    out_.endLine() << " N  " << m_.objective_name;
+    out_.endLine();
+    for (std::size_t i = 0; i < m_.rows; ++i) (out_ << ' ' << m_.row_types[i] << "  " << m_.row_names[i]).endLine();
+    out_ << "COLUMNS";
+    out_.endLine();
+  }
+
+  // A name field starting at `position`, 8 characters wide.
+  void fixedField(std::size_t position, std::string_view name) {
+    out_.column(position) << name;
+    out_.column(position + 8);
+  }
+  void fixedMarker(std::string_view which) {
+    fixedField(4, "MARKER");
+    fixedField(14, "'MARKER'");
+    fixedField(39, which);
+    out_.endLine();
+  }
+  // A number field starting at `position`, the number right-aligned in 12 characters.
+  void fixedNumber(std::size_t position, double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value);
+    const auto length = static_cast<std::size_t>(end.ptr - text);
+    out_.column(position + (length < 12 ? 12 - length : 0)) << std::string_view(text, length);
+  }
+
   void writeRowValues(const char* keyword, const char* vector, const std::vector<double>& values, int per_line) {
     out_ << keyword;
     out_.endLine();
@@ -229,7 +301,7 @@ class MatrixFileWriter {
     out_ << m_.row_names[i] << " :";
     for (std::size_t k = first[i]; k < first[i + 1]; ++k) {
       const std::size_t e = by_row[k];
-      term(m_.entry_values[e], m_.column_names[e / MatrixModel::kRowsPerColumn], k == first[i]);
+      term(m_.entry_values[e], m_.column_names[static_cast<std::size_t>(m_.entry_columns[e])], k == first[i]);
     }
     out_ << ' ' << relation << ' ';
     number(bound);

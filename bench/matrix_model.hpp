@@ -18,6 +18,7 @@ struct ModelStyle {
   bool long_names = false;   // 20 characters; else as short as the counts allow
   bool full_digits = false;  // 17 significant digits; else 1 to 3
   bool ranges_and_bounds = false;
+  bool numbered_names = false;  // a letter and the member's number ("x123", "r45678"); overrides long_names
 };
 
 // Names of one kind (rows or columns), all of one width. Short names use the fewest
@@ -31,6 +32,7 @@ class MatrixNames {
 
   static std::size_t widthFor(std::size_t count, bool long_names) {
     if (long_names) return 20;
+    if (count == 0) return 2;
     std::size_t width = 2;
     for (std::size_t room = kFirst.size() * kOther.size(); room < count; room *= kOther.size()) ++width;
     return width;
@@ -55,18 +57,32 @@ class MatrixNames {
       name[0] = kFirst[rest];
     }
   }
-  std::string_view operator[](std::size_t i) const { return {text_.data() + i * width_, width_}; }
+  // Numbered names: `letter` and the number, as short as the number is; kept in a width of
+  // their longest.
+  MatrixNames(std::size_t count, char letter) : width_(1 + std::to_string(count == 0 ? 0 : count - 1).size()) {
+    text_.resize(count * width_);
+    lengths_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string name = letter + std::to_string(i);
+      name.copy(text_.data() + i * width_, width_);
+      lengths_[i] = static_cast<std::uint8_t>(name.size());
+    }
+  }
+  std::string_view operator[](std::size_t i) const {
+    return {text_.data() + i * width_, lengths_.empty() ? width_ : lengths_[i]};
+  }
   std::size_t width() const { return width_; }
 
  private:
   std::size_t width_;
   std::string text_;
+  std::vector<std::uint8_t> lengths_;  // numbered names only
 };
 
 enum class BoundKind : std::uint8_t { none, upper, lower_and_upper, minus_infinity, fixed };
 
 struct MatrixModel {
-  static constexpr std::size_t kRowsPerColumn = 9;  // and one objective entry per column
+  static constexpr std::size_t kRowsPerColumn = 9;  // the ordinary shapes', and one objective entry per column
 
   std::size_t rows = 0;
   std::size_t columns = 0;
@@ -74,9 +90,12 @@ struct MatrixModel {
   MatrixNames row_names{0, false, ""};
   MatrixNames column_names{0, false, ""};
   std::string objective_name;
-  // Column j: its objective coefficient and kRowsPerColumn entries of distinct rows.
+  // Column j: its objective coefficient and the entries [column_start[j], column_start[j + 1])
+  // of distinct rows, in row order.
   std::vector<double> objective;
+  std::vector<std::size_t> column_start;
   std::vector<std::int32_t> entry_rows;
+  std::vector<std::int32_t> entry_columns;
   std::vector<double> entry_values;
   // Rows: type "L", "G" or "E", right-hand side, and a range (NaN: none).
   std::vector<char> row_types;
@@ -91,7 +110,7 @@ struct MatrixModel {
   std::vector<double> upper;
 
   bool integer(std::size_t j) const { return j >= first_integer && j < end_integer; }
-  std::size_t nonzeros() const { return columns * (kRowsPerColumn + 1); }
+  std::size_t nonzeros() const { return columns + entry_rows.size(); }
 
   // A row's bounds as a reader gives them from its type, right-hand side and range.
   void rowBounds(std::size_t i, double& low, double& high) const {
@@ -120,14 +139,30 @@ inline std::size_t matrixRowsFor(std::size_t columns) {
   return columns / 5 < MatrixModel::kRowsPerColumn ? MatrixModel::kRowsPerColumn : columns / 5;
 }
 
-inline MatrixModel makeMatrixModel(std::size_t columns, const ModelStyle& style, std::uint64_t seed) {
+inline void nameMembers(MatrixModel& m) {
+  const ModelStyle& style = m.style;
+  m.row_names = style.numbered_names ? MatrixNames(m.rows, 'r') : MatrixNames(m.rows, style.long_names, "constraint_");
+  m.column_names =
+      style.numbered_names ? MatrixNames(m.columns, 'x') : MatrixNames(m.columns, style.long_names, "variable_");
+  m.objective_name = style.long_names && !style.numbered_names ? "total_cost_objective" : "z";  // no row name is this
+}
+
+inline void fillEntryColumns(MatrixModel& m) {
+  m.entry_columns.resize(m.entry_rows.size());
+  for (std::size_t j = 0; j < m.columns; ++j) {
+    std::fill(m.entry_columns.begin() + static_cast<std::ptrdiff_t>(m.column_start[j]),
+              m.entry_columns.begin() + static_cast<std::ptrdiff_t>(m.column_start[j + 1]), static_cast<std::int32_t>(j));
+  }
+}
+
+// `rows` 0: matrixRowsFor(columns). Every column has `per_column` entries (at most `rows`).
+inline MatrixModel makeMatrixModel(std::size_t columns, const ModelStyle& style, std::uint64_t seed,
+                                   std::size_t rows = 0, std::size_t per_column = MatrixModel::kRowsPerColumn) {
   MatrixModel m;
   m.style = style;
   m.columns = columns;
-  m.rows = matrixRowsFor(columns);
-  m.row_names = MatrixNames(m.rows, style.long_names, "constraint_");
-  m.column_names = MatrixNames(m.columns, style.long_names, "variable_");
-  m.objective_name = style.long_names ? "total_cost_objective" : "z";  // no row name is this
+  m.rows = rows != 0 ? rows : matrixRowsFor(columns);
+  nameMembers(m);
 
   std::mt19937_64 random(seed);
   std::uniform_int_distribution<std::size_t> row_of(0, m.rows - 1);
@@ -143,22 +178,25 @@ inline MatrixModel makeMatrixModel(std::size_t columns, const ModelStyle& style,
   auto magnitude = [&] { return std::fabs(value()); };
 
   m.objective.resize(columns);
-  m.entry_rows.resize(columns * MatrixModel::kRowsPerColumn);
+  m.column_start.resize(columns + 1);
+  for (std::size_t j = 0; j <= columns; ++j) m.column_start[j] = j * per_column;
+  m.entry_rows.resize(columns * per_column);
   m.entry_values.resize(m.entry_rows.size());
   for (std::size_t j = 0; j < columns; ++j) {
     m.objective[j] = value();
-    std::int32_t* rows = &m.entry_rows[j * MatrixModel::kRowsPerColumn];
-    for (std::size_t k = 0; k < MatrixModel::kRowsPerColumn; ++k) {
+    std::int32_t* column_rows = &m.entry_rows[j * per_column];
+    for (std::size_t k = 0; k < per_column; ++k) {
       bool fresh = false;
       while (!fresh) {
-        rows[k] = static_cast<std::int32_t>(row_of(random));
+        column_rows[k] = static_cast<std::int32_t>(row_of(random));
         fresh = true;
-        for (std::size_t e = 0; e < k; ++e) fresh = fresh && rows[e] != rows[k];
+        for (std::size_t e = 0; e < k; ++e) fresh = fresh && column_rows[e] != column_rows[k];
       }
-      m.entry_values[j * MatrixModel::kRowsPerColumn + k] = value();
+      m.entry_values[j * per_column + k] = value();
     }
-    std::sort(rows, rows + MatrixModel::kRowsPerColumn);  // a column's entries in row order, as writers give them
+    std::sort(column_rows, column_rows + per_column);  // a column's entries in row order, as writers give them
   }
+  fillEntryColumns(m);
   m.row_types.resize(m.rows);
   m.rhs.resize(m.rows);
   m.ranges.assign(m.rows, NAN);
@@ -202,6 +240,50 @@ inline MatrixModel makeMatrixModel(std::size_t columns, const ModelStyle& style,
         break;
     }
   }
+  return m;
+}
+
+// A set-partitioning model as such files come: few rows, all "E" with right-hand side 1; many
+// binary columns of a few entries of 1 each (`mean_entries` on average, 1 to
+// 2 * mean_entries - 1) and an integer cost.
+inline MatrixModel makeSetPartitioningModel(std::size_t columns, std::size_t rows, double mean_entries, std::uint64_t seed) {
+  MatrixModel m;
+  m.style.numbered_names = true;
+  m.columns = columns;
+  m.rows = rows;
+  nameMembers(m);
+  std::mt19937_64 random(seed);
+  const auto widest = static_cast<std::size_t>(std::min(2 * mean_entries - 1, static_cast<double>(rows)));
+  std::uniform_int_distribution<std::size_t> count_of(1, std::max<std::size_t>(widest, 1));
+  std::uniform_int_distribution<std::size_t> row_of(0, rows - 1);
+  std::uniform_int_distribution<int> cost(1, 9999);
+  m.objective.resize(columns);
+  m.column_start.assign(1, 0);
+  std::vector<char> taken(rows, 0);
+  for (std::size_t j = 0; j < columns; ++j) {
+    m.objective[j] = cost(random);
+    const std::size_t count = count_of(random);
+    const std::size_t first = m.entry_rows.size();
+    while (m.entry_rows.size() - first < count) {
+      const std::size_t row = row_of(random);
+      if (taken[row]) continue;
+      taken[row] = 1;
+      m.entry_rows.push_back(static_cast<std::int32_t>(row));
+    }
+    for (std::size_t e = first; e < m.entry_rows.size(); ++e) taken[static_cast<std::size_t>(m.entry_rows[e])] = 0;
+    std::sort(m.entry_rows.begin() + static_cast<std::ptrdiff_t>(first), m.entry_rows.end());
+    m.column_start.push_back(m.entry_rows.size());
+  }
+  m.entry_values.assign(m.entry_rows.size(), 1.0);
+  fillEntryColumns(m);
+  m.row_types.assign(rows, 'E');
+  m.rhs.assign(rows, 1.0);
+  m.ranges.assign(rows, NAN);
+  m.first_integer = 0;
+  m.end_integer = columns;
+  m.bound_kinds.assign(columns, BoundKind::none);
+  m.lower.assign(columns, 0.0);
+  m.upper.assign(columns, 1.0);
   return m;
 }
 

@@ -9,6 +9,12 @@
 // two LP) are written, each read in turns by our reader and by cbc, both as whole programs
 // started afresh, --rounds times (who goes first alternates), and removed.
 //
+// Then shapes of files as they come: a model of 200,000 columns and as many rows, 11 entries
+// a column, numbers of 17 digits and names such as "x123" and "r45678", as MPS with one entry
+// a line (about 100 MB) and as LP; and two set-partitioning models, as fixed MPS with every
+// field padded with blanks, two entries a line: 36 rows and 87,482 binary columns (about
+// 26 MB) and 507 rows and 63,009 columns (about 17 MB). --megabytes scales their columns too.
+//
 // Prints one Markdown table row per file: the medians of both times, their ratio, and our
 // reader's peak memory over the size of the model it read (names live in the process's pool
 // and are not counted in the model). Every reading is checked: ours must give the model's
@@ -82,9 +88,9 @@ struct Options {
   bool keep = false;
 };
 
-enum class FileKind { mps_one_per_line, mps_two_per_line, lp_short_lines, lp_long_lines };
+enum class FileKind { mps_one_per_line, mps_two_per_line, lp_short_lines, lp_long_lines, mps_fixed_two_per_line };
 
-bool isMps(FileKind kind) { return kind == FileKind::mps_one_per_line || kind == FileKind::mps_two_per_line; }
+bool isMps(FileKind kind) { return kind != FileKind::lp_short_lines && kind != FileKind::lp_long_lines; }
 
 std::string label(FileKind kind, const ModelStyle& style, std::size_t columns) {
   std::ostringstream text;
@@ -101,8 +107,13 @@ std::string label(FileKind kind, const ModelStyle& style, std::size_t columns) {
     case FileKind::lp_long_lines:
       text << "| LP | ~560 chars ";
       break;
+    case FileKind::mps_fixed_two_per_line:
+      text << "| MPS fixed | 2 entries ";
+      break;
   }
-  if (style.long_names) {
+  if (style.numbered_names) {
+    text << "| x123, r45678 ";
+  } else if (style.long_names) {
     text << "| 20 ";
   } else {
     text << "| short: " << MatrixNames::widthFor(matrixRowsFor(columns), false) << ", "
@@ -114,8 +125,9 @@ std::string label(FileKind kind, const ModelStyle& style, std::size_t columns) {
 
 // The part of a kept file's name that tells its shape, "-mps1-short-digits3-sections" for instance.
 std::string fileTag(FileKind kind, const ModelStyle& style) {
-  static const char* const kKinds[] = {"-mps1", "-mps2", "-lp80", "-lp560"};
-  return std::string(kKinds[static_cast<int>(kind)]) + (style.long_names ? "-names20" : "-short") +
+  static const char* const kKinds[] = {"-mps1", "-mps2", "-lp80", "-lp560", "-mpsfixed2"};
+  return std::string(kKinds[static_cast<int>(kind)]) +
+         (style.numbered_names ? "-numbered" : style.long_names ? "-names20" : "-short") +
          (style.full_digits ? "-digits17" : "-digits3") + (style.ranges_and_bounds ? "-sections" : "");
 }
 
@@ -136,8 +148,12 @@ ExpectedCounts writeFile(FileKind kind, const MatrixModel& model, const std::str
     case FileKind::lp_long_lines:
       counts = writer.writeLp(560);
       break;
+    case FileKind::mps_fixed_two_per_line:
+      counts = writer.writeFixedMps();
+      break;
   }
-  if (!out.close()) {
+  const bool opened = out.isOpen();
+  if (!out.close() || !opened) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     std::exit(1);
   }
@@ -239,6 +255,57 @@ bool measure(FileKind kind, const std::string& path, const ExpectedCounts& count
   return true;
 }
 
+// A file to write and measure: its kind, its table row's label and the part of its name that
+// tells its shape.
+struct Shape {
+  FileKind kind;
+  std::string label;
+  std::string tag;
+};
+
+struct Results {
+  double slowest[2] = {1e300, 1e300};  // the lowest ratio, MPS and LP
+  bool all_read = true;
+};
+
+// Writes and measures the files of `shapes` that --only keeps, of the model `make` gives (made
+// only when one is kept), and prints their rows.
+template <typename MakeModel>
+void runShapes(const std::vector<Shape>& shapes, const Options& options, MakeModel make, Results& results) {
+  std::vector<const Shape*> wanted;
+  for (const Shape& shape : shapes) {
+    if (options.only.empty() || shape.label.find(options.only) != std::string::npos) wanted.push_back(&shape);
+  }
+  if (wanted.empty()) return;
+  const MatrixModel model = make();
+  for (const Shape* shape : wanted) {
+    const FileKind kind = shape->kind;
+    const std::string path =
+        options.dir + "/velorium-matrix" + (options.keep ? shape->tag : "") + (isMps(kind) ? ".mps" : ".lp");
+    const ExpectedCounts counts = writeFile(kind, model, path);
+    const double file_mb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    if (options.rounds == 0) {
+      std::printf("%s| %.0f | %.2fM | written to %s |\n", shape->label.c_str(), file_mb,
+                  static_cast<double>(counts.nonzeros) / 1e6, path.c_str());
+      continue;
+    }
+    Row row;
+    const bool measured = measure(kind, path, counts, options, row);
+    if (!options.keep) std::filesystem::remove(path);
+    if (!measured) {
+      results.all_read = false;
+      continue;
+    }
+    const double ratio = row.cbc_seconds / row.ours_seconds;
+    double& lowest = results.slowest[isMps(kind) ? 0 : 1];
+    lowest = std::min(lowest, ratio);
+    std::printf("%s| %.0f | %.2fM | %.2f | %.2f | %.1f | %.2f |\n", shape->label.c_str(), file_mb,
+                static_cast<double>(counts.nonzeros) / 1e6, row.ours_seconds, row.cbc_seconds, ratio,
+                row.report.model_bytes > 0 ? row.report.peak_bytes / row.report.model_bytes : 0.0);
+    std::fflush(stdout);
+  }
+}
+
 bool parse(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
@@ -294,8 +361,7 @@ int main(int argc, char** argv) {
               "| Peak / model |\n");
   std::printf("|---|---|---|---|---|---:|---:|---:|---:|---:|---:|\n");
   std::fflush(stdout);
-  double slowest[2] = {1e300, 1e300};  // the lowest ratio, MPS and LP
-  bool all_read = true;
+  Results results;
   std::uint64_t seed = 7;
   for (bool sections : {false, true}) {
     for (bool long_names : {false, true}) {
@@ -303,40 +369,46 @@ int main(int argc, char** argv) {
         const ModelStyle style{long_names, full_digits, sections};
         ++seed;
         const std::size_t columns = columnsFor(style, options.megabytes, options.dir);
-        std::vector<FileKind> wanted;
-        for (FileKind kind : kinds) {
-          if (options.only.empty() || label(kind, style, columns).find(options.only) != std::string::npos) wanted.push_back(kind);
-        }
-        if (wanted.empty()) continue;
-        const MatrixModel model = makeMatrixModel(columns, style, seed);
-        for (FileKind kind : wanted) {
-          const std::string path = options.dir + "/velorium-matrix" + (options.keep ? fileTag(kind, style) : "") +
-                                   (isMps(kind) ? ".mps" : ".lp");
-          const ExpectedCounts counts = writeFile(kind, model, path);
-          const double file_mb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-          if (options.rounds == 0) {
-            std::printf("%s| %.0f | %.2fM | written to %s |\n", label(kind, style, columns).c_str(), file_mb,
-                        static_cast<double>(counts.nonzeros) / 1e6, path.c_str());
-            continue;
-          }
-          Row row;
-          const bool measured = measure(kind, path, counts, options, row);
-          if (!options.keep) std::filesystem::remove(path);
-          if (!measured) {
-            all_read = false;
-            continue;
-          }
-          const double ratio = row.cbc_seconds / row.ours_seconds;
-          double& lowest = slowest[isMps(kind) ? 0 : 1];
-          lowest = std::min(lowest, ratio);
-          std::printf("%s| %.0f | %.2fM | %.2f | %.2f | %.1f | %.2f |\n", label(kind, style, columns).c_str(), file_mb,
-                      static_cast<double>(counts.nonzeros) / 1e6, row.ours_seconds, row.cbc_seconds, ratio,
-                      row.report.model_bytes > 0 ? row.report.peak_bytes / row.report.model_bytes : 0.0);
-          std::fflush(stdout);
-        }
+        std::vector<Shape> shapes;
+        for (FileKind kind : kinds) shapes.push_back({kind, label(kind, style, columns), fileTag(kind, style)});
+        runShapes(shapes, options, [&] { return makeMatrixModel(columns, style, seed); }, results);
       }
     }
   }
+
+  // Shapes of files as they come, sized by --megabytes too (the sizes below are those at 100).
+  const double scale = options.megabytes / 100;
+  // 200,000 columns and rows, 11 entries a column, 17 digits: 100 MB with one entry a line.
+  const ModelStyle numbered{false, true, false, true};
+  const auto numbered_columns = std::max<std::size_t>(static_cast<std::size_t>(200000 * scale), 20);
+  std::vector<Shape> numbered_shapes;
+  for (FileKind kind : kinds) {
+    if (kind != FileKind::mps_two_per_line) {
+      numbered_shapes.push_back({kind, label(kind, numbered, numbered_columns), fileTag(kind, numbered)});
+    }
+  }
+  runShapes(
+      numbered_shapes, options,
+      [&] { return makeMatrixModel(numbered_columns, numbered, 101, numbered_columns, 10); }, results);
+  // Set partitioning: few rows, many short binary columns, fixed fields padded with blanks,
+  // about 26 MB and 17 MB.
+  struct Partitioning {
+    std::size_t rows;
+    std::size_t columns;
+    double mean_entries;
+  };
+  for (const Partitioning& p : {Partitioning{36, 87482, 7.5}, Partitioning{507, 63009, 6.5}}) {
+    if (options.format == "lp") break;
+    const auto columns = std::max<std::size_t>(static_cast<std::size_t>(static_cast<double>(p.columns) * scale), 1);
+    const std::string rows = std::to_string(p.rows);
+    const Shape shape{FileKind::mps_fixed_two_per_line,
+                      "| MPS fixed | 2 entries | set partitioning: " + rows + " rows | 1-4 | bounds ",
+                      "-mpsfixed2-partitioning" + rows};
+    runShapes({shape}, options, [&] { return makeSetPartitioningModel(columns, p.rows, p.mean_entries, 102 + p.rows); },
+              results);
+  }
+  const double* slowest = results.slowest;
+  const bool all_read = results.all_read;
   std::printf("\n");
   if (slowest[0] < 1e300) std::printf("MPS: at least %.1f times as fast as cbc.\n", slowest[0]);
   if (slowest[1] < 1e300) std::printf("LP: at least %.1f times as fast as cbc.\n", slowest[1]);
