@@ -12,6 +12,7 @@
 
 #include "core/text/text_utils.hpp"
 #include "formats/common/decimal_number.hpp"
+#include "formats/common/line_reader.hpp"
 #include "formats/common/number_text.hpp"
 #include "formats/common/text_lines.hpp"
 #include "formats/common/word_bytes.hpp"
@@ -304,12 +305,6 @@ class SolutionParser {
   ResultTextCheck* check_;
 };
 }  // namespace
-
-void parseSolutionFile(SolutionData& data, LineReader& reader) {
-  MapSections sections(data);
-  SolutionParser parser(sections);
-  parser.parseAll(reader);
-}
 
 void parseSolutionText(SolutionData& data, const char* text, std::size_t length) {
   MapSections sections(data);

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/records/solution_data.hpp"
-#include "formats/common/line_reader.hpp"
 
 namespace velorium {
 
@@ -36,8 +35,7 @@ bool readSolutionTextInOrder(SolutionData& data, const char* text, std::size_t l
 std::string readResultText(SolutionData& data, const char* text, std::size_t length,
                            std::uint64_t* counted_columns = nullptr);
 
-// The parser behind both readers, over the lines of a reader or of a text.
-void parseSolutionFile(SolutionData& data, LineReader& reader);
+// The parser over the lines of a text, behind the readers of texts.
 void parseSolutionText(SolutionData& data, const char* text, std::size_t length);
 
 }  // namespace velorium
