@@ -100,9 +100,8 @@ bool TextOutput::finish() {
   }
   file_ = nullptr;
   if (replacement_ == nullptr) return !failed_;
-  if (failed_) {
-    replacement_.reset();  // removes the new file
-  } else if (!ScopedHeldReplacements::hold(replacement_, path_) && !replacement_->commit()) {
+  // A failed write is not put in place: dropping the replacement removes the new file.
+  if (!failed_ && !ScopedHeldReplacements::hold(replacement_, path_) && !replacement_->commit()) {
     error_ = replacement_->error();
     failed_ = true;
   }
