@@ -18,19 +18,23 @@ namespace {
 constexpr int kMessageUnableToOpen = 69;
 constexpr int kMessageUnableToWrite = 118;
 
-std::string fileFailureText(int message_id, const std::string& path, int error) {
-  std::string text = formatString(get_message(message_id), path.c_str());
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  if (error != 0) text += ": " + systemErrorText(error);
-  return text;
-}
-
 void logFileFailure(const VeloriumLogOptions& log, int message_id, const std::string& path, int error) {
   const std::string text = fileFailureText(message_id, path, error) + '\n';
   logLevelFormat(log, kLogLevelError, "%s", text.c_str());
 }
 
 }  // namespace
+
+std::string fileFailureText(int message_id, const std::string& path, const std::string& reason) {
+  std::string text = formatString(get_message(message_id), path.c_str());
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  if (!reason.empty()) text += ": " + reason;
+  return text;
+}
+
+std::string fileFailureText(int message_id, const std::string& path, int error) {
+  return fileFailureText(message_id, path, systemErrorText(error));
+}
 
 std::string unopenedFileText(const std::string& path, int error) {
   return fileFailureText(kMessageUnableToOpen, path, error);

@@ -16,6 +16,12 @@ std::string systemErrorText(int error);
 // "Permission denied"), "Is a directory" for a folder, and "" for a file that opens.
 std::string unreadableFileReason(const char* path);
 
+// Catalogue message `message_id` (a text with one %s) for `path` as one line without its end,
+// with ": " and `reason` behind it when there is one; the second form gives the text of `error`
+// (an errno value; 0 for none) as the reason.
+std::string fileFailureText(int message_id, const std::string& path, const std::string& reason);
+std::string fileFailureText(int message_id, const std::string& path, int error);
+
 // Catalogue message 69 ("Unable to open file %s") for `path`, with the text of `error` (an
 // errno value; 0 for none) behind it, as one line without its end.
 std::string unopenedFileText(const std::string& path, int error);

@@ -8,7 +8,7 @@
 #include "core/base/number_checks.hpp"
 #include "core/store/model_builder.hpp"
 #include "core/text/message_catalogue.hpp"
-#include "core/text/text_utils.hpp"
+#include "formats/common/file_failures.hpp"
 #include "formats/front/model_file_format.hpp"
 #include "formats/solution/solution_reader.hpp"
 #include "model/object/model_file_exchange.hpp"
@@ -90,10 +90,7 @@ void ModelImpl::AddMipStartValues(const char* sol_file) {
     if (!sol_file) throw_catalogue_error(117, "null");
     std::string reason;
     if (!readSolutionFile(solution, sol_file, &reason)) {
-      std::string text = formatString(get_message(117), sol_file);
-      while (!text.empty() && text.back() == '\n') text.pop_back();
-      if (!reason.empty()) text += ": " + reason;
-      throw velorium_exception(-1, text.c_str());
+      throw velorium_exception(-1, fileFailureText(117, sol_file, reason).c_str());
     }
     // An entry that is no start value is refused; the others are taken all the same.
     bool refused = false;
