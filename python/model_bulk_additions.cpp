@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "python/inputs/input_errors.hpp"
+#include "python/number_conversion.hpp"
 
 namespace veloriumpy {
 
@@ -45,14 +46,12 @@ void check_length(const Bound& bound, std::size_t count, InputMessage wrong_leng
   }
 }
 
-std::string type_name(py::handle object) { return py::str(py::type::handle_of(object).attr("__name__")); }
-
 // A name given as a dictionary's key: a text (str or bytes). A str without a UTF-8 form raises
 // the interpreter's UnicodeEncodeError (a ValueError), anything else TypeError.
 std::string key_name(py::handle key, const char* expected) {
   if (PyUnicode_Check(key.ptr()) && !PyUnicode_AsUTF8AndSize(key.ptr(), nullptr)) throw py::error_already_set();
   py::detail::make_caster<std::string> name;
-  if (!name.load(key, true)) throw py::type_error(std::string(expected) + ", not '" + type_name(key) + "'");
+  if (!name.load(key, true)) throw wrong_type(expected, key);
   return py::detail::cast_op<std::string&&>(std::move(name));
 }
 
@@ -64,7 +63,7 @@ void add_constraints(velorium::Model& model, const py::dict& constraints) {
   for (const auto& [key, value] : constraints) {
     std::string name = key_name(key, "add_constraints() takes names as str keys");
     if (!py::isinstance<Constraint>(value)) {
-      throw py::type_error("add_constraints() takes Constraint values, not '" + type_name(value) + "'");
+      throw wrong_type("add_constraints() takes Constraint values", value);
     }
     const Constraint& constraint = py::cast<const Constraint&>(value);
     velorium::require_terms(constraint);

@@ -24,9 +24,12 @@ PyObject* numpy_complex_type() {
   return type;
 }
 
-std::string type_name(py::handle object) { return py::str(py::type::handle_of(object).attr("__name__")); }
-
 }  // namespace
+
+py::type_error wrong_type(const std::string& expected, py::handle object) {
+  return py::type_error(expected + ", not '" + py::str(py::type::handle_of(object).attr("__name__")).cast<std::string>() +
+                        "'");
+}
 
 bool is_complex_number(PyObject* object) {
   if (PyComplex_Check(object)) return true;
@@ -50,7 +53,7 @@ double cast_to_double(py::handle object, const char* expected) {
       PyErr_Clear();
     }
   }
-  throw py::type_error(std::string(expected) + ", not '" + type_name(object) + "'");
+  throw wrong_type(expected, object);
 }
 
 }  // namespace veloriumpy

@@ -3,6 +3,8 @@
 
 #include <pybind11/pybind11.h>
 
+#include <string>
+
 namespace veloriumpy {
 
 namespace py = pybind11;
@@ -12,6 +14,9 @@ namespace py = pybind11;
 // number does not fit a float"); anything else, a complex number included, TypeError
 // (`expected`, ", not '<type name>'").
 double cast_to_double(py::handle object, const char* expected);
+
+// The TypeError of an argument of the wrong type: `expected`, ", not '<type name>'".
+py::type_error wrong_type(const std::string& expected, py::handle object);
 
 // A plain Python float or int (no subclass, no other number) as a float argument takes it;
 // false for anything else, and for an int too large for a double (the registered overloads
