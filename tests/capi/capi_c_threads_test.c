@@ -1,6 +1,7 @@
 /* One model from two threads, and a log function that acts on its model: a call that the model
  * cannot take now is refused with its reason (code -1) and changes nothing; the model stays whole. */
 #include <pthread.h>
+#include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,6 +14,7 @@
 #define MID_CHANGE "середины своего изменения"
 
 enum { ROUNDS = 1500, LATE_MEMBERS = 200 };
+static const long MOST_ATTEMPTS = 10000000;
 
 /* ---- Two threads on one model ----------------------------------------------------------- */
 
@@ -42,13 +44,21 @@ static void* build(void* argument) {
   char name[32];
   for (int i = 0; i < ROUNDS; ++i) {
     snprintf(name, sizeof name, "%c%d", worker->prefix, i);
-    VeloriumVariable* var = Model_AddVariable(worker->model, 0.0, 1.0, 0.0, VELORIUM_CONTINUOUS, name);
-    if (outcome(Model_GetErrorCode(worker->model), Model_GetErrorText(worker->model), worker)) {
-      worker->state[i] = 1;
-      Variable_SetUpperBound(var, 2.0 + i);
-      if (outcome(Variable_GetErrorCode(var), Variable_GetErrorText(var), worker)) worker->state[i] = 2;
+    /* A refused addition is tried again (the other thread lets the model go between its calls),
+     * so that each thread adds its variables however the two are scheduled; a bounded number
+     * of times, so that a model never let go ends the test instead of hanging it. */
+    for (long attempt = 0; attempt < MOST_ATTEMPTS && worker->state[i] == 0; ++attempt) {
+      VeloriumVariable* var = Model_AddVariable(worker->model, 0.0, 1.0, 0.0, VELORIUM_CONTINUOUS, name);
+      if (outcome(Model_GetErrorCode(worker->model), Model_GetErrorText(worker->model), worker)) {
+        worker->state[i] = 1;
+        Variable_SetUpperBound(var, 2.0 + i);
+        if (outcome(Variable_GetErrorCode(var), Variable_GetErrorText(var), worker)) worker->state[i] = 2;
+      } else {
+        sched_yield();
+      }
+      if (var != NULL) Variable_Release(var);
     }
-    if (var != NULL) Variable_Release(var);
+    if (worker->state[i] == 0) ++worker->wrong;
     const int count = Model_GetVariablesCount(worker->model);
     outcome(Model_GetErrorCode(worker->model), Model_GetErrorText(worker->model), worker);
     if (count < 0) ++worker->wrong;
