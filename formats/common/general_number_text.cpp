@@ -37,56 +37,36 @@ u128 powerOfTen(int k) {
   return k <= 19 ? u128(kPowersOfTen[k]) : u128(kPowersOfTen[19]) * kPowersOfTen[k - 19];
 }
 
-// floor(m * 10^k / 2^shift): the digits of the value scaled by 10^k, and whether the rest is
-// below, at or above one half.
-struct Scaled {
-  std::uint64_t digits;
-  int rest;  // -1 below a half, 0 exactly a half, 1 above
-};
-Scaled scale(std::uint64_t m, int k, int shift) {
-  u128 n = u128(m) * powerOfTen(k);
-  u128 rest = n & ((u128(1) << shift) - 1);
-  u128 half = u128(1) << (shift - 1);
-  return {static_cast<std::uint64_t>(n >> shift), rest < half ? -1 : rest == half ? 0 : 1};
+// The eight decimal digits of `n` (below 10^8), leading zeros included, as byte values 0 to
+// 9, the first digit in the lowest byte: the halves, quarters and eighths are split off in
+// parallel lanes of one 64-bit word by multiplications.
+std::uint64_t eightDigits(std::uint32_t n) {
+  std::uint64_t v = (n / 10000) | (std::uint64_t(n % 10000) << 32);
+  std::uint64_t high = ((v * 10486) >> 20) & 0x0000007F0000007FULL;  // /100 in each 32-bit lane
+  v = high | ((v - high * 100) << 16);
+  high = ((v * 103) >> 10) & 0x000F000F000F000FULL;  // /10 in each 16-bit lane
+  return high | ((v - high * 10) << 8);
 }
+
+void store16(char* out, u128 characters) { std::memcpy(out, &characters, 16); }
+
+constexpr std::uint64_t kZeroCharacters = 0x3030303030303030ULL;
+
+// The count of zero digits that end a word of eightDigits, which is not 0.
+int trailingZeroDigits(std::uint64_t digits) { return std::countl_zero(digits) / 8; }
 
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The `count` decimal digits of `digits` (below 10^count), leading zeros included, two at a
-// time.
-template <typename Unsigned>
-void writeDigitRun(char* text, Unsigned digits, int count) {
-  int i = count;
-  while (i >= 2) {
-    std::memcpy(text + i - 2, kDigitPairs + 2 * (digits % 100), 2);
-    digits /= 100;
-    i -= 2;
-  }
-  if (i == 1) text[0] = static_cast<char>('0' + digits);
-}
-
-// The same for up to 19 digits: the last eight are done apart in 32-bit arithmetic, which
-// lets the two halves proceed side by side.
-void writeDigits(char* text, std::uint64_t digits, int count) {
-  if (count <= 8) {
-    writeDigitRun(text, static_cast<std::uint32_t>(digits), count);
-    return;
-  }
-  writeDigitRun(text + count - 8, static_cast<std::uint32_t>(digits % 100000000), 8);
-  writeDigitRun(text, digits / 100000000, count - 8);
-}
-
+// "e-05", "e+15": printf's two digits at least (the magnitudes here stay below 100).
 char* writeExponent(char* out, int exponent) {
-  *out++ = 'e';
-  *out++ = exponent < 0 ? '-' : '+';
-  unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
-  if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
-  *out++ = static_cast<char>('0' + magnitude / 10 % 10);
-  *out++ = static_cast<char>('0' + magnitude % 10);
-  return out;
+  out[0] = 'e';
+  out[1] = exponent < 0 ? '-' : '+';
+  const unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+  std::memcpy(out + 2, kDigitPairs + 2 * magnitude, 2);
+  return out + 4;
 }
 
 }  // namespace
@@ -101,59 +81,86 @@ char* writeGeneralExactly(char* out, double value, int precision) {
   const int shift = 1075 - biased;
   if (shift <= 0 || shift >= 128) return nullptr;
 
-  // The decimal exponent of the first digit: |value| lies in [2^(52-shift), 2^(53-shift)), so
-  // it is this estimate or one more; the digit count of the scaled value settles it.
-  const double estimate = (52 - shift) * 0.30102999566398119521;
-  int exponent = static_cast<int>(estimate);  // rounded toward zero, then down
-  if (estimate < exponent) --exponent;
-  int k = precision - 1 - exponent;
+  // |value| lies in [2^(52-shift), 2^(53-shift)), so the decimal exponent of its first digit
+  // is floor((52 - shift) * log10(2)) or one more. Scaled by 10^k for the first, the value has
+  // precision + 1 digits for the second, and one division by 10 gives them.
+  int exponent = ((52 - shift) * 78913) >> 18;
+  const int k = precision - 1 - exponent;
   if (k < 0 || k > kMaxScale) return nullptr;
-  Scaled scaled = scale(m, k, shift);
-  if (scaled.digits >= kPowersOfTen[precision]) {
-    ++exponent;
-    if (--k < 0) return nullptr;
-    scaled = scale(m, k, shift);
+  const u128 scaled = u128(m) * powerOfTen(k);
+  // The digits and the rest below them, compared with one half. Values from 2^-11 up, most of
+  // a model's, shift by less than 64, and their rest fits one word.
+  std::uint64_t digits;
+  int rest_sign;  // -1 below a half, 0 exactly a half, 1 above
+  bool rest_zero;
+  if (shift < 64) {
+    const auto low_word = static_cast<std::uint64_t>(scaled);
+    digits = static_cast<std::uint64_t>(scaled >> shift);
+    const std::uint64_t rest = low_word & ((std::uint64_t(1) << shift) - 1);
+    const std::uint64_t half = std::uint64_t(1) << (shift - 1);
+    rest_sign = (rest > half) - (rest < half);
+    rest_zero = rest == 0;
+  } else {
+    digits = static_cast<std::uint64_t>(scaled >> shift);
+    const u128 rest = scaled & ((u128(1) << shift) - 1);
+    const u128 half = u128(1) << (shift - 1);
+    rest_sign = (rest > half) - (rest < half);
+    rest_zero = rest == 0;
   }
-  // printf rounds the exact value to nearest, ties to even.
-  std::uint64_t digits = scaled.digits;
-  if (scaled.rest > 0 || (scaled.rest == 0 && (digits & 1) != 0)) ++digits;
+  // Rounded to nearest, ties to even, as printf rounds the exact value. Both cases are worked
+  // out and one is chosen: which applies follows the data, and a guess would often fail.
+  const bool longer = digits >= kPowersOfTen[precision];
+  const std::uint64_t last = digits % 10;
+  const std::uint64_t shorter = digits / 10;
+  const bool up_longer = last > 5 || (last == 5 && (!rest_zero || (shorter & 1) != 0));
+  const bool up_exact = rest_sign > 0 || (rest_sign == 0 && (digits & 1) != 0);
+  digits = longer ? shorter : digits;
+  exponent += longer ? 1 : 0;
+  digits += (longer ? up_longer : up_exact) ? 1 : 0;
   if (digits == kPowersOfTen[precision]) {
     digits = kPowersOfTen[precision - 1];
     ++exponent;
   }
 
-  char text[20];
-  writeDigits(text, digits, precision);
-  int used = precision;
-  while (used > 1 && text[used - 1] == '0') --used;  // %g drops trailing zeros
+  // The digits as 17 characters, zeros in front, the value's own the last `precision`: the
+  // first apart, the other sixteen in one 128-bit word (the first in its lowest byte). Parts
+  // of the word reach the output by shifts: copied through memory in other pieces than they
+  // were stored, they would wait for the stores.
+  const std::uint64_t upper = digits / 100000000;
+  const std::uint64_t low = eightDigits(static_cast<std::uint32_t>(digits % 100000000));
+  const std::uint64_t middle = eightDigits(static_cast<std::uint32_t>(upper % 100000000));
+  const char top = static_cast<char>('0' + upper / 100000000);
+  const u128 sixteen = (u128(low + kZeroCharacters) << 64) | (middle + kZeroCharacters);
+  // %g drops trailing zeros; the first digit is never 0.
+  const int zeros = low != 0 ? trailingZeroDigits(low) : 8 + (middle != 0 ? trailingZeroDigits(middle) : 8);
+  const int used = precision - zeros;
 
-  if (value < 0) *out++ = '-';
+  *out = '-';
+  out += bits >> 63;
   if (exponent < -4 || exponent >= precision) {
-    *out++ = text[0];
-    if (used > 1) {
-      *out++ = '.';
-      std::memcpy(out, text + 1, static_cast<std::size_t>(used - 1));
-      out += used - 1;
-    }
-    return writeExponent(out, exponent);
+    out[0] = precision == 17 ? top : static_cast<char>(sixteen >> (8 * (16 - precision)));
+    out[1] = '.';
+    store16(out + 2, precision > 1 ? sixteen >> (8 * (17 - precision)) : 0);
+    return writeExponent(out + (used > 1 ? used + 1 : 1), exponent);
   }
+  char* start = out;
   if (exponent < 0) {
-    *out++ = '0';
-    *out++ = '.';
-    for (int i = -1; i > exponent; --i) *out++ = '0';
-    std::memcpy(out, text, static_cast<std::size_t>(used));
-    return out + used;
+    std::memcpy(out, "0.000", 5);
+    start = out + 1 - exponent;  // behind "0." and -exponent - 1 zeros
   }
-  const int whole = exponent + 1;
-  if (used <= whole) {
-    std::memcpy(out, text, static_cast<std::size_t>(whole));  // the zeros up to the point stay
-    return out + whole;
+  // The digits from the first; the zeros up to the point stay.
+  if (precision == 17) {
+    *start = top;
+    store16(start + 1, sixteen);
+  } else {
+    store16(start, sixteen >> (8 * (16 - precision)));
   }
-  std::memcpy(out, text, static_cast<std::size_t>(whole));
-  out += whole;
-  *out++ = '.';
-  std::memcpy(out, text + whole, static_cast<std::size_t>(used - whole));
-  return out + (used - whole);
+  if (exponent < 0) return start + used;
+  const int whole = exponent + 1;  // below 17: the value is below 2^53
+  if (used <= whole) return out + whole;
+  out[whole] = '.';
+  store16(out + whole + 1, sixteen >> (8 * (16 - precision + whole)));
+  return out + used + 1;
 }
 
 }  // namespace velorium

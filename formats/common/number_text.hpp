@@ -14,7 +14,7 @@ namespace velorium {
 void appendGeneral(std::string& out, double value, int precision);
 // The same into a buffer of at least kGeneralTextCapacity characters, for precisions 1 to
 // 17; returns the end of the text.
-inline constexpr std::size_t kGeneralTextCapacity = 32;
+inline constexpr std::size_t kGeneralTextCapacity = 40;
 char* writeGeneral(char* out, double value, int precision);
 // The same with printf's "+" flag ("%+.*g"): the sign is always shown ("+0", "+inf").
 void appendSignedGeneral(std::string& out, double value, int precision);

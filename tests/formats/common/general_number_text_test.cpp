@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -73,6 +75,31 @@ TEST(GeneralNumberText, RandomValuesOverTheCoveredRange) {
     }
   }
   EXPECT_GT(covered, 150000);  // the path covers the usual magnitudes
+}
+
+// Every bit pattern of the magnitudes the path covers, and the neighbours of short decimals
+// (whose 17-digit text runs to the rounding limit), at every precision.
+TEST(GeneralNumberText, RandomBitPatternsAtEveryPrecision) {
+  std::mt19937_64 random(52);
+  std::uniform_int_distribution<int> biased_exponent(1075 - 80, 1075 - 1);
+  std::uniform_int_distribution<std::int64_t> hundredths(-100000, 100000);
+  std::uniform_int_distribution<int> step(-2, 2);
+  for (int i = 0; i < 60000; ++i) {
+    double value;
+    if (i % 2 == 0) {
+      const std::uint64_t fraction = random() & ((std::uint64_t(1) << 52) - 1);
+      const auto sign = static_cast<std::uint64_t>(i % 4 == 0) << 63;
+      value = std::bit_cast<double>(sign | (std::uint64_t(biased_exponent(random)) << 52) | fraction);
+    } else {
+      value = static_cast<double>(hundredths(random)) / 100.0;
+      value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) + static_cast<std::uint64_t>(step(random)));
+    }
+    for (int precision = 1; precision <= 17; ++precision) {
+      char buffer[64];
+      char* end = writeGeneralExactly(buffer, value, precision);
+      if (end) ASSERT_EQ(std::string(buffer, end), printed(value, precision)) << printed(value, 25) << " precision " << precision;
+    }
+  }
 }
 
 TEST(GeneralNumberText, LeavesOtherValuesToTheGeneralConversion) {
