@@ -74,15 +74,27 @@ bool TextOutput::open(const std::string& path) {
   return file_ != nullptr;
 }
 
+bool TextOutput::writeToFile(const char* data, std::size_t size) {
+  if (std::fwrite(data, 1, size, file_) == size) return true;
+  if (!failed_) error_ = errno;
+  failed_ = true;
+  return false;
+}
+
 void TextOutput::flush() {
   if (file_ == nullptr || text_.empty()) return;
-  if (std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size()) {
-    if (!failed_) error_ = errno;
-    failed_ = true;
-  } else if (tap_ != nullptr) {
-    tap_->written(text_);
-  }
+  if (writeToFile(text_.data(), text_.size()) && tap_ != nullptr) tap_->written(text_);
   text_.clear();
+}
+
+void TextOutput::write(const char* data, std::size_t size) {
+  if (file_ == nullptr || tap_ != nullptr) {
+    text_.append(data, size);
+    flushIfFull();
+    return;
+  }
+  flush();
+  if (size != 0) writeToFile(data, size);
 }
 
 void TextOutput::flushIfFull() {

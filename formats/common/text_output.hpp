@@ -64,6 +64,10 @@ class TextOutput {
   bool open(const std::string& path);
 
   std::string& text() { return text_; }
+  // Writes `size` characters of `data` after the text collected so far: straight to the file
+  // when one is open and no tap sees it, which spares a copy of a large piece; otherwise as
+  // text().append does.
+  void write(const char* data, std::size_t size);
   // Writes the collected text to the file once it has grown large; keeps memory bounded.
   void flushIfFull();
   // Writes the rest, closes the file and puts it in place of the target (or hands it to the
@@ -77,6 +81,7 @@ class TextOutput {
 
  private:
   void flush();
+  bool writeToFile(const char* data, std::size_t size);  // false when the write failed
 
   std::FILE* file_ = nullptr;
   std::unique_ptr<FileReplacement> replacement_;

@@ -11,6 +11,8 @@
 #include "core/text/message_catalogue.hpp"
 #include "core/text/number_text.hpp"
 #include "core/text/text_utils.hpp"
+#include "formats/common/fresh_memory.hpp"
+#include "formats/common/huge_pages.hpp"
 #include "formats/common/number_text.hpp"
 #include "formats/export/legal_names.hpp"
 #include "formats/export/used_name_set.hpp"
@@ -21,6 +23,20 @@ namespace velorium {
 namespace {
 
 bool isFinite(double value) { return std::isfinite(value); }
+
+// Fresh memory for `bytes` that are all about to be written: asked for in bulk, on huge pages
+// where the kernel grants them, since faulting it in page by page costs more than filling it.
+void prepareFresh(void* data, std::size_t bytes) {
+  adviseHugePages(data, bytes);
+  populateForWrite(data, bytes);
+}
+
+template <class T>
+void resizeFresh(std::vector<T>& records, std::size_t size) {
+  records.reserve(size);
+  prepareFresh(records.data(), size * sizeof(T));
+  records.resize(size);
+}
 
 [[noreturn]] void throwMissingVariable(std::int64_t index) {
   throw velorium_exception(-1, formatString(get_message(110), static_cast<int>(index)).c_str());
@@ -167,7 +183,7 @@ ExportModel buildExportModel(const Model& model, ExportContent content) {
   std::string scratch;
 
   {
-    copy.columns.resize(model.variables.size());
+    resizeFresh(copy.columns, model.variables.size());
     for (std::size_t i = 0; i < model.variables.size(); ++i) {
       copy.columns[i].kind = exportKindOf(model.variables[i].type);
     }
@@ -182,7 +198,7 @@ ExportModel buildExportModel(const Model& model, ExportContent content) {
   }
 
   {
-    copy.rows.resize(model.rows.size());
+    resizeFresh(copy.rows, model.rows.size());
     UsedNameSet used(model.rows.size() + 1);
     assignUniqueNames(copy, copy.rows, used, [&](std::size_t i) {
       std::string_view name = poolName(pool, model.rows[i].expression.name_id);
@@ -254,7 +270,8 @@ std::vector<std::size_t> ExportModel::fillColumnEntries() {
     std::int32_t last_row;  // the row of its last entry, -1 for none
   };
   const std::size_t column_count = columns.size();
-  std::vector<Cursor> cursors(column_count);
+  std::vector<Cursor> cursors;
+  resizeFresh(cursors, column_count);
   for (std::size_t j = 0; j < column_count; ++j) cursors[j] = {static_cast<Offset>(entry_starts_[j]), -1};
   bool merged = false;
   forEachRowTerm(
@@ -262,20 +279,17 @@ std::vector<std::size_t> ExportModel::fillColumnEntries() {
       [&](std::int32_t row, const LinearTerm& term) {
         Cursor& cursor = cursors[static_cast<std::size_t>(term.variable)];
         if (cursor.last_row == row) {
-          entry_coefficients_[cursor.end - 1] += term.coefficient;
+          entries_[cursor.end - 1].coefficient += term.coefficient;
           merged = true;
           return;
         }
-        entry_rows_[cursor.end] = row;
-        entry_coefficients_[cursor.end] = term.coefficient;
+        entries_[cursor.end] = {row, term.coefficient};
         ++cursor.end;
         cursor.last_row = row;
       },
       [&](std::int32_t j) { prefetchForWrite(&cursors[static_cast<std::size_t>(j)]); },
       [&](std::int32_t j) {
-        std::size_t end = cursors[static_cast<std::size_t>(j)].end;
-        prefetchForWrite(entry_rows_.data() + end);
-        prefetchForWrite(entry_coefficients_.data() + end);
+        prefetchForWrite(entries_.get() + cursors[static_cast<std::size_t>(j)].end);
       });
   std::vector<std::size_t> ends;
   if (merged) {
@@ -287,15 +301,16 @@ std::vector<std::size_t> ExportModel::fillColumnEntries() {
 
 void ExportModel::buildColumnEntries() {
   const std::size_t column_count = columns.size();
-  entry_starts_.assign(column_count + 1, 0);
+  resizeFresh(entry_starts_, column_count + 1);
   forEachRowTerm(
       model.rows,
       [&](std::int32_t, const LinearTerm& term) { ++entry_starts_[static_cast<std::size_t>(term.variable) + 1]; },
       [&](std::int32_t j) { prefetchForWrite(&entry_starts_[static_cast<std::size_t>(j) + 1]); },
       [](std::int32_t) {});
   for (std::size_t j = 0; j < column_count; ++j) entry_starts_[j + 1] += entry_starts_[j];
-  entry_rows_.resize(entry_starts_[column_count]);
-  entry_coefficients_.resize(entry_starts_[column_count]);
+  entry_count_ = entry_starts_[column_count];
+  entries_.reset(new ColumnEntry[entry_count_]);
+  prepareFresh(entries_.get(), entry_count_ * sizeof(ColumnEntry));
 
   std::vector<std::size_t> ends = entry_starts_.back() <= UINT32_MAX ? fillColumnEntries<std::uint32_t>()
                                                                        : fillColumnEntries<std::size_t>();
@@ -307,15 +322,12 @@ void ExportModel::buildColumnEntries() {
     std::size_t begin = entry_starts_[j];
     entry_starts_[j] = write;
     for (std::size_t k = begin; k < ends[j]; ++k) {
-      if (entry_coefficients_[k] == 0.0) continue;
-      entry_rows_[write] = entry_rows_[k];
-      entry_coefficients_[write] = entry_coefficients_[k];
-      ++write;
+      if (entries_[k].coefficient == 0.0) continue;
+      entries_[write++] = entries_[k];
     }
   }
   entry_starts_[column_count] = write;
-  entry_rows_.resize(write);
-  entry_coefficients_.resize(write);
+  entry_count_ = write;
 }
 
 }  // namespace velorium

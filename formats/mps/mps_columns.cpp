@@ -1,10 +1,10 @@
 // The COLUMNS section: most of an MPS file, and the part whose speed counts. Its lines run
 // down the columns, so each line looks a row name up at random; the names are kept padded in
-// small fixed slots, fetched a few lines ahead of use.
+// small fixed slots, fetched a few lines ahead of use. The lines are composed in a block of
+// memory that goes to the file whole, without a copy into the output's text.
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <span>
+#include <string>
 #include <vector>
 
 #include "formats/export/name_slots.hpp"
@@ -17,39 +17,74 @@ namespace {
 
 using namespace mps_lines;
 
-// Prints the lines "    <column>  <row>  <value>" of one column's entries. `following_rows`
-// holds the rows of the entries that come after this column's, to be fetched ahead. Lines
-// are composed in `scratch`, a block at a time, and appended to the output in one piece.
-void writeEntryLines(TextOutput& out, std::string_view column_name, const NameSlots& rows, ColumnEntries entries,
-                     std::span<const std::int32_t> following_rows, std::vector<char>& scratch) {
-  constexpr std::size_t kBlock = 4096;
+class LineBlock {
+ public:
+  explicit LineBlock(TextOutput& out) : out_(out), block_(kSize) {}
+
+  // Room for `size` more characters; what is written there counts from end() on.
+  char* room(std::size_t size) {
+    if (block_.size() - used_ < size) {
+      flush();
+      if (block_.size() < size) block_.resize(size);
+    }
+    return block_.data() + used_;
+  }
+  void end(const char* end) { used_ = static_cast<std::size_t>(end - block_.data()); }
+  void append(const std::string& text) { end(copyTo(room(text.size()), text)); }
+  void flush() {
+    out_.write(block_.data(), used_);
+    used_ = 0;
+  }
+
+  static char* copyTo(char* out, const std::string& text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
+
+ private:
+  static constexpr std::size_t kSize = std::size_t{1} << 18;
+  TextOutput& out_;
+  std::vector<char> block_;
+  std::size_t used_ = 0;
+};
+
+// Prints the lines "<prefix><row>  <value>" of one column's entries, `prefix` being
+// "    <column>  ". `following` holds the entries that come after this column's, whose rows
+// are fetched ahead.
+void writeEntryLines(LineBlock& block, const std::string& prefix, const NameSlots& rows, ColumnEntries entries,
+                     ColumnEntries following) {
+  constexpr std::size_t kLinesAtOnce = 1024;
   constexpr std::size_t kAhead = 32;  // how many lines ahead a row name is fetched
-  std::string prefix = "    ";
-  appendPadded(prefix, column_name);
-  prefix += "  ";
-  // The name copy may run 15 characters past the name; a number takes at most 24.
-  const std::size_t line_bound = prefix.size() + rows.longest() + 15 + 2 + kGeneralTextCapacity + 1;
-  scratch.resize(std::max(scratch.size(), std::min(entries.size(), kBlock) * line_bound));
-  for (std::size_t begin = 0; begin < entries.size(); begin += kBlock) {
-    std::size_t end = std::min(entries.size(), begin + kBlock);
-    char* p = scratch.data();
+  // The prefix is copied whole when short: a copy of a fixed size is much cheaper.
+  constexpr std::size_t kShortPrefix = 32;
+  char short_prefix[kShortPrefix];
+  const bool short_one = prefix.size() <= kShortPrefix;
+  if (short_one) std::memcpy(short_prefix, prefix.data(), prefix.size());
+  // The name copy may run 15 characters past the name, a number's kGeneralTextCapacity past it.
+  const std::size_t line_bound = std::max(prefix.size(), kShortPrefix) + rows.longest() + 15 + 2 + kGeneralTextCapacity;
+  for (std::size_t begin = 0; begin < entries.size(); begin += kLinesAtOnce) {
+    const std::size_t end = std::min(entries.size(), begin + kLinesAtOnce);
+    char* p = block.room((end - begin) * line_bound);
     for (std::size_t k = begin; k < end; ++k) {
       // Columns are short, so the lines ahead are mostly those of the next columns.
       std::size_t ahead = k + kAhead;
       if (ahead < entries.size()) {
-        rows.prefetch(static_cast<std::size_t>(entries.rows[ahead]));
-      } else if (ahead - entries.size() < following_rows.size()) {
-        rows.prefetch(static_cast<std::size_t>(following_rows[ahead - entries.size()]));
+        rows.prefetch(static_cast<std::size_t>(entries[ahead].row));
+      } else if (ahead - entries.size() < following.size()) {
+        rows.prefetch(static_cast<std::size_t>(following[ahead - entries.size()].row));
       }
-      std::memcpy(p, prefix.data(), prefix.size());
-      p = rows.copy(p + prefix.size(), static_cast<std::size_t>(entries.rows[k]));
-      *p++ = ' ';
-      *p++ = ' ';
-      p = writeGeneral(p, withoutMinusZero(entries.coefficients[k]), kPrecision);
+      if (short_one) {
+        std::memcpy(p, short_prefix, kShortPrefix);
+      } else {
+        std::memcpy(p, prefix.data(), prefix.size());
+      }
+      p = rows.copy(p + prefix.size(), static_cast<std::size_t>(entries[k].row));
+      p[0] = ' ';
+      p[1] = ' ';
+      p = writeGeneral(p + 2, withoutMinusZero(entries[k].coefficient), kPrecision);
       *p++ = '\n';
     }
-    out.text().append(scratch.data(), p);
-    out.flushIfFull();
+    block.end(p);
   }
 }
 
@@ -57,29 +92,48 @@ void writeEntryLines(TextOutput& out, std::string_view column_name, const NameSl
 
 void writeMpsColumns(TextOutput& out, const ExportModel& copy, bool write_empty_columns) {
   NameSlots row_names(copy.rows, kNameWidth);
-  std::vector<char> scratch;
   out.text() += "COLUMNS\n";
+  LineBlock block(out);
+  std::string objective_field;  // "<objective>  "
+  appendPadded(objective_field, copy.objective.name);
+  objective_field += "  ";
+  std::string prefix;
+  std::string marker_line;
+  const ColumnEntries all = copy.allEntries();
   int marker = 0;
   bool integer_block = false;
   for (std::size_t j = 0; j < copy.columns.size(); ++j) {
     const ExportColumn& column = copy.columns[j];
-    ColumnEntries entries = copy.entries(j);
+    const ColumnEntries entries = copy.entries(j);
     bool empty = entries.empty() && column.objective_coefficient == 0.0;
     if (empty && !write_empty_columns) continue;
     bool integer = column.kind == kExportInteger;
     if (integer != integer_block) {
-      writeMarkerLine(out.text(), marker++, integer);
+      marker_line.clear();
+      writeMarkerLine(marker_line, marker++, integer);
+      block.append(marker_line);
       integer_block = integer;
     }
+    prefix.assign("    ");
+    appendPadded(prefix, column.name);
+    prefix += "  ";
     // A column without coefficients still gets a line, so that the reader declares it.
     if (empty || column.objective_coefficient != 0.0) {
-      writePairLine(out.text(), column.name, copy.objective.name, column.objective_coefficient);
+      char* p = block.room(prefix.size() + objective_field.size() + kGeneralTextCapacity + 1);
+      p = LineBlock::copyTo(LineBlock::copyTo(p, prefix), objective_field);
+      p = writeGeneral(p, withoutMinusZero(column.objective_coefficient), kPrecision);
+      *p++ = '\n';
+      block.end(p);
     }
-    std::span<const std::int32_t> all_rows = copy.allEntryRows();
-    auto following = static_cast<std::size_t>(entries.rows.data() + entries.size() - all_rows.data());
-    writeEntryLines(out, column.name, row_names, entries, all_rows.subspan(following), scratch);
+    auto following = static_cast<std::size_t>(entries.data() + entries.size() - all.data());
+    writeEntryLines(block, prefix, row_names, entries, all.subspan(following));
   }
-  if (integer_block) writeMarkerLine(out.text(), marker, false);
+  if (integer_block) {
+    marker_line.clear();
+    writeMarkerLine(marker_line, marker, false);
+    block.append(marker_line);
+  }
+  block.flush();
 }
 
 }  // namespace velorium

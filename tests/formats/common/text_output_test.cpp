@@ -51,5 +51,28 @@ TEST(ScopedTextOutputCreation, TheScopesPathIsCreatedByItsFunctionAndOthersByThe
   EXPECT_EQ(test::readFileBytes(elsewhere), "through the function");
 }
 
+// Pieces given to write() go straight to the file, after the text collected before them.
+TEST(TextOutput, WrittenPiecesKeepTheirPlaceAmongTheCollectedText) {
+  test::ScratchDir dir;
+  const std::string path = dir.file("pieces.txt");
+  const std::string large(3 << 20, 'x');
+  TextOutput out;
+  ASSERT_TRUE(out.open(path));
+  out.text() += "first ";
+  out.write(large.data(), large.size());
+  out.text() += " then ";
+  out.write("last", 4);
+  out.write("", 0);
+  ASSERT_TRUE(out.finish());
+  EXPECT_EQ(test::readFileBytes(path), "first " + large + " then last");
+  // Without a file, the pieces are collected as text.
+  EXPECT_EQ(collectText([](TextOutput& memory) {
+              memory.text() += "a";
+              memory.write("b", 1);
+              memory.text() += "c";
+            }),
+            "abc");
+}
+
 }  // namespace
 }  // namespace velorium
