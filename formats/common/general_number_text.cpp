@@ -1,5 +1,6 @@
 #include "formats/common/general_number_text.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -69,10 +70,11 @@ char* writeExponent(char* out, int exponent) {
   return out + 4;
 }
 
-}  // namespace
-
-char* writeGeneralExactly(char* out, double value, int precision) {
-  if (precision < 1 || precision > 17) return nullptr;
+// The conversion, for the precision `kFixed` or, when that is 0, for `given_precision`: the
+// precisions the writers use (17 and 15) get code of their own, with the constants folded.
+template <int kFixed>
+char* writeExactly(char* out, double value, int given_precision) {
+  const int precision = kFixed != 0 ? kFixed : given_precision;
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   if (biased == 0 || biased == 0x7FF) return nullptr;  // zero, subnormal, infinity, NaN
@@ -91,32 +93,37 @@ char* writeGeneralExactly(char* out, double value, int precision) {
   // The digits and the rest below them, compared with one half. Values from 2^-11 up, most of
   // a model's, shift by less than 64, and their rest fits one word.
   std::uint64_t digits;
-  int rest_sign;  // -1 below a half, 0 exactly a half, 1 above
-  bool rest_zero;
+  std::uint64_t above_half;  // 1 when the rest is above one half, else 0
+  std::uint64_t at_half;
+  std::uint64_t rest_not_zero;
   if (shift < 64) {
     const auto low_word = static_cast<std::uint64_t>(scaled);
     digits = static_cast<std::uint64_t>(scaled >> shift);
     const std::uint64_t rest = low_word & ((std::uint64_t(1) << shift) - 1);
     const std::uint64_t half = std::uint64_t(1) << (shift - 1);
-    rest_sign = (rest > half) - (rest < half);
-    rest_zero = rest == 0;
+    above_half = rest > half;
+    at_half = rest == half;
+    rest_not_zero = rest != 0;
   } else {
     digits = static_cast<std::uint64_t>(scaled >> shift);
     const u128 rest = scaled & ((u128(1) << shift) - 1);
     const u128 half = u128(1) << (shift - 1);
-    rest_sign = (rest > half) - (rest < half);
-    rest_zero = rest == 0;
+    above_half = rest > half;
+    at_half = rest == half;
+    rest_not_zero = rest != 0;
   }
   // Rounded to nearest, ties to even, as printf rounds the exact value. Both cases are worked
-  // out and one is chosen: which applies follows the data, and a guess would often fail.
+  // out, without branches, and one is chosen: which applies follows the data, and a branch
+  // would often be mispredicted.
   const bool longer = digits >= kPowersOfTen[precision];
   const std::uint64_t last = digits % 10;
   const std::uint64_t shorter = digits / 10;
-  const bool up_longer = last > 5 || (last == 5 && (!rest_zero || (shorter & 1) != 0));
-  const bool up_exact = rest_sign > 0 || (rest_sign == 0 && (digits & 1) != 0);
+  const std::uint64_t up_longer =
+      static_cast<std::uint64_t>(last > 5) | (static_cast<std::uint64_t>(last == 5) & (rest_not_zero | (shorter & 1)));
+  const std::uint64_t up_exact = above_half | (at_half & digits & 1);
   digits = longer ? shorter : digits;
   exponent += longer ? 1 : 0;
-  digits += (longer ? up_longer : up_exact) ? 1 : 0;
+  digits += longer ? up_longer : up_exact;
   if (digits == kPowersOfTen[precision]) {
     digits = kPowersOfTen[precision - 1];
     ++exponent;
@@ -143,24 +150,44 @@ char* writeGeneralExactly(char* out, double value, int precision) {
     store16(out + 2, precision > 1 ? sixteen >> (8 * (17 - precision)) : 0);
     return writeExponent(out + (used > 1 ? used + 1 : 1), exponent);
   }
-  char* start = out;
-  if (exponent < 0) {
-    std::memcpy(out, "0.000", 5);
-    start = out + 1 - exponent;  // behind "0." and -exponent - 1 zeros
-  }
-  // The digits from the first; the zeros up to the point stay.
+  // Fixed notation, worked out without branches (the data decide them): "0.000" first, kept
+  // before the digits for a negative exponent, covered by them otherwise.
+  const bool fraction_only = exponent < 0;
+  std::memcpy(out, "0.000", 5);
+  char* start = fraction_only ? out + 1 - exponent : out;  // behind "0." and -exponent - 1 zeros
+  // Digit j of the value's own is byte j + offset of the 128-bit word (the first digit of 17
+  // stands apart).
+  constexpr int kOffsetOf17 = -1;
+  const int offset = precision == 17 ? kOffsetOf17 : 16 - precision;
   if (precision == 17) {
     *start = top;
     store16(start + 1, sixteen);
   } else {
-    store16(start, sixteen >> (8 * (16 - precision)));
+    store16(start, sixteen >> (8 * offset));
   }
-  if (exponent < 0) return start + used;
+  // The point and the digits behind it: for a fraction only, the point stands already and the
+  // copy repeats one made above.
   const int whole = exponent + 1;  // below 17: the value is below 2^53
-  if (used <= whole) return out + whole;
-  out[whole] = '.';
-  store16(out + whole + 1, sixteen >> (8 * (16 - precision + whole)));
-  return out + used + 1;
+  const int behind = fraction_only ? (precision == 17 ? 1 : 0) : whole;
+  char* behind_at = fraction_only ? start + behind : out + whole + 1;
+  out[fraction_only ? 1 : whole] = '.';
+  // (With nothing behind the point, as for one digit, the copy only needs a shift in range.)
+  store16(behind_at, sixteen >> (8 * std::min(offset + behind, 15)));
+  // The zeros of the whole part up to the point stay; a point with nothing behind it goes.
+  return fraction_only ? start + used : out + (used <= whole ? whole : used + 1);
+}
+
+}  // namespace
+
+char* writeGeneralExactly(char* out, double value, int precision) {
+  switch (precision) {
+    case 17:
+      return writeExactly<17>(out, value, precision);
+    case 15:
+      return writeExactly<15>(out, value, precision);
+    default:
+      return precision >= 1 && precision <= 17 ? writeExactly<0>(out, value, precision) : nullptr;
+  }
 }
 
 }  // namespace velorium
