@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "formats/common/number_text.hpp"
 
@@ -26,17 +27,26 @@ void appendSignedLpNumber(std::string& text, double value) {
   appendSignedGeneral(text, withoutMinusZero(value), lpPrecisionOf(value));
 }
 
-void LpItemWriter::writeLpText(std::string_view item) {
-  const auto length = static_cast<long long>(item.size());
-  if (column_ + length >= kLineLimit) writeLpLineBreak();
-  out_->text() += item;
-  column_ = static_cast<int>(std::min<long long>(column_ + length, kLineLimit));
+void LpItemWriter::flushLpItems() {
+  if (used_ != 0) out_->write(pending_.data(), used_);
+  used_ = 0;
+}
+
+void LpItemWriter::writeLongLpText(std::string_view item) {
+  flushLpItems();
+  if (item.size() <= kPendingSize) {
+    copyLpItem(pending_.data(), item);
+    used_ = item.size();
+  } else {
+    out_->write(item.data(), item.size());
+  }
 }
 
 void LpItemWriter::writeLpNumber(double value) {
-  number_.assign(1, ' ');
-  appendLpNumber(number_, value);
-  writeLpText(number_);
+  char text[1 + kGeneralTextCapacity];
+  text[0] = ' ';
+  const char* end = writeGeneral(text + 1, withoutMinusZero(value), lpPrecisionOf(value));
+  writeLpText({text, static_cast<std::size_t>(end - text)});
 }
 
 void LpItemWriter::writeLpSignedNumber(double value) {
@@ -46,9 +56,9 @@ void LpItemWriter::writeLpSignedNumber(double value) {
 }
 
 void LpItemWriter::writeLpLineBreak() {
-  out_->text() += '\n';
+  if (used_ + 1 > kPendingSize) flushLpItems();
+  pending_[used_++] = '\n';
   column_ = 0;
-  out_->flushIfFull();
 }
 
 void LpItemWriter::writeLpCoefficient(double coefficient, int term_number) {

@@ -2,12 +2,35 @@
 // line limit starts a new line first, so no name or number is ever split.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/common/text_output.hpp"
 
 namespace velorium {
+
+// Copies `item`: a short one in two overlapping pieces of a fixed size, which costs less than
+// a copy of any size.
+inline void copyLpItem(char* out, std::string_view item) {
+  const char* from = item.data();
+  const std::size_t size = item.size();
+  if (size >= 8 && size <= 16) {
+    std::memcpy(out, from, 8);
+    std::memcpy(out + size - 8, from + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(out, from, 4);
+    std::memcpy(out + size - 4, from + size - 4, 4);
+  } else if (size > 0 && size < 4) {
+    out[0] = from[0];
+    out[size / 2] = from[size / 2];
+    out[size - 1] = from[size - 1];
+  } else if (size > 16) {
+    std::memcpy(out, from, size);
+  }
+}
 
 class LpItemWriter {
  public:
@@ -19,10 +42,27 @@ class LpItemWriter {
   void startLpItems(TextOutput& out) {
     out_ = &out;
     column_ = 0;
+    used_ = 0;
+    pending_.resize(kPendingSize);
   }
-  void finishLpItems() { out_ = nullptr; }
+  // Hands the rest of the text to `out`; every writing ends with it.
+  void finishLpItems() {
+    flushLpItems();
+    pending_ = {};
+    out_ = nullptr;
+  }
 
-  void writeLpText(std::string_view item);
+  void writeLpText(std::string_view item) {
+    const auto length = static_cast<long long>(item.size());
+    if (column_ + length >= kLineLimit) writeLpLineBreak();
+    if (used_ + item.size() <= kPendingSize) {
+      copyLpItem(pending_.data() + used_, item);
+      used_ += item.size();
+    } else {
+      writeLongLpText(item);
+    }
+    column_ = static_cast<int>(std::min<long long>(column_ + length, kLineLimit));
+  }
   void writeLpNumber(double value);        // the item " " and appendLpNumber's text
   void writeLpSignedNumber(double value);  // the same with the sign always shown
   void writeLpLineBreak();
@@ -33,7 +73,17 @@ class LpItemWriter {
   TextOutput* out_ = nullptr;
 
  private:
+  // The items are gathered in a block of memory that goes to the output whole (straight to
+  // the file, see TextOutput::write): most items are a few characters, and appending each to
+  // the output's text cost more than composing it.
+  static constexpr std::size_t kPendingSize = std::size_t{1} << 16;
+  void flushLpItems();
+  // An item that does not fit behind the gathered text.
+  void writeLongLpText(std::string_view item);
+
   int column_ = 0;  // characters on the current line, as the line-limit rule counts them
+  std::vector<char> pending_;
+  std::size_t used_ = 0;
   std::string number_;  // a number item being composed
 };
 

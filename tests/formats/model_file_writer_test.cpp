@@ -39,6 +39,32 @@ TestModel modelWithRenamings(int columns) {
   return m;
 }
 
+// The file's text is gathered in blocks that go to the file apart from the output's text: a
+// model larger than the blocks, with names larger than them, still gives the same text.
+TEST(ModelFileWriter, TheFileHoldsTheTextWhateverTheSizeOfItsPieces) {
+  TestModel m;
+  std::vector<LinearTerm> terms;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = i % 1000 == 7 ? std::string(70000, static_cast<char>('a' + i / 1000)) : "x" + std::to_string(i);
+    const int x = m.addVariable(std::string_view(name), 0, i % 3 == 0 ? 1 : test::kInf);
+    terms.push_back({x, 1.0 + i / 7.0});
+  }
+  for (int r = 0; r < 4; ++r) {
+    const int row = m.addRow(std::string_view("r" + std::to_string(r)), -test::kInf, r, {});
+    for (const LinearTerm& term : terms) m.model.rows[static_cast<std::size_t>(row)].expression.linear_terms.push_back(term);
+  }
+  for (const WriterCase& w : kWriters) {
+    SCOPED_TRACE(w.file);
+    test::ScratchDir dir;
+    test::LogCapture log;
+    const std::string path = dir.file(w.file);
+    ASSERT_EQ(w.make()->writeModelToFile(log.options(), path, m.model), kVeloriumStatusOk);
+    const std::string text = w.make()->writeModelToText(m.model);
+    EXPECT_GT(text.size(), 1000000u);
+    EXPECT_TRUE(test::readFileBytes(path) == text);
+  }
+}
+
 TEST(ModelFileWriter, WritesTheTextThenReportsRenamings) {
   for (const WriterCase& w : kWriters) {
     SCOPED_TRACE(w.file);
