@@ -279,17 +279,20 @@ std::vector<std::size_t> ExportModel::fillColumnEntries() {
       [&](std::int32_t row, const LinearTerm& term) {
         Cursor& cursor = cursors[static_cast<std::size_t>(term.variable)];
         if (cursor.last_row == row) {
-          entries_[cursor.end - 1].coefficient += term.coefficient;
+          entry_coefficients_[cursor.end - 1] += term.coefficient;
           merged = true;
           return;
         }
-        entries_[cursor.end] = {row, term.coefficient};
+        entry_rows_[cursor.end] = row;
+        entry_coefficients_[cursor.end] = term.coefficient;
         ++cursor.end;
         cursor.last_row = row;
       },
       [&](std::int32_t j) { prefetchForWrite(&cursors[static_cast<std::size_t>(j)]); },
       [&](std::int32_t j) {
-        prefetchForWrite(entries_.get() + cursors[static_cast<std::size_t>(j)].end);
+        std::size_t end = cursors[static_cast<std::size_t>(j)].end;
+        prefetchForWrite(entry_rows_.data() + end);
+        prefetchForWrite(entry_coefficients_.data() + end);
       });
   std::vector<std::size_t> ends;
   if (merged) {
@@ -308,9 +311,8 @@ void ExportModel::buildColumnEntries() {
       [&](std::int32_t j) { prefetchForWrite(&entry_starts_[static_cast<std::size_t>(j) + 1]); },
       [](std::int32_t) {});
   for (std::size_t j = 0; j < column_count; ++j) entry_starts_[j + 1] += entry_starts_[j];
-  entry_count_ = entry_starts_[column_count];
-  entries_.reset(new ColumnEntry[entry_count_]);
-  prepareFresh(entries_.get(), entry_count_ * sizeof(ColumnEntry));
+  resizeFresh(entry_rows_, entry_starts_[column_count]);
+  resizeFresh(entry_coefficients_, entry_starts_[column_count]);
 
   std::vector<std::size_t> ends = entry_starts_.back() <= UINT32_MAX ? fillColumnEntries<std::uint32_t>()
                                                                        : fillColumnEntries<std::size_t>();
@@ -322,12 +324,15 @@ void ExportModel::buildColumnEntries() {
     std::size_t begin = entry_starts_[j];
     entry_starts_[j] = write;
     for (std::size_t k = begin; k < ends[j]; ++k) {
-      if (entries_[k].coefficient == 0.0) continue;
-      entries_[write++] = entries_[k];
+      if (entry_coefficients_[k] == 0.0) continue;
+      entry_rows_[write] = entry_rows_[k];
+      entry_coefficients_[write] = entry_coefficients_[k];
+      ++write;
     }
   }
   entry_starts_[column_count] = write;
-  entry_count_ = write;
+  entry_rows_.resize(write);
+  entry_coefficients_.resize(write);
 }
 
 }  // namespace velorium

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -60,15 +59,13 @@ struct RowSides {
 };
 RowSides classifyRow(double lower, double upper);
 
-// One nonzero coefficient of a column, packed: the column-wise copy is filled in random
-// order, and one entry in one place costs one cache line where two arrays would cost two.
-struct [[gnu::packed]] ColumnEntry {
-  std::int32_t row;
-  double coefficient;
-};
-
 // A column's nonzero coefficients in the rows, by rising row index.
-using ColumnEntries = std::span<const ColumnEntry>;
+struct ColumnEntries {
+  std::span<const std::int32_t> rows;
+  std::span<const double> coefficients;
+  std::size_t size() const { return rows.size(); }
+  bool empty() const { return rows.empty(); }
+};
 
 // What to build: the LP writer prints rows from the model itself and needs no column-wise copy.
 enum class ExportContent { names_only, with_column_entries };
@@ -87,11 +84,12 @@ class ExportModel {
   // Requires ExportContent::with_column_entries.
   ColumnEntries entries(std::size_t column) const {
     std::size_t begin = entry_starts_[column];
-    return {entries_.get() + begin, entry_starts_[column + 1] - begin};
+    std::size_t count = entry_starts_[column + 1] - begin;
+    return {{entry_rows_.data() + begin, count}, {entry_coefficients_.data() + begin, count}};
   }
   bool hasColumnEntries() const { return !entry_starts_.empty(); }
-  // All columns' entries, column after column: entries(j) is a part.
-  ColumnEntries allEntries() const { return {entries_.get(), entry_count_}; }
+  // The row indices of all columns' entries, column after column: entries(j).rows is a part.
+  std::span<const std::int32_t> allEntryRows() const { return entry_rows_; }
 
  // Storage of every name text above.
   NameArena texts;
@@ -103,11 +101,10 @@ class ExportModel {
   template <typename Offset>
   std::vector<std::size_t> fillColumnEntries();
 
-  // The column-wise copy of the rows' linear parts (compressed by column); the entries are
-  // left unset until filled, as every one is written.
+  // The column-wise copy of the rows' linear parts (compressed by column).
   std::vector<std::size_t> entry_starts_;
-  std::unique_ptr<ColumnEntry[]> entries_;
-  std::size_t entry_count_ = 0;
+  std::vector<std::int32_t> entry_rows_;
+  std::vector<double> entry_coefficients_;
 };
 
 // Throws velorium_exception (catalogue message 110) when the model refers to a variable it

@@ -4,6 +4,7 @@
 // memory that goes to the file whole, without a copy into the output's text.
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,10 @@ class LineBlock {
 };
 
 // Prints the lines "<prefix><row>  <value>" of one column's entries, `prefix` being
-// "    <column>  ". `following` holds the entries that come after this column's, whose rows
-// are fetched ahead.
+// "    <column>  ". `following_rows` holds the rows of the entries that come after this
+// column's, to be fetched ahead.
 void writeEntryLines(LineBlock& block, const std::string& prefix, const NameSlots& rows, ColumnEntries entries,
-                     ColumnEntries following) {
+                     std::span<const std::int32_t> following_rows) {
   constexpr std::size_t kLinesAtOnce = 1024;
   constexpr std::size_t kAhead = 32;  // how many lines ahead a row name is fetched
   // The prefix is copied whole when short: a copy of a fixed size is much cheaper.
@@ -69,19 +70,19 @@ void writeEntryLines(LineBlock& block, const std::string& prefix, const NameSlot
       // Columns are short, so the lines ahead are mostly those of the next columns.
       std::size_t ahead = k + kAhead;
       if (ahead < entries.size()) {
-        rows.prefetch(static_cast<std::size_t>(entries[ahead].row));
-      } else if (ahead - entries.size() < following.size()) {
-        rows.prefetch(static_cast<std::size_t>(following[ahead - entries.size()].row));
+        rows.prefetch(static_cast<std::size_t>(entries.rows[ahead]));
+      } else if (ahead - entries.size() < following_rows.size()) {
+        rows.prefetch(static_cast<std::size_t>(following_rows[ahead - entries.size()]));
       }
       if (short_one) {
         std::memcpy(p, short_prefix, kShortPrefix);
       } else {
         std::memcpy(p, prefix.data(), prefix.size());
       }
-      p = rows.copy(p + prefix.size(), static_cast<std::size_t>(entries[k].row));
+      p = rows.copy(p + prefix.size(), static_cast<std::size_t>(entries.rows[k]));
       p[0] = ' ';
       p[1] = ' ';
-      p = writeGeneral(p + 2, withoutMinusZero(entries[k].coefficient), kPrecision);
+      p = writeGeneral(p + 2, withoutMinusZero(entries.coefficients[k]), kPrecision);
       *p++ = '\n';
     }
     block.end(p);
@@ -99,7 +100,7 @@ void writeMpsColumns(TextOutput& out, const ExportModel& copy, bool write_empty_
   objective_field += "  ";
   std::string prefix;
   std::string marker_line;
-  const ColumnEntries all = copy.allEntries();
+  const std::span<const std::int32_t> all_rows = copy.allEntryRows();
   int marker = 0;
   bool integer_block = false;
   for (std::size_t j = 0; j < copy.columns.size(); ++j) {
@@ -125,8 +126,8 @@ void writeMpsColumns(TextOutput& out, const ExportModel& copy, bool write_empty_
       *p++ = '\n';
       block.end(p);
     }
-    auto following = static_cast<std::size_t>(entries.data() + entries.size() - all.data());
-    writeEntryLines(block, prefix, row_names, entries, all.subspan(following));
+    auto following = static_cast<std::size_t>(entries.rows.data() + entries.size() - all_rows.data());
+    writeEntryLines(block, prefix, row_names, entries, all_rows.subspan(following));
   }
   if (integer_block) {
     marker_line.clear();

@@ -163,7 +163,8 @@ struct Entry {
 
 std::vector<Entry> entriesOf(const ExportModel& copy, std::size_t column) {
   std::vector<Entry> entries;
-  for (const ColumnEntry& entry : copy.entries(column)) entries.push_back({entry.row, entry.coefficient});
+  ColumnEntries e = copy.entries(column);
+  for (std::size_t k = 0; k < e.size(); ++k) entries.push_back({e.rows[k], e.coefficients[k]});
   return entries;
 }
 
