@@ -33,6 +33,7 @@ struct ColumnsThreading {
   std::size_t piece_bytes = 0;      // text given to one thread at a time
   std::uint64_t minimum_bytes = 0;  // bytes left in the file for threads to be worth starting
   bool forced = false;              // use the fields as given, even on one processor
+  bool idle_workers = false;        // the workers take no piece, as on a machine too busy to run them
 };
 void setColumnsThreading(const ColumnsThreading& threading);
 ColumnsThreading columnsThreading();
@@ -159,8 +160,11 @@ class MpsReader {
     bool integer_block = false;
   };
   // Reads the section's lines with parsing threads from the current line on, as far as they
-  // are sure of them; false when the reading failed. The lines left go to the caller.
-  bool readColumnsInParallel(ColumnLineState& state);
+  // are sure of them; false when the reading failed. The lines left go to the caller. When
+  // the threads are to be judged against this thread's own rate first, sets `lines_until`
+  // to the offset up to which the caller reads line by line before it calls again.
+  bool readColumnsInParallel(ColumnLineState& state, std::uint64_t& lines_until);
+  double columns_line_rate_ = 0.0;  // bytes a second of the section's lines read by this thread alone
   // 0: the piece was applied whole; -1: the reading failed; n > 0: the piece's n-th line is
   // left for the caller (the lines before it were applied).
   std::int64_t applyColumnsPiece(const mps_detail::ColumnsPiece& piece, ColumnLineState& state, std::size_t first_line);

@@ -12,6 +12,8 @@
 // is compared with the stored text only when the step completes, the text asked for when
 // the slot was read.
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 
@@ -32,8 +34,19 @@ MpsSection MpsReader::readColumns() {
   bool& column_marked = state.column_marked;
   bool& integer_block = state.integer_block;
   resolved_column_ = -1;
-  if (!readColumnsInParallel(state)) return MpsSection::EndOfReading;
+  columns_line_rate_ = 0.0;
+  std::uint64_t lines_until = 0;  // where the lines read to measure this thread's rate end
+  if (!readColumnsInParallel(state, lines_until)) return MpsSection::EndOfReading;
+  const std::uint64_t lines_from = input_->offset();
+  const auto lines_since = std::chrono::steady_clock::now();
   for (;;) {
+    if (lines_until != 0 && input_->offset() >= lines_until) {
+      if (!flushPendingSteps()) return MpsSection::EndOfReading;
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - lines_since).count();
+      columns_line_rate_ = static_cast<double>(input_->offset() - lines_from) / std::max(seconds, 1e-6);
+      lines_until = 0;
+      if (!readColumnsInParallel(state, lines_until)) return MpsSection::EndOfReading;
+    }
     if (!readLine()) return flushPendingSteps() ? endOfFile() : MpsSection::EndOfReading;
     MpsSection section = keywordOfLine();
     if (section != MpsSection::None) return flushPendingSteps() ? section : MpsSection::EndOfReading;
