@@ -19,9 +19,14 @@
 
 #include "core/log/logger.hpp"
 #include "core/names/names_holder.hpp"
+#include "formats/common/fresh_memory.hpp"
 #include "formats/mps/mps_reader.hpp"
 
 namespace velorium {
+
+namespace {
+constexpr std::size_t kObjectiveTermsPopulated = 4096;
+}  // namespace
 
 MpsSection MpsReader::readColumns() {
   columns_section_stamp_ = ++columns_sections_;
@@ -206,7 +211,9 @@ int MpsReader::admitPair(std::int32_t row, double value, std::string_view row_na
     return -1;
   }
   if (row == -2) {
-    model.objective.linear_terms.push_back(LinearTerm{column, value});
+    LinearTerms& objective = model.objective.linear_terms;
+    if (objective.size() % kObjectiveTermsPopulated == 0) populateAhead(objective, kObjectiveTermsPopulated);
+    objective.push_back(LinearTerm{column, value});
     return 0;
   }
   return 1;
