@@ -150,6 +150,7 @@ class MpsReader {
   bool applySense(std::string_view field);
   MpsSection readRows();
   MpsSection readRowLines(std::vector<std::int32_t>& name_ids);
+  std::size_t rowLinesAhead();
   bool completeOldestRow(std::vector<std::int32_t>& name_ids);
   bool flushPendingRows(std::vector<std::int32_t>& name_ids);
   MpsSection readColumns();
