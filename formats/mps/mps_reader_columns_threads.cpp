@@ -464,11 +464,13 @@ constexpr std::size_t kLongestBatch = std::size_t{1} << 26;  // a longer line is
 constexpr std::size_t kNamesAhead = 16;      // steps between asking for a column name's pool slot and using it
 constexpr std::uint64_t kBytesPerWorker = std::uint64_t{1} << 20;  // fewer bytes left give a worker too little to do
 // The threads are judged over windows of this many pieces: when the reading thread parsed
-// more than three quarters of them itself, or when the threads read slower than the lines
-// before them were read in this many windows in a row, the workers get too little processor
-// time to pay for handing pieces out, and the section goes on line by line.
+// more than three quarters of them itself, or when the threads read at less than kSlowerShare
+// of the rate the lines before them were read at in kSlowerWindows windows in a row, the
+// workers get too little processor time to pay for handing pieces out, and the section goes
+// on line by line. (A window's rate varies by a fifth or so on a quiet machine.)
 constexpr std::size_t kJudgedPieces = 32;
-constexpr std::size_t kSlowerWindows = 2;
+constexpr std::size_t kSlowerWindows = 3;
+constexpr double kSlowerShare = 0.8;
 constexpr std::uint64_t kCalibrationBytes = std::uint64_t{1} << 19;  // read line by line first
 
 // Whole lines of the section's text, behind which LineReader::kReadableAfterLine bytes may be read.
@@ -789,7 +791,7 @@ bool MpsReader::readColumnsInParallel(ColumnLineState& state, std::uint64_t& lin
       if (judged_pieces >= kJudgedPieces) {
         const auto now = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(now - judged_since).count();
-        const bool slower = columns_line_rate_ > 0.0 && static_cast<double>(judged_bytes) < columns_line_rate_ * seconds;
+        const bool slower = columns_line_rate_ > 0.0 && static_cast<double>(judged_bytes) < kSlowerShare * columns_line_rate_ * seconds;
         slower_windows = slower ? slower_windows + 1 : 0;
         starved = judged_here * 4 > judged_pieces * 3 || slower_windows == kSlowerWindows;
         judged_pieces = judged_here = 0;
