@@ -471,7 +471,7 @@ constexpr std::uint64_t kBytesPerWorker = std::uint64_t{1} << 20;  // fewer byte
 constexpr std::size_t kJudgedPieces = 32;
 constexpr std::size_t kSlowerWindows = 3;
 constexpr double kSlowerShare = 0.8;
-constexpr std::uint64_t kCalibrationBytes = std::uint64_t{1} << 19;  // read line by line first
+constexpr std::uint64_t kCalibrationBytes = std::uint64_t{1} << 18;  // read line by line first
 
 // Whole lines of the section's text, behind which LineReader::kReadableAfterLine bytes may be read.
 struct Batch {
