@@ -468,7 +468,7 @@ constexpr std::uint64_t kBytesPerWorker = std::uint64_t{1} << 20;  // fewer byte
 // of the rate the lines before them were read at in kSlowerWindows windows in a row, the
 // workers get too little processor time to pay for handing pieces out, and the section goes
 // on line by line. (A window's rate varies by a fifth or so on a quiet machine.)
-constexpr std::size_t kJudgedPieces = 32;
+constexpr std::size_t kJudgedPieces = 16;
 constexpr std::size_t kSlowerWindows = 3;
 constexpr double kSlowerShare = 0.8;
 constexpr std::uint64_t kCalibrationBytes = std::uint64_t{1} << 18;  // read line by line first
