@@ -34,6 +34,7 @@ struct ColumnsThreading {
   std::uint64_t minimum_bytes = 0;  // bytes left in the file for threads to be worth starting
   bool forced = false;              // use the fields as given, even on one processor
   bool idle_workers = false;        // the workers take no piece, as on a machine too busy to run them
+  bool queued_steps = false;        // a line's steps queued even with few rows, as with many
 };
 void setColumnsThreading(const ColumnsThreading& threading);
 ColumnsThreading columnsThreading();
@@ -232,6 +233,7 @@ class MpsReader {
   std::size_t pending_first_ = 0;
   std::size_t pending_count_ = 0;
   std::int32_t resolved_column_ = -1;  // the column of the last step completed
+  bool direct_pairs_ = false;          // few rows: the lines' steps are completed at once, not queued
   MpsRowSet resolved_column_rows_;     // the rows (and -2, the objective) it has entries in
 };
 

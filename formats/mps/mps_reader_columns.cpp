@@ -26,6 +26,9 @@ namespace velorium {
 
 namespace {
 constexpr std::size_t kObjectiveTermsPopulated = 4096;
+// Up to this many rows the row index stays in the nearest caches: a pair's row is looked up
+// and the pair applied at once, without the queue of steps.
+constexpr std::size_t kDirectRows = 1024;
 }  // namespace
 
 MpsSection MpsReader::readColumns() {
@@ -39,6 +42,8 @@ MpsSection MpsReader::readColumns() {
   bool& column_marked = state.column_marked;
   bool& integer_block = state.integer_block;
   resolved_column_ = -1;
+  direct_pairs_ = rows_by_name_.size() <= kDirectRows && !mps_detail::columnsThreading().queued_steps;
+  resolved_column_rows_.useSlotPerRow(direct_pairs_ ? model.rows.size() : 0);
   columns_line_rate_ = 0.0;
   std::uint64_t lines_until = 0;  // where the lines read to measure this thread's rate end
   if (!readColumnsInParallel(state, lines_until)) return MpsSection::EndOfReading;
@@ -74,22 +79,30 @@ MpsSection MpsReader::readColumns() {
       // A column is declared by its first line, even when all its values are 0.
       std::string_view name = line_.field(0);
       const VeloriumNamesHolder::HashedName hashed = VeloriumNamesHolder::hash_name(name);
-      names_pool().prefetch_name(hashed);
-      PendingStep* step = nullptr;
-      if (!queueStep(step)) return MpsSection::EndOfReading;
-      step->kind = PendingStep::Kind::StartColumn;
-      step->name.assign(name);
-      step->name_hash = hashed.spread_hash;
-      step->integer = integer_block;
+      if (direct_pairs_) {
+        if (!startColumn(name, hashed.spread_hash, integer_block, line_number_)) return MpsSection::EndOfReading;
+      } else {
+        names_pool().prefetch_name(hashed);
+        PendingStep* step = nullptr;
+        if (!queueStep(step)) return MpsSection::EndOfReading;
+        step->kind = PendingStep::Kind::StartColumn;
+        step->name.assign(name);
+        step->name_hash = hashed.spread_hash;
+        step->integer = integer_block;
+      }
       current_column_name_.assign(name);
       column_open = true;
       column_marked = integer_block;
     }
     // Inside a marker block every line makes its column integer with bounds [0, 1].
     if (integer_block && !column_marked) {
-      PendingStep* step = nullptr;
-      if (!queueStep(step)) return MpsSection::EndOfReading;
-      step->kind = PendingStep::Kind::MarkInteger;
+      if (direct_pairs_) {
+        markColumnInteger();
+      } else {
+        PendingStep* step = nullptr;
+        if (!queueStep(step)) return MpsSection::EndOfReading;
+        step->kind = PendingStep::Kind::MarkInteger;
+      }
       column_marked = true;
     }
     for (std::size_t pair = first_pair; pair + 1 < count; pair += 2) {
@@ -110,6 +123,12 @@ bool MpsReader::addColumnEntry(std::string_view row_name, std::string_view value
   }
   if (value == 0.0) return true;  // dropped before its row is even looked up
   const NameIndex::Key key = NameIndex::keyOfReadable(row_name);
+  if (direct_pairs_) {
+    std::size_t slot = 0;
+    std::int32_t row = rows_by_name_.findByHead(row_name, key, slot);
+    if (row == NameIndex::kCompareRest) row = rows_by_name_.findFrom(row_name, key, slot);
+    return applyPair(row, value, row_name, line_number_);
+  }
   rows_by_name_.prefetch(key);
   PendingStep* step = nullptr;
   if (!queueStep(step)) return false;
