@@ -127,6 +127,12 @@ bool MpsReader::addColumnEntry(std::string_view row_name, std::string_view value
     std::size_t slot = 0;
     std::int32_t row = rows_by_name_.findByHead(row_name, key, slot);
     if (row == NameIndex::kCompareRest) row = rows_by_name_.findFrom(row_name, key, slot);
+    // Most pairs: a row's first entry in the column, kept for the row (admitPair's checks).
+    if (row >= 0 && resolved_column_rows_.insert(row)) [[likely]] {
+      row_entries_.push(row, resolved_column_, value);
+      return true;
+    }
+    // The objective's, an unknown row's, a repeated row's (found again by admitPair).
     return applyPair(row, value, row_name, line_number_);
   }
   rows_by_name_.prefetch(key);
