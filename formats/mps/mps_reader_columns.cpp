@@ -78,10 +78,14 @@ MpsSection MpsReader::readColumns() {
     } else if (!column_open || !current_column_name_.equals(line_.field(0))) {
       // A column is declared by its first line, even when all its values are 0.
       std::string_view name = line_.field(0);
-      const VeloriumNamesHolder::HashedName hashed = VeloriumNamesHolder::hash_name(name);
       if (direct_pairs_) {
-        if (!startColumn(name, hashed.spread_hash, integer_block, line_number_)) return MpsSection::EndOfReading;
+        // No queue to overlap the pool's memory waits: the slot of the name that would follow
+        // in a numbered run (x7 -> x8), the next column of most files, is asked for now.
+        const VeloriumNamesHolder::HashedNameAndNext hashed = VeloriumNamesHolder::hash_name_and_next(name);
+        if (hashed.has_next) names_pool().prefetch_hash(hashed.next_spread_hash);
+        if (!startColumn(name, hashed.name.spread_hash, integer_block, line_number_)) return MpsSection::EndOfReading;
       } else {
+        const VeloriumNamesHolder::HashedName hashed = VeloriumNamesHolder::hash_name(name);
         names_pool().prefetch_name(hashed);
         PendingStep* step = nullptr;
         if (!queueStep(step)) return MpsSection::EndOfReading;
