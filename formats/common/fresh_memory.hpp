@@ -13,4 +13,13 @@ namespace velorium {
 // pages come as they are written.
 void populateForWrite(void* memory, std::size_t bytes) noexcept;
 
+// For a table that grows by push_back into room reserved ahead: the pages of its next `count`
+// elements (as far as the room goes), asked for at once before they are written.
+template <typename Vector>
+void populateAhead(Vector& table, std::size_t count) noexcept {
+  const std::size_t room = table.capacity() - table.size();
+  const std::size_t ahead = count < room ? count : room;
+  if (ahead > 0) populateForWrite(table.data() + table.size(), ahead * sizeof(*table.data()));
+}
+
 }  // namespace velorium

@@ -14,7 +14,6 @@ namespace velorium {
 
 namespace {
 
-constexpr std::size_t kInitialSlots = 64;
 
 }  // namespace
 
@@ -59,8 +58,13 @@ void NameIndex::place(const Slot& slot, std::uint64_t hash) {
   table[i] = slot;
 }
 
-void NameIndex::grow() {
-  const std::size_t new_count = slot_count_ == 0 ? kInitialSlots : slot_count_ * 2;
+void NameIndex::reserve(std::size_t names) {
+  std::size_t new_count = slot_count_ == 0 ? kInitialSlots : slot_count_;
+  while ((names + 1) * 2 > new_count) new_count *= 2;
+  if (new_count > slot_count_) resize(new_count);
+}
+
+void NameIndex::resize(std::size_t new_count) {
   MappedMemory old = std::exchange(memory_, MappedMemory(new_count * sizeof(Slot)));
   const std::size_t old_count = std::exchange(slot_count_, new_count);
   const Slot* old_slots = static_cast<const Slot*>(old.data());

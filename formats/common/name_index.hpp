@@ -69,8 +69,12 @@ class NameIndex {
   // index already: then changes nothing and gives false. `key` is the name's key.
   bool insertNew(std::string_view stored_name, std::int32_t value, const Key& key);
   std::size_t size() const { return count_; }
+  // Room for `names` names in all, so that a table that would double its way there (each
+  // time rehashed into fresh memory) is made once at its size.
+  void reserve(std::size_t names);
 
  private:
+  static constexpr std::size_t kInitialSlots = 64;
   static constexpr std::size_t kHeadBytes = 16;
   static constexpr std::size_t kSlotsPerLine = 2;
 
@@ -135,7 +139,8 @@ class NameIndex {
     }
   }
   void place(const Slot& slot, std::uint64_t hash);
-  void grow();
+  void grow() { resize(slot_count_ == 0 ? kInitialSlots : slot_count_ * 2); }
+  void resize(std::size_t new_count);
 
   Slot* slots() const { return static_cast<Slot*>(memory_.data()); }
 

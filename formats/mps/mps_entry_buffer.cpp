@@ -15,12 +15,15 @@ void MpsEntryBuffer::expectRows(std::size_t rows) {
   unsigned shift = kMinimumBlockShift;
   while (shift < kMaximumBlockShift && (rows >> shift) > kTargetBlocks) ++shift;
   block_shift_ = shift;
+  counted_first_block_ = rows <= (std::size_t{1} << shift);
+  first_block_counts_.assign(counted_first_block_ ? std::size_t{1} << shift : 0, 0);
 }
 
 void MpsEntryBuffer::clear() {
   for (Block& block : blocks_) releaseBlock(block);
   blocks_ = std::vector<Block>();
   count_ = 0;
+  first_block_counts_.assign(first_block_counts_.size(), 0);
 }
 
 void MpsEntryBuffer::addChunk(Block& block) {

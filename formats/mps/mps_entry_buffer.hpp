@@ -35,6 +35,7 @@ class MpsEntryBuffer {
     const auto row_in_block = static_cast<std::uint32_t>(static_cast<std::size_t>(row) & ((std::size_t{1} << block_shift_) - 1));
     Entry* const at = block.chunks.back() + block.used++;
     *at = Entry{value, column, row_in_block};
+    if (block_index == 0 && counted_first_block_) ++first_block_counts_[row_in_block];
     // The blocks are written in many streams at once, too many for the processor to see them
     // coming: ask for the memory of the next entries of this block (four share a cache line)
     // long before they are written.
@@ -59,8 +60,12 @@ class MpsEntryBuffer {
       Block& block = blocks_[b];
       if (block.chunks.empty()) continue;
       const auto first_row = static_cast<std::int32_t>(b << block_shift_);
-      counts.assign(rows_per_block, 0);
-      forEachInBlock(block, [&](const Entry& entry) { ++counts[entry.row_in_block]; });
+      if (b == 0 && counted_first_block_) {
+        counts.swap(first_block_counts_);
+      } else {
+        counts.assign(rows_per_block, 0);
+        forEachInBlock(block, [&](const Entry& entry) { ++counts[entry.row_in_block]; });
+      }
       prepare(first_row, counts);
       forEachInBlock(block, [&](const Entry& entry) {
         deal(first_row + static_cast<std::int32_t>(entry.row_in_block), entry.column, entry.value);
@@ -103,6 +108,10 @@ class MpsEntryBuffer {
   void clear();
 
   std::vector<Block> blocks_;
+  // A file with no more rows than one block has counts its entries by row as they come,
+  // which saves the drain a pass over all of them.
+  bool counted_first_block_ = false;
+  std::vector<std::uint32_t> first_block_counts_;
   unsigned block_shift_ = kMinimumBlockShift;
   std::size_t count_ = 0;
 };

@@ -40,7 +40,14 @@ void splitReadableMpsLine(std::string_view text, MpsLine& line);
 // infinity, those below it as zero, with their sign.
 inline bool parseMpsNumber(std::string_view field, double& value) { return readDecimalNumber(field, value); }
 // The same for a field of a line that LineReader gave out (bytes behind it may be read).
-inline bool parseMpsLineNumber(std::string_view field, double& value) { return readDecimalNumberOfLine(field, value); }
+inline bool parseMpsLineNumber(std::string_view field, double& value) {
+  // A lone digit (the "1" of most 0-1 models) without a call.
+  if (field.size() == 1 && static_cast<unsigned>(static_cast<unsigned char>(field[0])) - 48u < 10u) {
+    value = static_cast<double>(field[0] - '0');
+    return true;
+  }
+  return readDecimalNumberOfLine(field, value);
+}
 
 // Reads a whole field as a decimal integer with an optional sign; false when the field is not
 // entirely such an integer or does not fit in 64 bits.

@@ -63,6 +63,7 @@
 #include "core/names/names_holder.hpp"
 #include "core/text/text_utils.hpp"
 #include "formats/common/file_failures.hpp"
+#include "formats/common/fresh_memory.hpp"
 #include "formats/common/line_reader.hpp"
 
 namespace velorium {
@@ -70,6 +71,8 @@ namespace velorium {
 namespace {
 
 constexpr std::size_t kReadBufferSize = 262144;
+constexpr std::size_t kPopulatedTermBytes = std::size_t{1} << 13;
+constexpr std::size_t kColumnsPopulated = 2048;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -232,6 +235,10 @@ std::int32_t MpsReader::findColumnIndex(std::string_view name) const {
 std::int32_t MpsReader::addColumn(std::int32_t name_id) {
   if (model.variables.size() == model.variables.capacity() && !column_tables_reserved_) reserveColumnTables();
   auto index = static_cast<std::int32_t>(model.variables.size());
+  if (index % kColumnsPopulated == 0) {
+    populateAhead(model.variables, kColumnsPopulated);
+    populateAhead(described_in_section_, kColumnsPopulated);
+  }
   model.variables.push_back(Variable{0, 0.0, kInfinity, name_id});
   bounds_given_.push_back(0);
   described_in_section_.push_back(0);
@@ -636,6 +643,12 @@ void MpsReader::dealOutRowTerms() {
         cursor.assign(counts.size(), nullptr);
         for (std::size_t i = 0; i < counts.size() && block_first_row + i < model.rows.size(); ++i) {
           LinearTerms& terms = model.rows[block_first_row + i].expression.linear_terms;
+          // A long row's room is fresh memory as a rule: its pages are asked for at once
+          // rather than faulted in one by one as they are written.
+          if (counts[i] * sizeof(LinearTerm) >= kPopulatedTermBytes) {
+            terms.reserve(counts[i]);
+            populateForWrite(terms.data(), counts[i] * sizeof(LinearTerm));
+          }
           terms.resize(counts[i]);
           cursor[i] = terms.data();
         }

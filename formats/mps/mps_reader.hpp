@@ -33,6 +33,8 @@ struct ColumnsThreading {
   std::size_t piece_bytes = 0;      // text given to one thread at a time
   std::uint64_t minimum_bytes = 0;  // bytes left in the file for threads to be worth starting
   bool forced = false;              // use the fields as given, even on one processor
+  bool idle_workers = false;        // the workers take no piece, as on a machine too busy to run them
+  bool queued_steps = false;        // a line's steps queued even with few rows, as with many
 };
 void setColumnsThreading(const ColumnsThreading& threading);
 ColumnsThreading columnsThreading();
@@ -149,6 +151,7 @@ class MpsReader {
   bool applySense(std::string_view field);
   MpsSection readRows();
   MpsSection readRowLines(std::vector<std::int32_t>& name_ids);
+  std::size_t rowLinesAhead();
   bool completeOldestRow(std::vector<std::int32_t>& name_ids);
   bool flushPendingRows(std::vector<std::int32_t>& name_ids);
   MpsSection readColumns();
@@ -159,8 +162,11 @@ class MpsReader {
     bool integer_block = false;
   };
   // Reads the section's lines with parsing threads from the current line on, as far as they
-  // are sure of them; false when the reading failed. The lines left go to the caller.
-  bool readColumnsInParallel(ColumnLineState& state);
+  // are sure of them; false when the reading failed. The lines left go to the caller. When
+  // the threads are to be judged against this thread's own rate first, sets `lines_until`
+  // to the offset up to which the caller reads line by line before it calls again.
+  bool readColumnsInParallel(ColumnLineState& state, std::uint64_t& lines_until);
+  double columns_line_rate_ = 0.0;  // bytes a second of the section's lines read by this thread alone
   // 0: the piece was applied whole; -1: the reading failed; n > 0: the piece's n-th line is
   // left for the caller (the lines before it were applied).
   std::int64_t applyColumnsPiece(const mps_detail::ColumnsPiece& piece, ColumnLineState& state, std::size_t first_line);
@@ -227,6 +233,7 @@ class MpsReader {
   std::size_t pending_first_ = 0;
   std::size_t pending_count_ = 0;
   std::int32_t resolved_column_ = -1;  // the column of the last step completed
+  bool direct_pairs_ = false;          // few rows: the lines' steps are completed at once, not queued
   MpsRowSet resolved_column_rows_;     // the rows (and -2, the objective) it has entries in
 };
 

@@ -12,14 +12,24 @@
 // is compared with the stored text only when the step completes, the text asked for when
 // the slot was read.
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 
 #include "core/log/logger.hpp"
 #include "core/names/names_holder.hpp"
+#include "formats/common/fresh_memory.hpp"
 #include "formats/mps/mps_reader.hpp"
 
 namespace velorium {
+
+namespace {
+constexpr std::size_t kObjectiveTermsPopulated = 4096;
+// Up to this many rows the row index stays in the nearest caches: a pair's row is looked up
+// and the pair applied at once, without the queue of steps.
+constexpr std::size_t kDirectRows = 1024;
+}  // namespace
 
 MpsSection MpsReader::readColumns() {
   columns_section_stamp_ = ++columns_sections_;
@@ -32,8 +42,21 @@ MpsSection MpsReader::readColumns() {
   bool& column_marked = state.column_marked;
   bool& integer_block = state.integer_block;
   resolved_column_ = -1;
-  if (!readColumnsInParallel(state)) return MpsSection::EndOfReading;
+  direct_pairs_ = rows_by_name_.size() <= kDirectRows && !mps_detail::columnsThreading().queued_steps;
+  resolved_column_rows_.useSlotPerRow(direct_pairs_ ? model.rows.size() : 0);
+  columns_line_rate_ = 0.0;
+  std::uint64_t lines_until = 0;  // where the lines read to measure this thread's rate end
+  if (!readColumnsInParallel(state, lines_until)) return MpsSection::EndOfReading;
+  const std::uint64_t lines_from = input_->offset();
+  const auto lines_since = std::chrono::steady_clock::now();
   for (;;) {
+    if (lines_until != 0 && input_->offset() >= lines_until) {
+      if (!flushPendingSteps()) return MpsSection::EndOfReading;
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - lines_since).count();
+      columns_line_rate_ = static_cast<double>(input_->offset() - lines_from) / std::max(seconds, 1e-6);
+      lines_until = 0;
+      if (!readColumnsInParallel(state, lines_until)) return MpsSection::EndOfReading;
+    }
     if (!readLine()) return flushPendingSteps() ? endOfFile() : MpsSection::EndOfReading;
     MpsSection section = keywordOfLine();
     if (section != MpsSection::None) return flushPendingSteps() ? section : MpsSection::EndOfReading;
@@ -55,23 +78,35 @@ MpsSection MpsReader::readColumns() {
     } else if (!column_open || !current_column_name_.equals(line_.field(0))) {
       // A column is declared by its first line, even when all its values are 0.
       std::string_view name = line_.field(0);
-      const VeloriumNamesHolder::HashedName hashed = VeloriumNamesHolder::hash_name(name);
-      names_pool().prefetch_name(hashed);
-      PendingStep* step = nullptr;
-      if (!queueStep(step)) return MpsSection::EndOfReading;
-      step->kind = PendingStep::Kind::StartColumn;
-      step->name.assign(name);
-      step->name_hash = hashed.spread_hash;
-      step->integer = integer_block;
+      if (direct_pairs_) {
+        // No queue to overlap the pool's memory waits: the slot of the name that would follow
+        // in a numbered run (x7 -> x8), the next column of most files, is asked for now.
+        const VeloriumNamesHolder::HashedNameAndNext hashed = VeloriumNamesHolder::hash_name_and_next(name);
+        if (hashed.has_next) names_pool().prefetch_hash(hashed.next_spread_hash);
+        if (!startColumn(name, hashed.name.spread_hash, integer_block, line_number_)) return MpsSection::EndOfReading;
+      } else {
+        const VeloriumNamesHolder::HashedName hashed = VeloriumNamesHolder::hash_name(name);
+        names_pool().prefetch_name(hashed);
+        PendingStep* step = nullptr;
+        if (!queueStep(step)) return MpsSection::EndOfReading;
+        step->kind = PendingStep::Kind::StartColumn;
+        step->name.assign(name);
+        step->name_hash = hashed.spread_hash;
+        step->integer = integer_block;
+      }
       current_column_name_.assign(name);
       column_open = true;
       column_marked = integer_block;
     }
     // Inside a marker block every line makes its column integer with bounds [0, 1].
     if (integer_block && !column_marked) {
-      PendingStep* step = nullptr;
-      if (!queueStep(step)) return MpsSection::EndOfReading;
-      step->kind = PendingStep::Kind::MarkInteger;
+      if (direct_pairs_) {
+        markColumnInteger();
+      } else {
+        PendingStep* step = nullptr;
+        if (!queueStep(step)) return MpsSection::EndOfReading;
+        step->kind = PendingStep::Kind::MarkInteger;
+      }
       column_marked = true;
     }
     for (std::size_t pair = first_pair; pair + 1 < count; pair += 2) {
@@ -92,6 +127,18 @@ bool MpsReader::addColumnEntry(std::string_view row_name, std::string_view value
   }
   if (value == 0.0) return true;  // dropped before its row is even looked up
   const NameIndex::Key key = NameIndex::keyOfReadable(row_name);
+  if (direct_pairs_) {
+    std::size_t slot = 0;
+    std::int32_t row = rows_by_name_.findByHead(row_name, key, slot);
+    if (row == NameIndex::kCompareRest) row = rows_by_name_.findFrom(row_name, key, slot);
+    // Most pairs: a row's first entry in the column, kept for the row (admitPair's checks).
+    if (row >= 0 && resolved_column_rows_.insert(row)) [[likely]] {
+      row_entries_.push(row, resolved_column_, value);
+      return true;
+    }
+    // The objective's, an unknown row's, a repeated row's (found again by admitPair).
+    return applyPair(row, value, row_name, line_number_);
+  }
   rows_by_name_.prefetch(key);
   PendingStep* step = nullptr;
   if (!queueStep(step)) return false;
@@ -193,7 +240,9 @@ int MpsReader::admitPair(std::int32_t row, double value, std::string_view row_na
     return -1;
   }
   if (row == -2) {
-    model.objective.linear_terms.push_back(LinearTerm{column, value});
+    LinearTerms& objective = model.objective.linear_terms;
+    if (objective.size() % kObjectiveTermsPopulated == 0) populateAhead(objective, kObjectiveTermsPopulated);
+    objective.push_back(LinearTerm{column, value});
     return 0;
   }
   return 1;

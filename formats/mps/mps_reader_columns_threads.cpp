@@ -9,12 +9,15 @@
 // thread stops its piece at the first line it is not sure of: a line that fails, a marker it
 // cannot place, a section keyword, a byte the format refuses. The reading thread applies the
 // steps before that line, gives the rest of the text back to the input and reads on line by
-// line as before, so every message, and the line it names, is the same either way.
+// line as before, so every message, and the line it names, is the same either way. The
+// threads are given up the same way, for the line-by-line reading, once they read no faster
+// than the reading thread alone read the section's first lines (a busy machine runs them late).
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -93,6 +96,7 @@ struct ColumnsPiece {
   std::vector<PieceEntry> unsorted;
   std::size_t lines = 0;      // lines parsed
   std::size_t stop_line = 0;  // 0: all lines parsed; else the first line (from 1) left to the reading thread
+  bool taken = false;             // by a worker or the reading thread; under the workers' lock
   std::atomic<bool> done{false};  // set under the workers' lock
 };
 
@@ -316,12 +320,15 @@ class PieceParser {
 }  // namespace
 
 // Threads that parse the pieces handed to them, in the order handed; they live for one
-// section and are joined on every way out of it.
+// section and are joined on every way out of it. The reading thread parses a piece itself
+// rather than wait for it when no worker has begun it, so threads that get no processor (a
+// busy machine, a narrow affinity mask) delay the reading by no more than the piece they hold.
 class ColumnsWorkers {
  public:
-  // `spin`: whether a waiting thread may spin for a while (a processor to spare).
-  ColumnsWorkers(const NameIndex& rows, unsigned block_shift, std::size_t count, bool spin)
-      : rows_(rows), block_shift_(block_shift), spins_(spin ? kSpins : 0) {
+  // `spin`: whether a waiting thread may spin for a while (a processor to spare). `idle`: the
+  // workers take no piece (tests).
+  ColumnsWorkers(const NameIndex& rows, unsigned block_shift, std::size_t count, bool spin, bool idle)
+      : rows_(rows), block_shift_(block_shift), spins_(spin ? kSpins : 0), idle_(idle) {
     try {
       for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { run(); });
     } catch (const std::system_error&) {
@@ -338,12 +345,21 @@ class ColumnsWorkers {
     {
       std::lock_guard guard(lock_);
       piece.done.store(false, std::memory_order_relaxed);
+      piece.taken = false;
       queue_.push_back(&piece);
     }
     work_ready_.notify_one();
   }
 
-  void wait(const ColumnsPiece& piece) {
+  // Returns once `piece` is parsed. While no worker has begun it, the reading thread parses
+  // it itself (waiting could only take longer); `parsed_here` counts those pieces.
+  void wait(ColumnsPiece& piece, std::size_t& parsed_here) {
+    if (piece.done.load(std::memory_order_acquire)) return;
+    if (claim(piece)) {
+      parse(piece);
+      ++parsed_here;
+      return;
+    }
     // A piece is parsed in a fraction of a millisecond: a short spin saves the reading
     // thread a sleep and a wake-up.
     for (int spin = 0; spin < spins_; ++spin) {
@@ -372,25 +388,43 @@ class ColumnsWorkers {
       ColumnsPiece* piece = nullptr;
       {
         std::unique_lock guard(lock_);
-        work_ready_.wait(guard, [&] { return stopping_ || !queue_.empty(); });
+        work_ready_.wait(guard, [&] { return stopping_ || (!idle_ && unbegun()); });
         if (stopping_) return;
         piece = queue_.front();
         queue_.pop_front();
+        piece->taken = true;
       }
-      try {
-        PieceParser(rows_, block_shift_, *piece).run();
-      } catch (...) {
-        // Out of memory for the steps: the reading thread reads the piece itself.
-        piece->steps.clear();
-        piece->entries.clear();
-        piece->stop_line = 1;
-      }
-      {
-        std::lock_guard guard(lock_);
-        piece->done.store(true, std::memory_order_release);
-      }
+      parse(*piece);
       piece_done_.notify_all();
     }
+  }
+
+  // Under the lock: whether a piece waits that nobody has begun (the queue's first, once the
+  // pieces the reading thread took are dropped from its front).
+  bool unbegun() {
+    while (!queue_.empty() && queue_.front()->taken) queue_.pop_front();
+    return !queue_.empty();
+  }
+
+  // For the reading thread: whether it takes `wanted`, which no worker has begun.
+  bool claim(ColumnsPiece& wanted) {
+    std::lock_guard guard(lock_);
+    if (wanted.taken) return false;
+    wanted.taken = true;
+    return true;
+  }
+
+  void parse(ColumnsPiece& piece) {
+    try {
+      PieceParser(rows_, block_shift_, piece).run();
+    } catch (...) {
+      // Out of memory for the steps: the reading thread reads the piece itself.
+      piece.steps.clear();
+      piece.entries.clear();
+      piece.stop_line = 1;
+    }
+    std::lock_guard guard(lock_);
+    piece.done.store(true, std::memory_order_release);
   }
 
   static constexpr int kSpins = 4000;
@@ -404,6 +438,7 @@ class ColumnsWorkers {
   const NameIndex& rows_;
   const unsigned block_shift_;
   const int spins_;
+  const bool idle_;
   std::vector<std::thread> threads_;
   std::mutex lock_;
   std::condition_variable work_ready_;
@@ -427,6 +462,16 @@ constexpr std::size_t kMaximumWorkers = 7;   // with the reading thread, 8 proce
 constexpr std::size_t kBatches = 3;  // one applied, the next ones read and parsed
 constexpr std::size_t kLongestBatch = std::size_t{1} << 26;  // a longer line is left to the line reader
 constexpr std::size_t kNamesAhead = 16;      // steps between asking for a column name's pool slot and using it
+constexpr std::uint64_t kBytesPerWorker = std::uint64_t{1} << 20;  // fewer bytes left give a worker too little to do
+// The threads are judged over windows of this many pieces: when the reading thread parsed
+// more than three quarters of them itself, or when the threads read at less than kSlowerShare
+// of the rate the lines before them were read at in kSlowerWindows windows in a row, the
+// workers get too little processor time to pay for handing pieces out, and the section goes
+// on line by line. (A window's rate varies by a fifth or so on a quiet machine.)
+constexpr std::size_t kJudgedPieces = 16;
+constexpr std::size_t kSlowerWindows = 3;
+constexpr double kSlowerShare = 0.8;
+constexpr std::uint64_t kCalibrationBytes = std::uint64_t{1} << 18;  // read line by line first
 
 // Whole lines of the section's text, behind which LineReader::kReadableAfterLine bytes may be read.
 struct Batch {
@@ -471,17 +516,38 @@ class BatchFeeder {
   }
 
   // The next batch in file order, its pieces handed out; null once no whole line is left.
-  // Rethrows what stopped the feeding thread.
+  // Rethrows what stopped the feeding thread. When no batch is ready and the feeding thread
+  // has not begun the next one (it may get no processor), the calling thread fills it.
   Batch* next() {
     std::unique_lock guard(lock_);
-    changed_.wait(guard, [&] { return !ready_.empty() || finished_; });
-    if (ready_.empty()) {
-      if (failure_) std::rethrow_exception(failure_);
-      return nullptr;
+    for (;;) {
+      if (!ready_.empty()) {
+        Batch* batch = ready_.front();
+        ready_.pop_front();
+        return batch;
+      }
+      if (finished_) {
+        if (failure_) std::rethrow_exception(failure_);
+        return nullptr;
+      }
+      if (!filling_ && !free_.empty()) {
+        Batch* batch = free_.back();
+        free_.pop_back();
+        filling_ = true;
+        guard.unlock();
+        bool filled = false;
+        try {
+          filled = fill(*batch);
+        } catch (...) {
+          endFill(batch, false);
+          throw;
+        }
+        endFill(batch, filled);
+        if (filled) return batch;
+        return nullptr;
+      }
+      changed_.wait(guard);
     }
-    Batch* batch = ready_.front();
-    ready_.pop_front();
-    return batch;
   }
 
   void recycle(Batch* batch) {
@@ -512,14 +578,16 @@ class BatchFeeder {
         Batch* batch = nullptr;
         {
           std::unique_lock guard(lock_);
-          changed_.wait(guard, [&] { return stopping_ || !free_.empty(); });
-          if (stopping_) return;
+          changed_.wait(guard, [&] { return stopping_ || finished_ || (!filling_ && !free_.empty()); });
+          if (stopping_ || finished_) return;
           batch = free_.back();
           free_.pop_back();
+          filling_ = true;
         }
         const bool filled = fill(*batch);
         {
           std::lock_guard guard(lock_);
+          filling_ = false;
           if (filled) {
             ready_.push_back(batch);
           } else {
@@ -533,11 +601,25 @@ class BatchFeeder {
     } catch (...) {
       {
         std::lock_guard guard(lock_);
+        filling_ = false;
         failure_ = std::current_exception();
         finished_ = true;
       }
       changed_.notify_all();
     }
+  }
+
+  // The calling thread's filling of `batch` is over; a batch not filled goes back.
+  void endFill(Batch* batch, bool filled) {
+    {
+      std::lock_guard guard(lock_);
+      filling_ = false;
+      if (!filled) {
+        free_.push_back(batch);
+        finished_ = true;
+      }
+    }
+    changed_.notify_all();
   }
 
   // Reads the next batch and hands out its pieces; false when no whole line is left (what
@@ -603,12 +685,13 @@ class BatchFeeder {
   std::deque<Batch*> ready_;  // in file order
   bool stopping_ = false;
   bool finished_ = false;
+  bool filling_ = false;  // a thread is filling a batch: the input, `carry_` and the offsets are its
   std::exception_ptr failure_;
 };
 
 }  // namespace
 
-bool MpsReader::readColumnsInParallel(ColumnLineState& state) {
+bool MpsReader::readColumnsInParallel(ColumnLineState& state, std::uint64_t& lines_until) {
   const mps_detail::ColumnsThreading setting = mps_detail::columnsThreading();
   std::size_t workers = setting.workers;
   const std::size_t processors = allowedProcessors();
@@ -619,12 +702,21 @@ bool MpsReader::readColumnsInParallel(ColumnLineState& state) {
     if (workers == 0) workers = std::min(processors - 1, kMaximumWorkers);
   }
   if (workers == 0) workers = 1;
+  const std::uint64_t size = input_->fileSize();
+  const std::uint64_t start = input_->offset();
+  if (!setting.forced && size > start) workers = std::max<std::size_t>(1, std::min<std::uint64_t>(workers, (size - start) / kBytesPerWorker));
   const std::size_t piece_bytes = setting.piece_bytes != 0 ? setting.piece_bytes : kPieceBytes;
   const std::size_t batch_bytes = setting.batch_bytes != 0 ? setting.batch_bytes : piece_bytes * workers;
   const std::uint64_t minimum_bytes = setting.forced || setting.minimum_bytes != 0 ? setting.minimum_bytes : kMinimumBytes;
-  const std::uint64_t size = input_->fileSize();
-  const std::uint64_t start = input_->offset();
   if (size <= start || size - start < minimum_bytes) return true;
+  // Threads pay off only when they read faster than this thread alone, which depends on what
+  // the machine gives them: the section's first lines are read line by line to know that rate.
+  const bool judged = !setting.forced || setting.idle_workers;
+  if (!setting.forced && columns_line_rate_ <= 0.0) {
+    if (size - start - minimum_bytes < kCalibrationBytes) return true;
+    lines_until = start + kCalibrationBytes;
+    return true;
+  }
 
   // Destroyed in the reverse order: the threads are joined before the batches go.
   std::vector<std::unique_ptr<Batch>> batches;
@@ -641,7 +733,8 @@ bool MpsReader::readColumnsInParallel(ColumnLineState& state) {
     }
     batches.push_back(std::move(batch));
   }
-  mps_detail::ColumnsWorkers threads(rows_by_name_, row_entries_.blockShift(), workers, processors > 2);
+  mps_detail::ColumnsWorkers threads(rows_by_name_, row_entries_.blockShift(), workers, processors > 2, setting.idle_workers);
+
   if (threads.size() == 0) return true;
   BatchFeeder feeder(*input_, threads, batch_bytes, piece_bytes, start);
   try {
@@ -660,10 +753,17 @@ bool MpsReader::readColumnsInParallel(ColumnLineState& state) {
     threaded_offset_ = 0;
   };
   std::size_t first_line = line_number_;  // the lines before the next piece
+  std::size_t judged_pieces = 0;
+  std::size_t judged_here = 0;
+  std::uint64_t judged_bytes = 0;
+  auto judged_since = std::chrono::steady_clock::now();
+  std::size_t slower_windows = 0;
+  std::size_t batches_seen = 0;
   while (Batch* batch = feeder.next()) {
+    std::size_t parsed_here = 0;
     for (std::size_t k = 0; k < batch->piece_count; ++k) {
-      const ColumnsPiece& piece = batch->pieces[k];
-      threads.wait(piece);
+      ColumnsPiece& piece = batch->pieces[k];
+      threads.wait(piece, parsed_here);
       threaded_offset_ = batch->offset + piece.begin;
       const std::int64_t left = applyColumnsPiece(piece, state, first_line);
       if (left < 0) {
@@ -680,6 +780,28 @@ bool MpsReader::readColumnsInParallel(ColumnLineState& state) {
         return true;
       }
       first_line += piece.lines;
+    }
+    // Judged once the first batches are behind, while the workers may still be starting.
+    bool starved = false;
+    if (++batches_seen == kBatches) judged_since = std::chrono::steady_clock::now();
+    if (batches_seen > kBatches) {
+      judged_pieces += batch->piece_count;
+      judged_here += parsed_here;
+      judged_bytes += batch->length;
+      if (judged_pieces >= kJudgedPieces) {
+        const auto now = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(now - judged_since).count();
+        const bool slower = columns_line_rate_ > 0.0 && static_cast<double>(judged_bytes) < kSlowerShare * columns_line_rate_ * seconds;
+        slower_windows = slower ? slower_windows + 1 : 0;
+        starved = judged_here * 4 > judged_pieces * 3 || slower_windows == kSlowerWindows;
+        judged_pieces = judged_here = 0;
+        judged_bytes = 0;
+        judged_since = now;
+      }
+    }
+    if (judged && starved) {
+      handBack(batch->offset + batch->length, first_line);
+      return true;
     }
     feeder.recycle(batch);
   }

@@ -8,7 +8,10 @@
 // end, when their number is known: records moved about as a growing table doubles cost more
 // than the names read.
 
+#include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <vector>
 
 #include "core/log/logger.hpp"
 #include "core/names/names_holder.hpp"
@@ -18,10 +21,18 @@ namespace velorium {
 
 namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr std::uint64_t kRowsCountedFromBytes = std::uint64_t{1} << 22;  // a smaller file's tables grow cheaply
+constexpr std::uint64_t kRowsCountedBytes = std::uint64_t{1} << 26;      // no more is read ahead
+constexpr std::size_t kRowsCountedAtOnce = std::size_t{1} << 18;
 }
 
 MpsSection MpsReader::readRows() {
   std::vector<std::int32_t> name_ids;
+  if (const std::size_t expected = rowLinesAhead(); expected > 0) {
+    rows_by_name_.reserve(rows_by_name_.size() + expected);
+    row_specs_.reserve(row_specs_.size() + expected);
+    name_ids.reserve(expected);
+  }
   const MpsSection next = readRowLines(name_ids);
   model.rows.reserve(model.rows.size() + name_ids.size());
   for (std::int32_t id : name_ids) {
@@ -29,6 +40,41 @@ MpsSection MpsReader::readRows() {
     model.rows.back().expression.name_id = id;
   }
   return next;
+}
+
+// The lines of the ROWS section ahead, counted up to the first that starts in its first
+// column (a keyword line, or a comment, which makes the count short); 0 for a small file or
+// one that cannot be read again from here. An estimate for the tables' room only.
+std::size_t MpsReader::rowLinesAhead() {
+  const std::uint64_t start = input_->offset();
+  if (input_->fileSize() < kRowsCountedFromBytes || input_->fileSize() <= start) return 0;
+  std::vector<char> buffer(kRowsCountedAtOnce);
+  std::size_t lines = 0;
+  bool line_start = true;
+  bool ended = false;
+  for (std::uint64_t scanned = 0; !ended && scanned < kRowsCountedBytes;) {
+    const std::size_t got = input_->readBytes(buffer.data(), buffer.size());
+    if (got == 0) break;
+    scanned += got;
+    const char* at = buffer.data();
+    const char* const end = at + got;
+    while (at < end) {
+      if (line_start && *at != ' ' && *at != '\t') {
+        ended = true;
+        break;
+      }
+      const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+      if (feed == nullptr) {
+        line_start = false;
+        break;
+      }
+      ++lines;
+      line_start = true;
+      at = static_cast<const char*>(feed) + 1;
+    }
+  }
+  if (!input_->seek(start)) throw std::runtime_error("the file cannot be read again from a position it was read at");
+  return lines;
 }
 
 MpsSection MpsReader::readRowLines(std::vector<std::int32_t>& name_ids) {

@@ -2,6 +2,13 @@
 
 namespace velorium {
 
+void MpsRowSet::useSlotPerRow(std::size_t rows) {
+  slot_per_row_ = rows > 0;
+  slots_.assign(slot_per_row_ ? rows + 2 : 0, Slot{});
+  count_ = 0;
+  generation_ = 1;
+}
+
 void MpsRowSet::grow() {
   constexpr std::size_t kInitialSlots = 32;
   std::vector<Slot> old(slots_.empty() ? kInitialSlots : slots_.size() * 2);

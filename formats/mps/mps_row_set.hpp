@@ -20,8 +20,20 @@ class MpsRowSet {
     count_ = 0;
   }
 
-  // Adds `row`; false when it was there already.
+  // With few rows (`rows` > 0, at most a few thousand) a slot per row, indexed by the row,
+  // is smaller than the hash set's probing; 0 goes back to the hash set. Empties the set.
+  void useSlotPerRow(std::size_t rows);
+
+  // Adds `row` (the objective's -2, or a row index); false when it was there already.
   bool insert(std::int32_t row) {
+    if (slot_per_row_) {
+      const auto at = static_cast<std::size_t>(static_cast<std::int64_t>(row) + 2);
+      if (at >= slots_.size()) slots_.resize(at + 1);
+      Slot& slot = slots_[at];
+      if (slot.generation == generation_) return false;
+      slot.generation = generation_;
+      return true;
+    }
     if ((count_ + 1) * 2 > slots_.size()) grow();
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = slotOf(row, mask);; i = (i + 1) & mask) {
@@ -50,6 +62,7 @@ class MpsRowSet {
   std::vector<Slot> slots_;
   std::size_t count_ = 0;
   std::uint32_t generation_ = 1;
+  bool slot_per_row_ = false;
 };
 
 }  // namespace velorium

@@ -117,11 +117,16 @@ inline void expectIdenticalReadings(const MpsRead& a, const MpsRead& b, const st
   EXPECT_EQ(x.general_constraints.size(), y.general_constraints.size()) << what;
 }
 
-// Reads `path` line by line, and again with the COLUMNS lines shared out among threads in
-// pieces of a few bytes (pieces of the usual size on a large file), so that every test of
-// the reader covers both ways; both must give the same model and the same messages.
+// Reads `path` line by line, again line by line with the COLUMNS steps queued as a file with
+// many rows has them (a small file's are completed at once), and again with the COLUMNS
+// lines shared out among threads in pieces of a few bytes (pieces of the usual size on a
+// large file), so that every test of the reader covers all three ways; all must give the
+// same model and the same messages.
 inline MpsRead readMpsPath(const std::string& path) {
   MpsRead result = readMpsPathWith(path, noThreads());
+  mps_detail::ColumnsThreading queued = noThreads();
+  queued.queued_steps = true;
+  expectIdenticalReadings(result, readMpsPathWith(path, queued), path + " (queued steps)");
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
   const bool small = !error && size < 65536;

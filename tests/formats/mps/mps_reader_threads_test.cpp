@@ -135,5 +135,33 @@ TEST(MpsReaderThreadsTest, ALargeFileGivesTheSameModelWithUsualBatches) {
   expectIdenticalReadings(late, readMpsPathWith(bad, forcedThreads(3, 0, 0)), "late failure");
 }
 
+// Workers that never get a piece (as on a machine too busy to run them): the reading thread
+// parses the pieces itself, gives the threads up after a while and reads the rest line by
+// line, with the same model and the same first failure wherever it stands.
+TEST(MpsReaderThreadsTest, WorkersThatNeverRunLeaveTheSameReading) {
+  std::string text = kRows;
+  for (int c = 0; c < 400; ++c) {
+    const std::string column = "    x" + std::to_string(c);
+    text += column + "  obj  " + std::to_string(c % 5) + "  r1  1\n";
+    text += column + "  r3  " + std::to_string(c + 1) + ".5\n";
+  }
+  mps_test::ScratchDir dir;
+  mps_detail::ColumnsThreading idle = forcedThreads(2, 256, 64);
+  idle.idle_workers = true;
+  const struct {
+    std::string what;
+    std::string text;
+  } cases[] = {
+      {"whole", text + kTail},
+      {"early failure", kRows + "    x0  r1  1\n    x1  r1  1\n    x0  r3  1\n" + text.substr(kRows.size()) + kTail},
+      {"late failure", text + "    x5  r1  1\n" + kTail},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.write("idle.mps", c.text);
+    const MpsRead lines = readMpsPathWith(path, mps_test::noThreads());
+    expectIdenticalReadings(lines, readMpsPathWith(path, idle), c.what);
+  }
+}
+
 }  // namespace
 }  // namespace velorium
