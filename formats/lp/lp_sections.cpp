@@ -80,7 +80,11 @@ std::int32_t LpSectionReader::getColumn(const LpToken& name) {
       name.kind == LpTokenKind::name ? name.key : LpColumnIndex::keyOfReadable(name.text.data(), name.text.size());
   const std::int32_t column = columns_.find(name.text, key);
   if (column == LpColumnIndex::kMissing) {
-    const auto id = static_cast<std::int32_t>(pool_.find_or_add_name(name.text));
+    // New columns mostly come as a numbered run (x7, x8, ...): the slot of the next one is
+    // asked for now, so that its addition does not wait on memory.
+    const VeloriumNamesHolder::HashedNameAndNext hashed = VeloriumNamesHolder::hash_name_and_next(name.text);
+    if (hashed.has_next) pool_.prefetch_hash(hashed.next_spread_hash);
+    const auto id = static_cast<std::int32_t>(pool_.find_or_add_name(hashed.name));
     const std::size_t made = model_.variables.size();
     if (made >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
       throw std::length_error("too many variables in one LP file");
