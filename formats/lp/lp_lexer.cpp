@@ -125,6 +125,49 @@ template <bool kReadable>
   }
 }
 
+constexpr std::uint64_t kScales[] = {1,           10,           100,           1000,           10000,           100000,
+                                     1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
+                                     1000000000000, 10000000000000, 100000000000000, 1000000000000000};
+
+// The number most writers give, "-123.45678901234567": 1 to 7 digits, a point and 1 to 15
+// digits, no exponent, read a word at a time without a loop; 8 bytes may be read from any
+// position before `end`. The value as the general reading below gives it. False, having read
+// nothing, for any other number and where the value needs the full conversion.
+[[gnu::always_inline]] inline bool readPointedNumber(const char* begin, const char* end, double& value, std::size_t& used) {
+  const auto size = static_cast<std::size_t>(end - begin);
+  std::uint64_t word;
+  std::memcpy(&word, begin, sizeof word);
+  const unsigned whole = leadingDigits(word);
+  if (whole == 0 || whole >= 8 || whole + 1 >= size || begin[whole] != '.') return false;
+  std::uint64_t mantissa = valueOfDigits(word, whole);
+  const char* fraction = begin + whole + 1;
+  std::size_t left = size - whole - 1;
+  std::memcpy(&word, fraction, sizeof word);
+  unsigned digits = leadingDigits(word);
+  if (digits > left) digits = static_cast<unsigned>(left);
+  if (digits == 0) return false;
+  mantissa = mantissa * kIntegerPowersOfTen[digits] + valueOfDigits(word, digits);
+  unsigned fractionDigits = digits;
+  if (digits == 8 && left > 8) {
+    left -= 8;
+    std::memcpy(&word, fraction + 8, sizeof word);
+    digits = leadingDigits(word);
+    if (digits > left) digits = static_cast<unsigned>(left);
+    if (digits == 8) return false;
+    if (digits > 0) mantissa = mantissa * kIntegerPowersOfTen[digits] + valueOfDigits(word, digits);
+    fractionDigits += digits;
+  }
+  const char* const p = fraction + fractionDigits;
+  if (whole + fractionDigits > kMostExactDigits || (p < end && (*p == 'e' || *p == 'E'))) return false;
+  if (mantissa <= (std::uint64_t{1} << 53)) {
+    value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+  } else if (!readByExtendedPrecision(mantissa, -static_cast<long long>(fractionDigits), value)) {
+    return false;
+  }
+  used = static_cast<std::size_t>(p - begin);
+  return true;
+}
+
 template <bool kReadable>
 [[gnu::always_inline]] inline std::size_t scanDecimal(const char* begin, const char* end, double& value) {
   const char* p = begin;
@@ -281,6 +324,13 @@ void LpLexer::lexBatch() {
         }
         break;
       default:
+        if (!kBytes.is(c, kDigit | kMayStartOther) && c != '.') {
+          // A name, the common word: no number, keyword, "free" or "inf" begins so.
+          readWord(token);
+          token.plainName = true;
+          if (afterGeneral) noteWord(token.text, afterGeneral);
+          continue;
+        }
         if (kBytes.is(c, kDigit)) {
           // The common whole number, ended by white space or an operator.
           std::uint64_t value = 0;
@@ -313,7 +363,10 @@ bool LpLexer::readSignedNumber(LpRawToken& token, bool minus) {
   if (start >= line_.size() || !(kBytes.is(line_[start], kDigit) || line_[start] == '.')) return false;
   const std::string_view rest = line_.substr(start);
   double value = 0;
-  const std::size_t used = scanDecimal<true>(rest.data(), rest.data() + rest.size(), value);
+  std::size_t used;
+  if (!readPointedNumber(rest.data(), rest.data() + rest.size(), value, used)) {
+    used = scanDecimal<true>(rest.data(), rest.data() + rest.size(), value);
+  }
   if (used == 0 || !numberEndsAt(rest, used, value)) return false;
   token.kind = LpRawKind::signed_number;
   token.value = minus ? -value : value;
