@@ -302,9 +302,27 @@ void LpLexer::lexBatch() {
     switch (c) {
       case '*': token.kind = LpRawKind::star; break;
       case '+':
-        if (readSignedNumber(token, false)) continue;
-        token.kind = LpRawKind::plus;
+      case '-': {
+        if (c == '-' && pos_ + 1 < size && line_[pos_ + 1] == '>') {
+          token.kind = LpRawKind::arrow;
+          ++pos_;
+          break;
+        }
+        // The coefficient of a term, "- 12.345678901234567", ended by a blank or an operator.
+        const std::size_t start = skipWhite(line_, pos_ + 1);
+        double value;
+        std::size_t used;
+        if (start < size && readPointedNumber(line_.data() + start, line_.data() + size, value, used) &&
+            (start + used == size || kBytes.is(line_[start + used], kEndsNumber))) {
+          token.kind = LpRawKind::signed_number;
+          token.value = c == '-' ? -value : value;
+          pos_ = start + used;
+          continue;
+        }
+        if (readSignedNumber(token, c == '-')) continue;
+        token.kind = c == '-' ? LpRawKind::minus : LpRawKind::plus;
         break;
+      }
       case '/': token.kind = LpRawKind::slash; break;
       case ':': token.kind = LpRawKind::colon; break;
       case '<': token.kind = LpRawKind::less; break;
@@ -313,16 +331,6 @@ void LpLexer::lexBatch() {
       case '[': token.kind = LpRawKind::open_bracket; break;
       case ']': token.kind = LpRawKind::close_bracket; break;
       case '^': token.kind = LpRawKind::caret; break;
-      case '-':
-        if (pos_ + 1 < size && line_[pos_ + 1] == '>') {
-          token.kind = LpRawKind::arrow;
-          ++pos_;
-        } else if (readSignedNumber(token, true)) {
-          continue;
-        } else {
-          token.kind = LpRawKind::minus;
-        }
-        break;
       default:
         if (!kBytes.is(c, kDigit | kMayStartOther) && c != '.') {
           // A name, the common word: no number, keyword, "free" or "inf" begins so.
@@ -398,7 +406,10 @@ void LpLexer::readNumberOrWord(LpRawToken& token) {
   const std::string_view rest = line_.substr(pos_);
   const char c = rest.front();
   if (kBytes.is(c, kDigit) || c == '.') {
-    const std::size_t used = scanDecimal<true>(rest.data(), rest.data() + rest.size(), token.value);
+    std::size_t used;
+    if (!readPointedNumber(rest.data(), rest.data() + rest.size(), token.value, used)) {
+      used = scanDecimal<true>(rest.data(), rest.data() + rest.size(), token.value);
+    }
     if (used > 0) {
       if (numberEndsAt(rest, used, token.value)) {
         token.kind = LpRawKind::number;
