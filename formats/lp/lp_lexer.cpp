@@ -129,17 +129,24 @@ constexpr std::uint64_t kScales[] = {1,           10,           100,           1
                                      1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
                                      1000000000000, 10000000000000, 100000000000000, 1000000000000000};
 
-// The number most writers give, "-123.45678901234567": 1 to 7 digits, a point and 1 to 15
-// digits, no exponent, read a word at a time without a loop; 8 bytes may be read from any
-// position before `end`. The value as the general reading below gives it. False, having read
-// nothing, for any other number and where the value needs the full conversion.
-[[gnu::always_inline]] inline bool readPointedNumber(const char* begin, const char* end, double& value, std::size_t& used) {
+// The numbers most writers give, "-123.45678901234567" and "-679": 1 to 7 digits, optionally a
+// point and 1 to 15 digits, no exponent, read a word at a time without a loop; 8 bytes may be
+// read from any position before `end`. The value as the general reading below gives it. False,
+// having read nothing, for any other number and where the value needs the full conversion.
+[[gnu::always_inline]] inline bool readCommonNumber(const char* begin, const char* end, double& value, std::size_t& used) {
   const auto size = static_cast<std::size_t>(end - begin);
   std::uint64_t word;
   std::memcpy(&word, begin, sizeof word);
-  const unsigned whole = leadingDigits(word);
-  if (whole == 0 || whole >= 8 || whole + 1 >= size || begin[whole] != '.') return false;
+  unsigned whole = leadingDigits(word);
+  if (whole > size) whole = static_cast<unsigned>(size);
+  if (whole == 0 || whole >= 8) return false;
   std::uint64_t mantissa = valueOfDigits(word, whole);
+  if (whole == size || (begin[whole] != '.' && begin[whole] != 'e' && begin[whole] != 'E')) {
+    value = static_cast<double>(mantissa);
+    used = whole;
+    return true;
+  }
+  if (whole + 1 >= size || begin[whole] != '.') return false;
   const char* fraction = begin + whole + 1;
   std::size_t left = size - whole - 1;
   std::memcpy(&word, fraction, sizeof word);
@@ -275,7 +282,12 @@ void LpLexer::keepUnreadWords() {
       kept.capacity = std::max<std::size_t>(token.text.size() + LpLineReader::kReadableAfterLine, 64);
       kept.bytes = std::make_unique<char[]>(kept.capacity);
     }
-    std::memcpy(kept.bytes.get(), token.text.data(), token.text.size());
+    // A short word in one piece: bytes behind it may be read, and the copy has room for them.
+    if (token.text.size() <= LpLineReader::kReadableAfterLine) {
+      std::memcpy(kept.bytes.get(), token.text.data(), LpLineReader::kReadableAfterLine);
+    } else {
+      std::memcpy(kept.bytes.get(), token.text.data(), token.text.size());
+    }
     token.text = std::string_view(kept.bytes.get(), token.text.size());
   }
 }
@@ -312,7 +324,7 @@ void LpLexer::lexBatch() {
         const std::size_t start = skipWhite(line_, pos_ + 1);
         double value;
         std::size_t used;
-        if (start < size && readPointedNumber(line_.data() + start, line_.data() + size, value, used) &&
+        if (start < size && readCommonNumber(line_.data() + start, line_.data() + size, value, used) &&
             (start + used == size || kBytes.is(line_[start + used], kEndsNumber))) {
           token.kind = LpRawKind::signed_number;
           token.value = c == '-' ? -value : value;
@@ -372,7 +384,7 @@ bool LpLexer::readSignedNumber(LpRawToken& token, bool minus) {
   const std::string_view rest = line_.substr(start);
   double value = 0;
   std::size_t used;
-  if (!readPointedNumber(rest.data(), rest.data() + rest.size(), value, used)) {
+  if (!readCommonNumber(rest.data(), rest.data() + rest.size(), value, used)) {
     used = scanDecimal<true>(rest.data(), rest.data() + rest.size(), value);
   }
   if (used == 0 || !numberEndsAt(rest, used, value)) return false;
@@ -407,7 +419,7 @@ void LpLexer::readNumberOrWord(LpRawToken& token) {
   const char c = rest.front();
   if (kBytes.is(c, kDigit) || c == '.') {
     std::size_t used;
-    if (!readPointedNumber(rest.data(), rest.data() + rest.size(), token.value, used)) {
+    if (!readCommonNumber(rest.data(), rest.data() + rest.size(), token.value, used)) {
       used = scanDecimal<true>(rest.data(), rest.data() + rest.size(), token.value);
     }
     if (used > 0) {
