@@ -19,6 +19,14 @@ void LpTokenStream::fill(std::size_t i) {
     failure_ = std::current_exception();
     throw;
   }
+  // A batch more, so that this call is not made for every token. A failure there is kept for
+  // the call that needs the failing token: the reader meets it at the same place as without
+  // the batch.
+  try {
+    while (count_ <= i + kDistance + kBatch && !ended_) step();
+  } catch (...) {
+    failure_ = std::current_exception();
+  }
 }
 
 void LpTokenStream::consumeSlowly(std::size_t count) {
