@@ -74,36 +74,30 @@ std::int32_t LpSectionReader::labelId(const LpToken& label) {
   return static_cast<std::int32_t>(pool_.find_or_add_name(VeloriumNamesHolder::HashedName{label.text, label.key.hash}));
 }
 
-std::int32_t LpSectionReader::getColumn(const LpToken& name) {
-  // An SOS member is a label; its text has zero bytes behind it like every name's.
-  const LpColumnIndex::Key key =
-      name.kind == LpTokenKind::name ? name.key : LpColumnIndex::keyOfReadable(name.text.data(), name.text.size());
-  const std::int32_t column = columns_.find(name.text, key);
-  if (column == LpColumnIndex::kMissing) {
-    // New columns mostly come as a numbered run (x7, x8, ...): the slot of the next one is
-    // asked for now, so that its addition does not wait on memory.
-    const VeloriumNamesHolder::HashedNameAndNext hashed = VeloriumNamesHolder::hash_name_and_next(name.text);
-    if (hashed.has_next) pool_.prefetch_hash(hashed.next_spread_hash);
-    const auto id = static_cast<std::int32_t>(pool_.find_or_add_name(hashed.name));
-    const std::size_t made = model_.variables.size();
-    if (made >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-      throw std::length_error("too many variables in one LP file");
-    }
-    roomForOneMore(model_.variables);
-    model_.variables.push_back(Variable{typeCode(variable_type::continuous), 0.0, kInfinity, id});
-    // The index numbers its columns in the order they come, as the model does.
-    const std::int32_t added = columns_.insert(pool_.name_view(id), key);
-    columnRank_.push_back(rank_);
-    if (rank_ < highestRank_) renumber_ = true;
-    highestRank_ = std::max<std::uint8_t>(highestRank_, rank_);
-    return added;
+std::int32_t LpSectionReader::newColumn(const LpToken& name, const LpColumnIndex::Key& key) {
+  // New columns mostly come as a numbered run (x7, x8, ...): the slot of the next one is
+  // asked for now, so that its addition does not wait on memory.
+  const VeloriumNamesHolder::HashedNameAndNext hashed = VeloriumNamesHolder::hash_name_and_next(name.text);
+  if (hashed.has_next) pool_.prefetch_hash(hashed.next_spread_hash);
+  const auto id = static_cast<std::int32_t>(pool_.find_or_add_name(hashed.name));
+  const std::size_t made = model_.variables.size();
+  if (made >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    throw std::length_error("too many variables in one LP file");
   }
-  if (rankMayFall_ && columnRank_[column] > rank_) {
-    rankChanges_.push_back(RankChange{column, rank_, model_.variables.size()});
-    columnRank_[column] = rank_;
-    renumber_ = true;
-  }
-  return column;
+  roomForOneMore(model_.variables);
+  model_.variables.push_back(Variable{typeCode(variable_type::continuous), 0.0, kInfinity, id});
+  // The index numbers its columns in the order they come, as the model does.
+  const std::int32_t added = columns_.insert(pool_.name_view(id), key);
+  columnRank_.push_back(rank_);
+  if (rank_ < highestRank_) renumber_ = true;
+  highestRank_ = std::max<std::uint8_t>(highestRank_, rank_);
+  return added;
+}
+
+void LpSectionReader::lowerRank(std::int32_t column) {
+  rankChanges_.push_back(RankChange{column, rank_, model_.variables.size()});
+  columnRank_[column] = rank_;
+  renumber_ = true;
 }
 
 bool LpSectionReader::readAll() {

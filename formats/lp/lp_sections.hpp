@@ -71,8 +71,19 @@ class LpSectionReader {
 
   void enterSection(Rank rank);
   // The column of a name token, appended (continuous, bounds 0 and +infinity) on first use.
-  std::int32_t getColumn(const LpToken& name);
-  std::int32_t newColumn(const LpToken& name);
+  // The look-up of a known column is inline: it is made for every term.
+  std::int32_t getColumn(const LpToken& name) {
+    // An SOS member is a label; its text has zero bytes behind it like every name's.
+    const LpColumnIndex::Key key =
+        name.kind == LpTokenKind::name ? name.key : LpColumnIndex::keyOfReadable(name.text.data(), name.text.size());
+    const std::int32_t column = columns_.find(name.text, key);
+    if (column == LpColumnIndex::kMissing) return newColumn(name, key);
+    if (rankMayFall_ && columnRank_[column] > rank_) lowerRank(column);
+    return column;
+  }
+  std::int32_t newColumn(const LpToken& name, const LpColumnIndex::Key& key);
+  // A column made in a higher-ranked section is named in this one.
+  void lowerRank(std::int32_t column);
   std::int32_t labelId(const LpToken& label);
 
   void readObjective(bool maximize);
