@@ -104,6 +104,11 @@ void LpTokenStream::step() {
       emit(LpTokenKind::end_of_text, 1);
       return;
     case LpRawKind::word:
+      // The common word, a name in a term, without the keyword checks.
+      if (r0.plainName && r1.kind != LpRawKind::colon) {
+        emitName(LpTokenKind::name, 1, r0.text);
+        return lexer_.advance(1);
+      }
       wordStep();
       return;
     case LpRawKind::slash:
@@ -174,10 +179,6 @@ void LpTokenStream::wordStep() {
   const LpRawToken& r1 = window[1];
   const LpRawToken& r2 = window[2];
   const std::string_view word = r0.text;
-  if (r0.plainName && r1.kind != LpRawKind::colon) {
-    emitName(LpTokenKind::name, 1, word);
-    return lexer_.advance(1);
-  }
   // Only short words begin a keyword of two parts ("semi-continuous", "subject to", ...).
   if (word.size() <= 7 && lpMayBeginKeyword(word.front())) {
     if (r1.kind == LpRawKind::minus && r2.kind == LpRawKind::word) {
