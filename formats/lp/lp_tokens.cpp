@@ -49,7 +49,8 @@ LpToken& LpTokenStream::emit(LpTokenKind kind, int rawUsed) {
   return token;
 }
 
-void LpTokenStream::emitNumber(double value, int rawUsed) {
+// Inline: every coefficient passes here.
+[[gnu::always_inline]] inline void LpTokenStream::emitNumber(double value, int rawUsed) {
   requireLpSyntax(!std::isnan(value), lexer_.window()[rawUsed - 1].line, "NaN is not a number a model can hold");
   emit(LpTokenKind::number, rawUsed).number = value;
 }
