@@ -8,7 +8,12 @@
 #include <string>
 #include <tuple>
 
+#if defined(__GLIBC__)
+#include <unistd.h>
+#endif
+
 #include "core/names/names_holder.hpp"
+#include "formats/common/fresh_memory.hpp"
 #include "formats/common/general_constraint_check.hpp"
 #include "formats/common/huge_pages.hpp"
 #include "formats/export/gen_expr_type_names.hpp"
@@ -19,6 +24,8 @@ namespace velorium {
 namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::size_t kLongExpression = 1 << 16;
+// The most of the heap beyond a row's block that is made present at once (see presentHeapFrom).
+constexpr std::uintptr_t kHeapPresentAhead = std::uintptr_t{1} << 18;
 
 constexpr std::uint32_t typeCode(variable_type type) { return static_cast<std::uint32_t>(type); }
 
@@ -206,10 +213,29 @@ void LpSectionReader::readExpression(Expression& target, bool objective) {
   }
   // Exactly the room the terms need (a long row's in huge pages: the terms' own growth).
   target.linear_terms.assign(linear_.begin(), linear_.end());
+  presentHeapAfter(target);
   target.quadratic_terms.assign(quadratic_.begin(), quadratic_.end());
   // A long objective line would otherwise keep its room here for the rest of the reading.
   if (linear_.capacity() > kLongExpression) std::vector<LinearTerm>().swap(linear_);
   if (quadratic_.capacity() > kLongExpression) std::vector<QuadTerm>().swap(quadratic_);
+}
+
+// The rows' term blocks (about 200 bytes each) come one after another from the end of the
+// allocator's heap, which grows about 128 KiB at a time; each fresh 4 KiB page there cost a
+// fault of its own as the allocator or the copy first wrote it (about 7,000 for 200,000 rows
+// of 11 terms). When a block at the heap's end reaches past what was made present, the rest
+// of the heap up to the program break is asked for in one call; its contents do not change.
+// A block from elsewhere (a hole, another arena, a mapping of its own) asks nothing.
+void LpSectionReader::presentHeapFrom(std::uintptr_t end) {
+#if defined(__GLIBC__)
+  const auto heapEnd = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  heapPresentTo_ = end;
+  if (heapEnd == static_cast<std::uintptr_t>(-1) || end > heapEnd || heapEnd - end > kHeapPresentAhead) return;
+  populateForWrite(reinterpret_cast<void*>(end), heapEnd - end);
+  heapPresentTo_ = heapEnd;
+#else
+  heapPresentTo_ = end;
+#endif
 }
 
 void LpSectionReader::readQuadraticBlock(bool objective) {

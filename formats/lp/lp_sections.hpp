@@ -92,6 +92,13 @@ class LpSectionReader {
     if (linear_.size() == linear_.capacity()) roomForOneMore(linear_, 64);
     linear_.push_back(LinearTerm{column, coefficient});
   }
+  // A row's terms past the few kept inline take a block of the general allocator's heap.
+  void presentHeapAfter(const Expression& expression) {
+    if (expression.linear_terms.capacity() <= LinearTerms::inline_capacity) return;
+    const auto end = reinterpret_cast<std::uintptr_t>(expression.linear_terms.data() + expression.linear_terms.capacity());
+    if (end > heapPresentTo_) presentHeapFrom(end);
+  }
+  void presentHeapFrom(std::uintptr_t end);
   void readQuadraticBlock(bool objective);
   void addConstant(Expression& target, const LpToken& number);
   void readConstraints();
@@ -123,6 +130,8 @@ class LpSectionReader {
   // By column: bit 0 generals, bit 1 binaries, bits 2-3 how often semi-continuous (up to 2).
   std::vector<std::uint8_t> typeMentions_;
   std::optional<LpSyntaxError> maximizeFailure_;
+  // The heap's fresh memory is made present up to here (see presentHeapFrom).
+  std::uintptr_t heapPresentTo_ = 0;
 };
 
 }  // namespace velorium
