@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "formats/common/fresh_memory.hpp"
 #include "formats/common/word_bytes.hpp"
 
 namespace velorium {
@@ -86,6 +87,9 @@ void LpColumnIndex::grow() {
   MappedMemory old = std::exchange(memory_, MappedMemory(static_cast<std::size_t>(newCount * sizeof(Slot))));
   const std::uint64_t oldCount = mask_ == 0 ? 0 : mask_ + 1;
   mask_ = newCount - 1;
+  // The names land at random all over the new table, so every page of it is written: asked
+  // for in one call rather than faulted in page by page.
+  populateForWrite(memory_.data(), static_cast<std::size_t>(newCount * sizeof(Slot)));
   const Slot* oldSlots = static_cast<const Slot*>(old.data());
   for (std::uint64_t i = 0; i < oldCount; ++i) {
     const Slot& slot = oldSlots[i];

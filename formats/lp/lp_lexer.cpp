@@ -125,6 +125,56 @@ template <bool kReadable>
   }
 }
 
+constexpr std::uint64_t kScales[] = {1,           10,           100,           1000,           10000,           100000,
+                                     1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
+                                     1000000000000, 10000000000000, 100000000000000, 1000000000000000};
+
+// The numbers most writers give, "-123.45678901234567" and "-679": 1 to 7 digits, optionally a
+// point and 1 to 15 digits, no exponent, read a word at a time without a loop; 8 bytes may be
+// read from any position before `end`. The value as the general reading below gives it. False,
+// having read nothing, for any other number and where the value needs the full conversion.
+[[gnu::always_inline]] inline bool readCommonNumber(const char* begin, const char* end, double& value, std::size_t& used) {
+  const auto size = static_cast<std::size_t>(end - begin);
+  std::uint64_t word;
+  std::memcpy(&word, begin, sizeof word);
+  unsigned whole = leadingDigits(word);
+  if (whole > size) whole = static_cast<unsigned>(size);
+  if (whole == 0 || whole >= 8) return false;
+  std::uint64_t mantissa = valueOfDigits(word, whole);
+  if (whole == size || (begin[whole] != '.' && begin[whole] != 'e' && begin[whole] != 'E')) {
+    value = static_cast<double>(mantissa);
+    used = whole;
+    return true;
+  }
+  if (whole + 1 >= size || begin[whole] != '.') return false;
+  const char* fraction = begin + whole + 1;
+  std::size_t left = size - whole - 1;
+  std::memcpy(&word, fraction, sizeof word);
+  unsigned digits = leadingDigits(word);
+  if (digits > left) digits = static_cast<unsigned>(left);
+  if (digits == 0) return false;
+  mantissa = mantissa * kIntegerPowersOfTen[digits] + valueOfDigits(word, digits);
+  unsigned fractionDigits = digits;
+  if (digits == 8 && left > 8) {
+    left -= 8;
+    std::memcpy(&word, fraction + 8, sizeof word);
+    digits = leadingDigits(word);
+    if (digits > left) digits = static_cast<unsigned>(left);
+    if (digits == 8) return false;
+    if (digits > 0) mantissa = mantissa * kIntegerPowersOfTen[digits] + valueOfDigits(word, digits);
+    fractionDigits += digits;
+  }
+  const char* const p = fraction + fractionDigits;
+  if (whole + fractionDigits > kMostExactDigits || (p < end && (*p == 'e' || *p == 'E'))) return false;
+  if (mantissa <= (std::uint64_t{1} << 53)) {
+    value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+  } else if (!readByExtendedPrecision(mantissa, -static_cast<long long>(fractionDigits), value)) {
+    return false;
+  }
+  used = static_cast<std::size_t>(p - begin);
+  return true;
+}
+
 template <bool kReadable>
 [[gnu::always_inline]] inline std::size_t scanDecimal(const char* begin, const char* end, double& value) {
   const char* p = begin;
@@ -232,7 +282,12 @@ void LpLexer::keepUnreadWords() {
       kept.capacity = std::max<std::size_t>(token.text.size() + LpLineReader::kReadableAfterLine, 64);
       kept.bytes = std::make_unique<char[]>(kept.capacity);
     }
-    std::memcpy(kept.bytes.get(), token.text.data(), token.text.size());
+    // A short word in one piece: bytes behind it may be read, and the copy has room for them.
+    if (token.text.size() <= LpLineReader::kReadableAfterLine) {
+      std::memcpy(kept.bytes.get(), token.text.data(), LpLineReader::kReadableAfterLine);
+    } else {
+      std::memcpy(kept.bytes.get(), token.text.data(), token.text.size());
+    }
     token.text = std::string_view(kept.bytes.get(), token.text.size());
   }
 }
@@ -259,9 +314,27 @@ void LpLexer::lexBatch() {
     switch (c) {
       case '*': token.kind = LpRawKind::star; break;
       case '+':
-        if (readSignedNumber(token, false)) continue;
-        token.kind = LpRawKind::plus;
+      case '-': {
+        if (c == '-' && pos_ + 1 < size && line_[pos_ + 1] == '>') {
+          token.kind = LpRawKind::arrow;
+          ++pos_;
+          break;
+        }
+        // The coefficient of a term, "- 12.345678901234567", ended by a blank or an operator.
+        const std::size_t start = skipWhite(line_, pos_ + 1);
+        double value;
+        std::size_t used;
+        if (start < size && readCommonNumber(line_.data() + start, line_.data() + size, value, used) &&
+            (start + used == size || kBytes.is(line_[start + used], kEndsNumber))) {
+          token.kind = LpRawKind::signed_number;
+          token.value = c == '-' ? -value : value;
+          pos_ = start + used;
+          continue;
+        }
+        if (readSignedNumber(token, c == '-')) continue;
+        token.kind = c == '-' ? LpRawKind::minus : LpRawKind::plus;
         break;
+      }
       case '/': token.kind = LpRawKind::slash; break;
       case ':': token.kind = LpRawKind::colon; break;
       case '<': token.kind = LpRawKind::less; break;
@@ -270,17 +343,14 @@ void LpLexer::lexBatch() {
       case '[': token.kind = LpRawKind::open_bracket; break;
       case ']': token.kind = LpRawKind::close_bracket; break;
       case '^': token.kind = LpRawKind::caret; break;
-      case '-':
-        if (pos_ + 1 < size && line_[pos_ + 1] == '>') {
-          token.kind = LpRawKind::arrow;
-          ++pos_;
-        } else if (readSignedNumber(token, true)) {
-          continue;
-        } else {
-          token.kind = LpRawKind::minus;
-        }
-        break;
       default:
+        if (!kBytes.is(c, kDigit | kMayStartOther) && c != '.') {
+          // A name, the common word: no number, keyword, "free" or "inf" begins so.
+          readWord(token);
+          token.plainName = true;
+          if (afterGeneral) noteWord(token.text, afterGeneral);
+          continue;
+        }
         if (kBytes.is(c, kDigit)) {
           // The common whole number, ended by white space or an operator.
           std::uint64_t value = 0;
@@ -313,7 +383,10 @@ bool LpLexer::readSignedNumber(LpRawToken& token, bool minus) {
   if (start >= line_.size() || !(kBytes.is(line_[start], kDigit) || line_[start] == '.')) return false;
   const std::string_view rest = line_.substr(start);
   double value = 0;
-  const std::size_t used = scanDecimal<true>(rest.data(), rest.data() + rest.size(), value);
+  std::size_t used;
+  if (!readCommonNumber(rest.data(), rest.data() + rest.size(), value, used)) {
+    used = scanDecimal<true>(rest.data(), rest.data() + rest.size(), value);
+  }
   if (used == 0 || !numberEndsAt(rest, used, value)) return false;
   token.kind = LpRawKind::signed_number;
   token.value = minus ? -value : value;
@@ -345,7 +418,10 @@ void LpLexer::readNumberOrWord(LpRawToken& token) {
   const std::string_view rest = line_.substr(pos_);
   const char c = rest.front();
   if (kBytes.is(c, kDigit) || c == '.') {
-    const std::size_t used = scanDecimal<true>(rest.data(), rest.data() + rest.size(), token.value);
+    std::size_t used;
+    if (!readCommonNumber(rest.data(), rest.data() + rest.size(), token.value, used)) {
+      used = scanDecimal<true>(rest.data(), rest.data() + rest.size(), token.value);
+    }
     if (used > 0) {
       if (numberEndsAt(rest, used, token.value)) {
         token.kind = LpRawKind::number;

@@ -8,7 +8,12 @@
 #include <string>
 #include <tuple>
 
+#if defined(__GLIBC__)
+#include <unistd.h>
+#endif
+
 #include "core/names/names_holder.hpp"
+#include "formats/common/fresh_memory.hpp"
 #include "formats/common/general_constraint_check.hpp"
 #include "formats/common/huge_pages.hpp"
 #include "formats/export/gen_expr_type_names.hpp"
@@ -19,6 +24,10 @@ namespace velorium {
 namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::size_t kLongExpression = 1 << 16;
+// How much of the heap beyond a row's block is made present at once, and how near the heap's
+// end a block must lie to count as taken from there (see presentHeapFrom).
+constexpr std::uintptr_t kHeapPresentAhead = std::uintptr_t{1} << 16;
+constexpr std::uintptr_t kHeapEndNear = std::uintptr_t{1} << 20;
 
 constexpr std::uint32_t typeCode(variable_type type) { return static_cast<std::uint32_t>(type); }
 
@@ -74,32 +83,30 @@ std::int32_t LpSectionReader::labelId(const LpToken& label) {
   return static_cast<std::int32_t>(pool_.find_or_add_name(VeloriumNamesHolder::HashedName{label.text, label.key.hash}));
 }
 
-std::int32_t LpSectionReader::getColumn(const LpToken& name) {
-  // An SOS member is a label; its text has zero bytes behind it like every name's.
-  const LpColumnIndex::Key key =
-      name.kind == LpTokenKind::name ? name.key : LpColumnIndex::keyOfReadable(name.text.data(), name.text.size());
-  const std::int32_t column = columns_.find(name.text, key);
-  if (column == LpColumnIndex::kMissing) {
-    const auto id = static_cast<std::int32_t>(pool_.find_or_add_name(name.text));
-    const std::size_t made = model_.variables.size();
-    if (made >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-      throw std::length_error("too many variables in one LP file");
-    }
-    roomForOneMore(model_.variables);
-    model_.variables.push_back(Variable{typeCode(variable_type::continuous), 0.0, kInfinity, id});
-    // The index numbers its columns in the order they come, as the model does.
-    const std::int32_t added = columns_.insert(pool_.name_view(id), key);
-    columnRank_.push_back(rank_);
-    if (rank_ < highestRank_) renumber_ = true;
-    highestRank_ = std::max<std::uint8_t>(highestRank_, rank_);
-    return added;
+std::int32_t LpSectionReader::newColumn(const LpToken& name, const LpColumnIndex::Key& key) {
+  // New columns mostly come as a numbered run (x7, x8, ...): the slot of the next one is
+  // asked for now, so that its addition does not wait on memory.
+  const VeloriumNamesHolder::HashedNameAndNext hashed = VeloriumNamesHolder::hash_name_and_next(name.text);
+  if (hashed.has_next) pool_.prefetch_hash(hashed.next_spread_hash);
+  const auto id = static_cast<std::int32_t>(pool_.find_or_add_name(hashed.name));
+  const std::size_t made = model_.variables.size();
+  if (made >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    throw std::length_error("too many variables in one LP file");
   }
-  if (rankMayFall_ && columnRank_[column] > rank_) {
-    rankChanges_.push_back(RankChange{column, rank_, model_.variables.size()});
-    columnRank_[column] = rank_;
-    renumber_ = true;
-  }
-  return column;
+  roomForOneMore(model_.variables);
+  model_.variables.push_back(Variable{typeCode(variable_type::continuous), 0.0, kInfinity, id});
+  // The index numbers its columns in the order they come, as the model does.
+  const std::int32_t added = columns_.insert(pool_.name_view(id), key);
+  columnRank_.push_back(rank_);
+  if (rank_ < highestRank_) renumber_ = true;
+  highestRank_ = std::max<std::uint8_t>(highestRank_, rank_);
+  return added;
+}
+
+void LpSectionReader::lowerRank(std::int32_t column) {
+  rankChanges_.push_back(RankChange{column, rank_, model_.variables.size()});
+  columnRank_[column] = rank_;
+  renumber_ = true;
 }
 
 bool LpSectionReader::readAll() {
@@ -208,10 +215,31 @@ void LpSectionReader::readExpression(Expression& target, bool objective) {
   }
   // Exactly the room the terms need (a long row's in huge pages: the terms' own growth).
   target.linear_terms.assign(linear_.begin(), linear_.end());
+  presentHeapAfter(target);
   target.quadratic_terms.assign(quadratic_.begin(), quadratic_.end());
   // A long objective line would otherwise keep its room here for the rest of the reading.
   if (linear_.capacity() > kLongExpression) std::vector<LinearTerm>().swap(linear_);
   if (quadratic_.capacity() > kLongExpression) std::vector<QuadTerm>().swap(quadratic_);
+}
+
+// The rows' term blocks (about 200 bytes each) come one after another from the end of the
+// allocator's heap, which grows about 128 KiB at a time; each fresh 4 KiB page there cost a
+// fault of its own as the allocator or the copy first wrote it (about 5,000 for 200,000 rows
+// of 11 terms). When a block near the heap's end reaches past what was made present, the next
+// 64 KiB of the heap, up to the program break, are asked for in one call; their contents do
+// not change, and no more than that is made present ahead of the blocks. A block from
+// elsewhere (a hole, another arena, a mapping of its own) asks nothing.
+void LpSectionReader::presentHeapFrom(std::uintptr_t end) {
+#if defined(__GLIBC__)
+  const auto heapEnd = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  heapPresentTo_ = end;
+  if (heapEnd == static_cast<std::uintptr_t>(-1) || end > heapEnd || heapEnd - end > kHeapEndNear) return;
+  const std::uintptr_t until = std::min(heapEnd, end + kHeapPresentAhead);
+  populateForWrite(reinterpret_cast<void*>(end), until - end);
+  heapPresentTo_ = until;
+#else
+  heapPresentTo_ = end;
+#endif
 }
 
 void LpSectionReader::readQuadraticBlock(bool objective) {

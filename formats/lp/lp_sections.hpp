@@ -71,8 +71,19 @@ class LpSectionReader {
 
   void enterSection(Rank rank);
   // The column of a name token, appended (continuous, bounds 0 and +infinity) on first use.
-  std::int32_t getColumn(const LpToken& name);
-  std::int32_t newColumn(const LpToken& name);
+  // The look-up of a known column is inline: it is made for every term.
+  std::int32_t getColumn(const LpToken& name) {
+    // An SOS member is a label; its text has zero bytes behind it like every name's.
+    const LpColumnIndex::Key key =
+        name.kind == LpTokenKind::name ? name.key : LpColumnIndex::keyOfReadable(name.text.data(), name.text.size());
+    const std::int32_t column = columns_.find(name.text, key);
+    if (column == LpColumnIndex::kMissing) return newColumn(name, key);
+    if (rankMayFall_ && columnRank_[column] > rank_) lowerRank(column);
+    return column;
+  }
+  std::int32_t newColumn(const LpToken& name, const LpColumnIndex::Key& key);
+  // A column made in a higher-ranked section is named in this one.
+  void lowerRank(std::int32_t column);
   std::int32_t labelId(const LpToken& label);
 
   void readObjective(bool maximize);
@@ -81,6 +92,13 @@ class LpSectionReader {
     if (linear_.size() == linear_.capacity()) roomForOneMore(linear_, 64);
     linear_.push_back(LinearTerm{column, coefficient});
   }
+  // A row's terms past the few kept inline take a block of the general allocator's heap.
+  void presentHeapAfter(const Expression& expression) {
+    if (expression.linear_terms.capacity() <= LinearTerms::inline_capacity) return;
+    const auto end = reinterpret_cast<std::uintptr_t>(expression.linear_terms.data() + expression.linear_terms.capacity());
+    if (end > heapPresentTo_) presentHeapFrom(end);
+  }
+  void presentHeapFrom(std::uintptr_t end);
   void readQuadraticBlock(bool objective);
   void addConstant(Expression& target, const LpToken& number);
   void readConstraints();
@@ -112,6 +130,8 @@ class LpSectionReader {
   // By column: bit 0 generals, bit 1 binaries, bits 2-3 how often semi-continuous (up to 2).
   std::vector<std::uint8_t> typeMentions_;
   std::optional<LpSyntaxError> maximizeFailure_;
+  // The heap's fresh memory is made present up to here (see presentHeapFrom).
+  std::uintptr_t heapPresentTo_ = 0;
 };
 
 }  // namespace velorium

@@ -19,6 +19,14 @@ void LpTokenStream::fill(std::size_t i) {
     failure_ = std::current_exception();
     throw;
   }
+  // A batch more, so that this call is not made for every token. A failure there is kept for
+  // the call that needs the failing token: the reader meets it at the same place as without
+  // the batch.
+  try {
+    while (count_ <= i + kDistance + kBatch && !ended_) step();
+  } catch (...) {
+    failure_ = std::current_exception();
+  }
 }
 
 void LpTokenStream::consumeSlowly(std::size_t count) {
@@ -41,7 +49,8 @@ LpToken& LpTokenStream::emit(LpTokenKind kind, int rawUsed) {
   return token;
 }
 
-void LpTokenStream::emitNumber(double value, int rawUsed) {
+// Inline: every coefficient passes here.
+[[gnu::always_inline]] inline void LpTokenStream::emitNumber(double value, int rawUsed) {
   requireLpSyntax(!std::isnan(value), lexer_.window()[rawUsed - 1].line, "NaN is not a number a model can hold");
   emit(LpTokenKind::number, rawUsed).number = value;
 }
@@ -96,6 +105,11 @@ void LpTokenStream::step() {
       emit(LpTokenKind::end_of_text, 1);
       return;
     case LpRawKind::word:
+      // The common word, a name in a term, without the keyword checks.
+      if (r0.plainName && r1.kind != LpRawKind::colon) {
+        emitName(LpTokenKind::name, 1, r0.text);
+        return lexer_.advance(1);
+      }
       wordStep();
       return;
     case LpRawKind::slash:
@@ -166,10 +180,6 @@ void LpTokenStream::wordStep() {
   const LpRawToken& r1 = window[1];
   const LpRawToken& r2 = window[2];
   const std::string_view word = r0.text;
-  if (r0.plainName && r1.kind != LpRawKind::colon) {
-    emitName(LpTokenKind::name, 1, word);
-    return lexer_.advance(1);
-  }
   // Only short words begin a keyword of two parts ("semi-continuous", "subject to", ...).
   if (word.size() <= 7 && lpMayBeginKeyword(word.front())) {
     if (r1.kind == LpRawKind::minus && r2.kind == LpRawKind::word) {

@@ -87,11 +87,14 @@ class LpTokenStream {
   LpLineNumber lastLine() const { return lastLine_; }
 
  private:
-  // Tokens read ahead of the cursor before it moves, the prefetch distance.
+  // Tokens read ahead of the cursor before it moves, the prefetch distance; a failure of the
+  // text shows when the token it fails at comes within this distance.
   static constexpr std::size_t kDistance = 24;
+  // Tokens read further ahead in one go.
+  static constexpr std::size_t kBatch = 16;
   static constexpr std::size_t kRingSize = 64;
   static constexpr std::size_t kRingMask = kRingSize - 1;
-  static_assert(kDistance + kLookahead < kRingSize);
+  static_assert(kDistance + kLookahead + kBatch < kRingSize);
 
   struct Slot {
     LpToken token;
@@ -103,6 +106,7 @@ class LpTokenStream {
   void consumeSlowly(std::size_t count);
   // One step of the second stage: at most one token.
   void step();
+  // A word that is not a plain name in a term: a keyword, a label, "free", "inf", ...
   void wordStep();
   void skipBlockComment();
   LpToken& emit(LpTokenKind kind, int rawUsed);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "formats/lp/lp_reader.hpp"
 #include "lp_test_support.hpp"
@@ -439,6 +440,18 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"infinite constant", "Minimize\n obj: x + inf\n", 2, "constant must be finite"},
         MalformedCase{"infinite row constant", "Subject To\n c: x - infinity <= 4\n", 2, "constant must be finite"},
         MalformedCase{"overflowing constant", "Minimize\n obj: x + 1e308 + 1e308\n", 2, "constant is too large"}));
+
+// The text is read some tokens ahead of the sections: a malformed number far behind the
+// reader's own error waits for it, and is reported at its line when nothing fails before.
+TEST(LpReaderLookAhead, ErrorFarAheadWaitsForTheOneBeforeIt) {
+  std::string names;
+  for (int i = 0; i < 30; ++i) names += " x" + std::to_string(i) + "\n";
+  std::string reason;
+  EXPECT_EQ(errorLine("Generals\n x 3\n" + names + " 1,5\n", &reason), 2u);
+  EXPECT_NE(reason.find("variable names"), std::string::npos) << reason;
+  EXPECT_EQ(errorLine("Generals\n x\n" + names + " 1,5\n", &reason), 33u);
+  EXPECT_NE(reason.find("\"1,5\" is no number"), std::string::npos) << reason;
+}
 
 }  // namespace
 }  // namespace velorium
