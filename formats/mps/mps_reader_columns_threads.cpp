@@ -531,20 +531,17 @@ class BatchFeeder {
         return nullptr;
       }
       if (!filling_ && !free_.empty()) {
-        Batch* batch = free_.back();
-        free_.pop_back();
-        filling_ = true;
+        Batch* batch = beginFill();
         guard.unlock();
         bool filled = false;
         try {
           filled = fill(*batch);
         } catch (...) {
-          endFill(batch, false);
+          endFill(batch, false, false);
           throw;
         }
-        endFill(batch, filled);
-        if (filled) return batch;
-        return nullptr;
+        endFill(batch, filled, false);
+        return filled ? batch : nullptr;
       }
       changed_.wait(guard);
     }
@@ -580,22 +577,10 @@ class BatchFeeder {
           std::unique_lock guard(lock_);
           changed_.wait(guard, [&] { return stopping_ || finished_ || (!filling_ && !free_.empty()); });
           if (stopping_ || finished_) return;
-          batch = free_.back();
-          free_.pop_back();
-          filling_ = true;
+          batch = beginFill();
         }
         const bool filled = fill(*batch);
-        {
-          std::lock_guard guard(lock_);
-          filling_ = false;
-          if (filled) {
-            ready_.push_back(batch);
-          } else {
-            free_.push_back(batch);
-            finished_ = true;
-          }
-        }
-        changed_.notify_all();
+        endFill(batch, filled, true);
         if (!filled) return;
       }
     } catch (...) {
@@ -609,14 +594,26 @@ class BatchFeeder {
     }
   }
 
-  // The calling thread's filling of `batch` is over; a batch not filled goes back.
-  void endFill(Batch* batch, bool filled) {
+  // Under the lock: a free batch, which the caller fills (the input is then its alone).
+  Batch* beginFill() {
+    Batch* batch = free_.back();
+    free_.pop_back();
+    filling_ = true;
+    return batch;
+  }
+
+  // A thread's filling of `batch` is over: a batch not filled goes back and ends the
+  // feeding; a filled one joins the ready ones when `hand_out` (the feeding thread's), or
+  // is the caller's to apply (the reading thread's).
+  void endFill(Batch* batch, bool filled, bool hand_out) {
     {
       std::lock_guard guard(lock_);
       filling_ = false;
       if (!filled) {
         free_.push_back(batch);
         finished_ = true;
+      } else if (hand_out) {
+        ready_.push_back(batch);
       }
     }
     changed_.notify_all();
