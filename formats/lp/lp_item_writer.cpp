@@ -27,21 +27,6 @@ void appendSignedLpNumber(std::string& text, double value) {
   appendSignedGeneral(text, withoutMinusZero(value), lpPrecisionOf(value));
 }
 
-void LpItemWriter::flushLpItems() {
-  if (used_ != 0) out_->write(pending_.data(), used_);
-  used_ = 0;
-}
-
-void LpItemWriter::writeLongLpText(std::string_view item) {
-  flushLpItems();
-  if (item.size() <= kPendingSize) {
-    copyLpItem(pending_.data(), item);
-    used_ = item.size();
-  } else {
-    out_->write(item.data(), item.size());
-  }
-}
-
 void LpItemWriter::writeLpNumber(double value) {
   char text[1 + kGeneralTextCapacity];
   text[0] = ' ';
@@ -56,8 +41,9 @@ void LpItemWriter::writeLpSignedNumber(double value) {
 }
 
 void LpItemWriter::writeLpLineBreak() {
-  if (used_ + 1 > kPendingSize) flushLpItems();
-  pending_[used_++] = '\n';
+  char* at = pending_->room(1);
+  *at = '\n';
+  pending_->end(at + 1);
   column_ = 0;
 }
 

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "formats/common/text_block.hpp"
 #include "formats/common/text_output.hpp"
 
 namespace velorium {
@@ -42,25 +43,21 @@ class LpItemWriter {
   void startLpItems(TextOutput& out) {
     out_ = &out;
     column_ = 0;
-    used_ = 0;
-    pending_.resize(kPendingSize);
+    pending_.emplace(out, kPendingSize);
   }
   // Hands the rest of the text to `out`; every writing ends with it.
   void finishLpItems() {
-    flushLpItems();
-    pending_ = {};
+    pending_->flush();
+    pending_.reset();
     out_ = nullptr;
   }
 
   void writeLpText(std::string_view item) {
     const auto length = static_cast<long long>(item.size());
     if (column_ + length >= kLineLimit) writeLpLineBreak();
-    if (used_ + item.size() <= kPendingSize) {
-      copyLpItem(pending_.data() + used_, item);
-      used_ += item.size();
-    } else {
-      writeLongLpText(item);
-    }
+    char* at = pending_->room(item.size());
+    copyLpItem(at, item);
+    pending_->end(at + item.size());
     column_ = static_cast<int>(std::min<long long>(column_ + length, kLineLimit));
   }
   void writeLpNumber(double value);        // the item " " and appendLpNumber's text
@@ -73,17 +70,12 @@ class LpItemWriter {
   TextOutput* out_ = nullptr;
 
  private:
-  // The items are gathered in a block of memory that goes to the output whole (straight to
-  // the file, see TextOutput::write): most items are a few characters, and appending each to
-  // the output's text cost more than composing it.
+  // The items are gathered in a block that goes to the output whole: most items are a few
+  // characters, and appending each to the output's text cost more than composing it.
   static constexpr std::size_t kPendingSize = std::size_t{1} << 16;
-  void flushLpItems();
-  // An item that does not fit behind the gathered text.
-  void writeLongLpText(std::string_view item);
 
   int column_ = 0;  // characters on the current line, as the line-limit rule counts them
-  std::vector<char> pending_;
-  std::size_t used_ = 0;
+  std::optional<TextBlock> pending_;
   std::string number_;  // a number item being composed
 };
 

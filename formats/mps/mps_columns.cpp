@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/common/text_block.hpp"
 #include "formats/export/name_slots.hpp"
 #include "formats/mps/mps_lines.hpp"
 #include "formats/mps/mps_writer.hpp"
@@ -18,41 +19,12 @@ namespace {
 
 using namespace mps_lines;
 
-class LineBlock {
- public:
-  explicit LineBlock(TextOutput& out) : out_(out), block_(kSize) {}
-
-  // Room for `size` more characters; what is written there counts from end() on.
-  char* room(std::size_t size) {
-    if (block_.size() - used_ < size) {
-      flush();
-      if (block_.size() < size) block_.resize(size);
-    }
-    return block_.data() + used_;
-  }
-  void end(const char* end) { used_ = static_cast<std::size_t>(end - block_.data()); }
-  void append(const std::string& text) { end(copyTo(room(text.size()), text)); }
-  void flush() {
-    out_.write(block_.data(), used_);
-    used_ = 0;
-  }
-
-  static char* copyTo(char* out, const std::string& text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-  }
-
- private:
-  static constexpr std::size_t kSize = std::size_t{1} << 18;
-  TextOutput& out_;
-  std::vector<char> block_;
-  std::size_t used_ = 0;
-};
+constexpr std::size_t kBlockSize = std::size_t{1} << 18;  // the COLUMNS lines composed at a time
 
 // Prints the lines "<prefix><row>  <value>" of one column's entries, `prefix` being
 // "    <column>  ". `following_rows` holds the rows of the entries that come after this
 // column's, to be fetched ahead.
-void writeEntryLines(LineBlock& block, const std::string& prefix, const NameSlots& rows, ColumnEntries entries,
+void writeEntryLines(TextBlock& block, const std::string& prefix, const NameSlots& rows, ColumnEntries entries,
                      std::span<const std::int32_t> following_rows) {
   constexpr std::size_t kLinesAtOnce = 1024;
   constexpr std::size_t kAhead = 32;  // how many lines ahead a row name is fetched
@@ -94,7 +66,7 @@ void writeEntryLines(LineBlock& block, const std::string& prefix, const NameSlot
 void writeMpsColumns(TextOutput& out, const ExportModel& copy, bool write_empty_columns) {
   NameSlots row_names(copy.rows, kNameWidth);
   out.text() += "COLUMNS\n";
-  LineBlock block(out);
+  TextBlock block(out, kBlockSize);
   std::string objective_field;  // "<objective>  "
   appendPadded(objective_field, copy.objective.name);
   objective_field += "  ";
@@ -121,7 +93,7 @@ void writeMpsColumns(TextOutput& out, const ExportModel& copy, bool write_empty_
     // A column without coefficients still gets a line, so that the reader declares it.
     if (empty || column.objective_coefficient != 0.0) {
       char* p = block.room(prefix.size() + objective_field.size() + kGeneralTextCapacity + 1);
-      p = LineBlock::copyTo(LineBlock::copyTo(p, prefix), objective_field);
+      p = TextBlock::copyTo(TextBlock::copyTo(p, prefix), objective_field);
       p = writeGeneral(p, withoutMinusZero(column.objective_coefficient), kPrecision);
       *p++ = '\n';
       block.end(p);
