@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "python/inputs/input_errors.hpp"
@@ -96,21 +95,15 @@ void PythonMatrixModel::set_objective(py::object P, py::object q, objective_sens
 }
 
 void PythonMatrixModel::add_variables(py::object lower_bounds, py::object upper_bounds, py::object obj_values,
-                                      py::object var_types, IndexArgument count) {
-  int overflow = 0;
-  const long long wide = PyLong_AsLongLongAndOverflow(count.value.ptr(), &overflow);
-  if (overflow != 0 || wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max()) {
-    throw py::value_error("count does not fit a 32-bit int: " + std::string(py::repr(count.value)));
-  }
-  const auto n = static_cast<std::int32_t>(wide);
-  if (n < 1) raise_input_error(kVariableCountNotPositive);
+                                      py::object var_types, int count) {
+  if (count < 1) raise_input_error(kVariableCountNotPositive);
   const std::vector<double> lower =
       lower_bounds.is_none() ? std::vector<double>{0.0} : real_vector(lower_bounds, kLowerBoundsNotConverted);
-  one_or_count(lower, n, kLowerBoundsCount);
+  one_or_count(lower, count, kLowerBoundsCount);
   const std::vector<double> upper =
       upper_bounds.is_none() ? std::vector<double>{kInfinity} : real_vector(upper_bounds, kUpperBoundsNotConverted);
-  one_or_count(upper, n, kUpperBoundsCount);
-  const std::vector<double> objective = linear_coefficients(obj_values, n);
+  one_or_count(upper, count, kUpperBoundsCount);
+  const std::vector<double> objective = linear_coefficients(obj_values, count);
   const std::vector<std::int32_t> types =
       var_types.is_none() ? std::vector<std::int32_t>{0}
                           : integer_vector(var_types, py::type::of<variable_type>(), kVariableTypesNotConverted);
@@ -119,9 +112,9 @@ void PythonMatrixModel::add_variables(py::object lower_bounds, py::object upper_
       raise_input_error(kVariableTypesNotConverted);
     }
   }
-  one_or_count(types, n, kVariableTypesCount);
+  one_or_count(types, count, kVariableTypesCount);
   velorium::IMatrixModel& face = this->matrix();
-  face.AddVariables(static_cast<std::uint64_t>(n), lower.data(), lower.size(), upper.data(), upper.size(),
+  face.AddVariables(static_cast<std::uint64_t>(count), lower.data(), lower.size(), upper.data(), upper.size(),
                     data_or_null(objective), objective.size(), types.data(), types.size());
   velorium::check_error(&face);
 }

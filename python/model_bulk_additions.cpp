@@ -14,10 +14,11 @@ namespace {
 using velorium::Constraint;
 using velorium::Variable;
 
-// The decimal text of an index: any int exactly, bool as 0 or 1; anything else as the binding
-// layer's int takes it (a float or a text is refused with its cast error).
+// The decimal text of an index: anything with the index protocol exactly (an int, a numpy
+// integer, bool as 0 or 1); anything else (a float, a text) is refused with the binding layer's
+// cast error.
 std::string index_text(py::handle item) {
-  if (PyLong_Check(item.ptr())) {
+  if (PyIndex_Check(item.ptr())) {
     const auto whole = py::reinterpret_steal<py::object>(PyNumber_Index(item.ptr()));
     if (!whole) throw py::error_already_set();
     return py::str(whole).cast<std::string>();
@@ -85,19 +86,11 @@ void add_mip_start_values(velorium::Model& model, const py::dict& start_values) 
   std::vector<StartValue> values;
   const py::handle variable_class = py::type::of<Variable>();
   for (const auto& [key, item] : start_values) {
-    double value = 0.0;
-    if (PyFloat_Check(item.ptr())) {
-      value = PyFloat_AS_DOUBLE(item.ptr());
-    } else if (PyLong_Check(item.ptr())) {
-      value = PyLong_AsDouble(item.ptr());
-      if (value == -1.0 && PyErr_Occurred()) throw py::error_already_set();
-    } else {
-      continue;
-    }
-    if (PyUnicode_Check(key.ptr())) {
-      values.push_back({key_name(key, "add_mip_start_values() takes names as str keys"), py::object(), value});
-    } else if (py::isinstance(key, variable_class)) {
+    const double value = cast_to_double(item, "add_mip_start_values() takes real numbers as values");
+    if (py::isinstance(key, variable_class)) {
       values.push_back({std::string(), py::reinterpret_borrow<py::object>(key), value});
+    } else {
+      values.push_back({key_name(key, "add_mip_start_values() takes names or variables as keys"), py::object(), value});
     }
   }
   for (const StartValue& start : values) {

@@ -18,9 +18,9 @@ namespace py = pybind11;
 // a constraint without terms are refused before any is added.
 void add_constraints(velorium::Model& model, const py::dict& constraints);
 
-// name or Variable -> float or int. Items of another kind are skipped; an int is taken exactly
-// (a value too large for a float is refused before any is recorded). An empty dictionary only
-// marks the model as having start values.
+// name or Variable -> real number. A key or value of another kind (a complex number included) is
+// refused before any value is recorded; an int is taken exactly, and one too large for a float is
+// refused. An empty dictionary only marks the model as having start values.
 void add_mip_start_values(velorium::Model& model, const py::dict& start_values);
 
 // Bounds given once for all variables or as one list element per index.

@@ -37,30 +37,4 @@ inline bool plain_number(PyObject* object, double& value) {
   return false;
 }
 
-// An integer argument as any object with the index protocol gives it (an int, a bool, a numpy
-// integer), kept exactly as a Python int; a float or anything else matches no overload.
-struct IndexArgument {
-  py::int_ value;
-};
-
 }  // namespace veloriumpy
-
-namespace pybind11::detail {
-
-template <>
-struct type_caster<veloriumpy::IndexArgument> {
-  PYBIND11_TYPE_CASTER(veloriumpy::IndexArgument, const_name("int"));
-
-  bool load(handle source, bool) {
-    if (!source || !PyIndex_Check(source.ptr())) return false;
-    PyObject* index = PyNumber_Index(source.ptr());
-    if (!index) {
-      PyErr_Clear();
-      return false;
-    }
-    value.value = reinterpret_steal<int_>(index);
-    return true;
-  }
-};
-
-}  // namespace pybind11::detail

@@ -118,7 +118,7 @@ def assert_operands_unchanged(ops, expressions):
     for expression in expressions:
         try:
             evaluate(ops, expression)
-        except TypeError:
+        except (TypeError, ValueError):
             pass
     assert [shape(item) for item in (ops.e, ops.q, ops.g)] == before
 

@@ -1,7 +1,9 @@
 """Model's members: variables, constraints and general constraints added, found by position and
 name, counted and removed; the objective; the variable lists and dictionaries of constraints."""
 import re
+import warnings
 
+import numpy as np
 import pytest
 
 import veloriumpy as v
@@ -127,7 +129,6 @@ def test_whole_bounds_within_the_tolerance_and_infinite_ones_pass(quiet_model):
     lambda m: m.add_variable(0, 1, 0, 2),
     lambda m: m.add_variable(var_type=None),
     lambda m: m.get_variable(1.0),
-    lambda m: m.get_variable(2 ** 40),
     lambda m: m.get_variable(None),
     lambda m: m.get_constraint(None),
     lambda m: m.get_general_constraint(None),
@@ -401,6 +402,41 @@ def test_constraint_arguments_that_match_no_overload(xy, call):
     with pytest.raises(TypeError):
         call(model, x, y)
     assert model.get_constraints_count() == 0
+
+
+# Every int argument of the module: what has the index protocol, and 32 bits of it.
+INT_ARGUMENTS = {
+    "get_variable": lambda m, n: m.get_variable(n),
+    "get_constraint": lambda m, n: m.get_constraint(n),
+    "get_general_constraint": lambda m, n: m.get_general_constraint(n),
+    "set_int_param": lambda m, n: m.set_int_param("threads", n),
+    "term of a linear expression": lambda m, n: m.get_objective().get_term_coeff(n),
+    "term of a quadratic expression": lambda m, n: (m.get_variable(0) * m.get_variable(1)).get_term_coeff(n),
+    "child of a general expression": lambda m, n: v.MathFunc.sin(m.get_variable(0)).get_expr(n),
+    "power": lambda m, n: m.get_variable(0) ** n,
+    "count of MatrixModel.add_variables": lambda m, n: v.MatrixModel().add_variables(count=n),
+}
+# (the number, the exception): one beyond 32 bits is refused as a value out of range, never cut
+# nor taken as matching no overload; a complex number or a float is no int, not even cut to one.
+NOT_32_BIT_INTS = [(2 ** 40, ValueError), (-2 ** 40, ValueError), (2 ** 31, ValueError), (2 ** 70, ValueError),
+                   (np.int64(2 ** 40), ValueError), (np.complex128(1), TypeError), (np.float32(1), TypeError)]
+
+
+@pytest.mark.parametrize("number, error", NOT_32_BIT_INTS, ids=lambda case: repr(case))
+@pytest.mark.parametrize("use", INT_ARGUMENTS)
+def test_an_int_argument_beyond_32_bits_raises_value_error_and_a_complex_one_type_error(plant, use, number, error):
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")  # numpy's ComplexWarning would mean the number was cut
+        with pytest.raises(error):
+            INT_ARGUMENTS[use](plant, number)
+    assert (plant.get_variables_count(), plant.get_int_param("threads")) == (3, 0)
+
+
+def test_an_int_argument_takes_any_integer_with_the_index_protocol(plant):
+    assert plant.get_variable(np.int64(1)).get_name() == plant.get_variable(True).get_name() == "y"
+    assert repr(plant.get_variable(np.uint8(0)) ** np.int32(2)) == repr(plant.get_variable(0) ** 2)
+    [made] = plant.continuous_var_list([np.int64(2 ** 40)], name="w")
+    assert made.get_name() == "w_1099511627776"
 
 
 def test_ints_beyond_32_bits_are_taken_in_start_values_not_refused(quiet_model):

@@ -1,5 +1,8 @@
 """Model's solving and start values without a calculation service: what is refused before any
 request, and what the start values take."""
+import fractions
+
+import numpy as np
 import pytest
 
 import veloriumpy as v
@@ -38,15 +41,37 @@ def test_arguments_that_match_no_overload(quiet_model, call):
 
 
 @pytest.mark.parametrize("values", [
-    {}, {"x": 1, "y": 2.5, "z": "a", 3: 4.0}, {"x": True}, {"x": 3000000000}, {"y": -2 ** 70}])
+    {}, {"x": 1, "y": 2.5}, {"x": True}, {"x": 3000000000}, {"y": -2 ** 70},
+    {"x": np.float32(2.5), "y": np.int64(3), "z": fractions.Fraction(1, 4)}, {b"x": 1.0}])
 def test_start_values_of_every_accepted_kind(quiet_model, values):
     quiet_model.add_mip_start_values(values)
     quiet_model.clear_mip_start_values()
 
 
+# A key that is no name or variable, a value that is no real number: a program that wrote
+# {index: value} or {"y": "7"} hears of it rather than losing the start value.
+WRONG_START_VALUES = {
+    "int key": ({5: 1.0}, TypeError, r"^add_mip_start_values\(\) takes names or variables as keys, not 'int'$"),
+    "tuple key": ({(1, 2): 4.0}, TypeError, "not 'tuple'"),
+    "None key": ({None: 1.0}, TypeError, "not 'NoneType'"),
+    "text value": ({"y": "seven"}, TypeError, r"^add_mip_start_values\(\) takes real numbers as values, not 'str'$"),
+    "None value": ({"y": None}, TypeError, "not 'NoneType'"),
+    "complex value": ({"y": 2 + 1j}, TypeError, "not 'complex'"),
+    "numpy complex value": ({"y": np.complex128(2)}, TypeError, "not 'complex128'"),
+    "several wrong items": ({"x": 2.0, 5: 1.0, "y": "seven", (1, 2): 4.0}, TypeError, "not 'int'"),
+    "value beyond a float": ({"y": 10 ** 400}, ValueError, "this number does not fit a float$"),
+    "key without UTF-8": ({"\udcff": 1.0}, UnicodeEncodeError, "surrogates not allowed"),
+}
+
+
+@pytest.mark.parametrize("items, error, text", WRONG_START_VALUES.values(), ids=WRONG_START_VALUES.keys())
+def test_a_wrong_start_value_item_is_refused_before_any_value_is_recorded(quiet_model, items, error, text):
+    # The library refuses a NaN when it is recorded: the first item shows that none was.
+    with pytest.raises(error, match=text):
+        quiet_model.add_mip_start_values({"z": float("nan"), **items})
+
+
 def test_start_values_refused(quiet_model, tmp_path):
-    with pytest.raises(OverflowError):
-        quiet_model.add_mip_start_values({"x": 1.0, "y": 10 ** 400})
     missing = str(tmp_path / "missing.sol")
     with pytest.raises(v.VeloriumException, match=r"^Невозможно прочитать файл \[" + missing):
         quiet_model.add_mip_start_values(missing)

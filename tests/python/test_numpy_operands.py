@@ -89,6 +89,13 @@ COMPLEX_USES = {
     "sum item": lambda o, n: v.sum([o["x"], n]),
     "CSR data": lambda o, n: o["matrix"].add_constraints(
         CsrShaped((1, 2), np.array([n, n]), [0, 1], [0, 2]), v.constraint_sense.less_equal, 1.0),
+    # An exponent is an int: a complex one must not be cut to its whole real part.
+    "power of a variable": lambda o, n: o["x"] ** n,
+    "power of a linear expression": lambda o, n: (o["x"] + 1) ** n,
+    "power of a quadratic expression": lambda o, n: (o["x"] * o["x"]) ** n,
+    "power of a general expression": lambda o, n: v.MathFunc.sin(o["x"]) ** n,
+    # The first value, which the library would refuse, shows that none is recorded before the check.
+    "start value": lambda o, n: o["model"].add_mip_start_values({"y": float("nan"), "x": n}),
 }
 
 

@@ -91,7 +91,7 @@ OPERATORS = [
     ("x == None", False),
     ("x == 's'", False),
     ("x ** 2.0", TypeError),
-    ("x ** 2 ** 40", TypeError),
+    ("x ** 2 ** 40", ValueError),
     ("2 ** x", TypeError),
     ("2.0 / x", TypeError),
     ("x >= g", TypeError),
