@@ -54,6 +54,17 @@ std::vector<PageRow> page_rows() {
   return rows;
 }
 
+// The text of the page's options section above the table, on one line.
+std::string text_above_table() {
+  std::ifstream page(kPage);
+  std::string line;
+  while (std::getline(page, line) && line != "## Options") {
+  }
+  std::string text;
+  while (std::getline(page, line) && line != kHeader) text += line + " ";
+  return text;
+}
+
 const char* type_name(OptionType type) {
   switch (type) {
     case OptionType::Bool: return "bool";
@@ -155,6 +166,25 @@ TEST(OptionsPage, TheTableOfDocsLibraryIsTheOptionTable) {
     for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(row.cells[k], want[k]) << "want\n" << expected;
     EXPECT_FALSE(row.cells[4].empty()) << row.line;
     EXPECT_EQ(row.cells[5].rfind(sent, 0), 0u) << row.line << "\nwant\n" << expected;
+  }
+}
+
+// A parameter that a remote solve sends and that no option row names (as `name`) is named in
+// the text above the table, so the table and that text together tell everything sent.
+TEST(OptionsPage, EveryParameterSentIsNamedByARowOrAboveTheTable) {
+  test::ScopedEnv no_proxy("VELORIUM_HTTP_PROXY", std::nullopt);
+  const test::ScratchDir dir;
+  std::set<std::string> named_by_rows;
+  for (const PageRow& row : page_rows()) {
+    const std::string& sent = row.cells.size() == 6 ? row.cells[5] : "";
+    if (sent.rfind("as `", 0) == 0) named_by_rows.insert(sent.substr(4, sent.find('`', 4) - 4));
+  }
+  const std::string above = text_above_table();
+  for (const std::string& entry : sent_parameters(nullptr, dir)) {
+    const std::string name = entry.substr(0, entry.find('='));
+    if (named_by_rows.contains(name)) continue;
+    EXPECT_NE(above.find("`" + name + "`"), std::string::npos)
+        << name << " is sent, but neither a row of the table nor the text above it in " << kPage << " names it";
   }
 }
 
