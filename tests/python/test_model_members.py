@@ -418,17 +418,21 @@ INT_ARGUMENTS = {
 }
 # (the number, the exception): one beyond 32 bits is refused as a value out of range, never cut
 # nor taken as matching no overload; a complex number or a float is no int, not even cut to one.
-NOT_32_BIT_INTS = [(2 ** 40, ValueError), (-2 ** 40, ValueError), (2 ** 31, ValueError), (2 ** 70, ValueError),
-                   (np.int64(2 ** 40), ValueError), (np.complex128(1), TypeError), (np.float32(1), TypeError)]
+NOT_32_BIT_INTS = {
+    "2**40": (2 ** 40, ValueError), "-2**40": (-2 ** 40, ValueError), "2**31": (2 ** 31, ValueError),
+    "2**70": (2 ** 70, ValueError), "numpy int64 2**40": (np.int64(2 ** 40), ValueError),
+    "numpy complex128": (np.complex128(1), TypeError), "numpy float32": (np.float32(1), TypeError),
+}
 
 
-@pytest.mark.parametrize("number, error", NOT_32_BIT_INTS, ids=lambda case: repr(case))
+@pytest.mark.parametrize("number, error", NOT_32_BIT_INTS.values(), ids=NOT_32_BIT_INTS.keys())
 @pytest.mark.parametrize("use", INT_ARGUMENTS)
 def test_an_int_argument_beyond_32_bits_raises_value_error_and_a_complex_one_type_error(plant, use, number, error):
-    with warnings.catch_warnings():
-        warnings.simplefilter("error")  # numpy's ComplexWarning would mean the number was cut
+    with warnings.catch_warnings(record=True) as warned:
+        warnings.simplefilter("always")
         with pytest.raises(error):
             INT_ARGUMENTS[use](plant, number)
+    assert warned == []  # numpy's ComplexWarning: the number was cut to its real part
     assert (plant.get_variables_count(), plant.get_int_param("threads")) == (3, 0)
 
 
