@@ -97,7 +97,7 @@ class Exchange {
     if (address.host.empty()) throw_network_error(network_errc::no_host, "connecting");
     check_server_name(address.host);
     if (proxy_url.empty()) {
-      connect(resolve_endpoints(address.host, address.port, timeout_, "resolving " + address.host));
+      connect(resolve_endpoints(address.host, address.port, timeout_, "resolving " + address.host), "connecting");
     } else {
       open_tunnel(address, proxy_url);
     }
@@ -231,9 +231,16 @@ class Exchange {
   }
 
   // Tries each endpoint in turn, so a name that resolves to an address nobody listens on
-  // first (IPv6 before IPv4, say) still connects.
-  void connect(const Endpoints& endpoints) {
-    step("connecting", [&](auto done) { net::async_connect(stream_->next_layer(), endpoints, done); });
+  // first (IPv6 before IPv4, say) still connects. Returns the endpoint that answered.
+  tcp::endpoint connect(const Endpoints& endpoints, const std::string& what) {
+    tcp::endpoint answered;
+    step(what, [&](auto done) {
+      net::async_connect(stream_->next_layer(), endpoints, [&answered, done](error_code ec, const tcp::endpoint& e) {
+        answered = e;
+        done(ec);
+      });
+    });
+    return answered;
   }
 
   // The certificate must name the host (an IP address against its IP entries, a name against
@@ -254,14 +261,20 @@ class Exchange {
   // A CONNECT tunnel through the proxy. The API key never goes to the proxy.
   void open_tunnel(const ServerAddress& address, const std::string& proxy_url) {
     if (url_has_user_info(proxy_url)) throw_network_error(network_errc::proxy_user_info, "proxy");
-    std::optional<tcp::endpoint> endpoint = cached_proxy_endpoint(proxy_url);
-    if (!endpoint) {
+    std::optional<Endpoints> endpoints = cached_proxy_endpoints(proxy_url);
+    if (!endpoints) {
       const ServerAddress proxy = parse_server_url(proxy_url);
       if (proxy.host.empty()) throw_network_error(network_errc::no_host, "proxy " + proxy_url);
-      endpoint = resolve_endpoints(proxy.host, proxy.port, timeout_, "resolving the proxy " + proxy.host).front();
-      remember_proxy_endpoint(proxy_url, *endpoint);
+      endpoints = resolve_endpoints(proxy.host, proxy.port, timeout_, "resolving the proxy " + proxy.host);
+      remember_proxy_endpoints(proxy_url, *endpoints);
     }
-    step("connecting to the proxy", [&](auto done) { stream_->next_layer().async_connect(*endpoint, done); });
+    // The address that answered is tried first next time.
+    const tcp::endpoint answered = connect(*endpoints, "connecting to the proxy");
+    const auto found = std::find(endpoints->begin(), endpoints->end(), answered);
+    if (found != endpoints->begin() && found != endpoints->end()) {
+      std::rotate(endpoints->begin(), found, found + 1);
+      remember_proxy_endpoints(proxy_url, *endpoints);
+    }
 
     const std::string authority = address.port.empty() ? address.host : address.host + ":" + address.port;
     http::request<http::empty_body> tunnel{http::verb::connect, authority, 11};

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <boost/asio/error.hpp>
+#include <boost/asio/ip/address.hpp>
 #include <boost/system/system_error.hpp>
 
 #include "cloud/https/name_resolution.hpp"
@@ -314,6 +318,39 @@ TEST_F(HttpsExchangeTest, ATunnelThroughTheProxyCarriesNoApiKey) {
   EXPECT_EQ(tunnel.field("Host"), authority);
   EXPECT_EQ(server_->journal().back().field("X-API-KEY"), "secret-key");
   EXPECT_EQ(proxy_endpoint_cache_size(), cached_before + 1);  // resolved once for both requests
+}
+
+// A proxy's name may give first an address nobody listens on (::1 before 127.0.0.1 in a
+// stock hosts file, with the proxy bound to 127.0.0.1 only): each address is tried in turn,
+// and the one that answered is tried first from then on.
+TEST_F(HttpsExchangeTest, AProxyNamedByAHostNameIsTriedAtEachOfItsAddresses) {
+  test::ConnectRelay relay;
+  const std::string proxy_name = "proxy-" + std::to_string(relay.port()) + ".test";
+  const auto resolutions = std::make_shared<std::atomic<int>>(0);
+  const NameResolver before = exchange_name_resolver_for_testing(
+      [resolutions, proxy_name](const std::string& host, const std::string& port, Endpoints& endpoints) {
+        if (host != proxy_name) return boost::system::error_code(boost::asio::error::host_not_found);
+        ++*resolutions;
+        const auto number = static_cast<std::uint16_t>(std::stoi(port));
+        endpoints = {{boost::asio::ip::make_address("::1"), number},
+                     {boost::asio::ip::make_address("127.0.0.1"), number}};
+        return boost::system::error_code();
+      });
+  const std::string proxy_url = "http://" + proxy_name + ":" + std::to_string(relay.port());
+  std::vector<std::string> outcomes;
+  for (int k = 0; k < 2; ++k) {
+    CloudRequest request(proxy_url, 10s);
+    outcomes.push_back(failure_of<std::exception>([&] { http_get(request, server_->url("/p")); }));
+  }
+  exchange_name_resolver_for_testing(before);
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"<none>", "<none>"}));
+  EXPECT_EQ(relay.journal().size(), 2u);
+  EXPECT_EQ(server_->journal().size(), 2u);
+  EXPECT_EQ(*resolutions, 1);
+  const std::optional<Endpoints> kept = cached_proxy_endpoints(proxy_url);
+  ASSERT_TRUE(kept.has_value());
+  ASSERT_EQ(kept->size(), 2u);
+  EXPECT_EQ(kept->front().address().to_string(), "127.0.0.1");
 }
 
 TEST_F(HttpsExchangeTest, AProxyThatRefusesTheTunnelGivesANetworkErrorNamingItsStatus) {

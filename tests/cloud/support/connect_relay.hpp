@@ -20,6 +20,7 @@ class ConnectRelay {
   ConnectRelay(const ConnectRelay&) = delete;
   ConnectRelay& operator=(const ConnectRelay&) = delete;
 
+  std::uint16_t port() const { return port_; }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   std::vector<RecordedRequest> journal() const;
 
