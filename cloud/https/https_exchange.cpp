@@ -276,7 +276,8 @@ class Exchange {
       remember_proxy_endpoints(proxy_url, *endpoints);
     }
 
-    const std::string authority = address.port.empty() ? address.host : address.host + ":" + address.port;
+    const std::string host = host_in_address(address.host);
+    const std::string authority = address.port.empty() ? host : host + ":" + address.port;
     http::request<http::empty_body> tunnel{http::verb::connect, authority, 11};
     tunnel.set(http::field::host, authority);
     step("writing the tunnel request", [&](auto done) { http::async_write(stream_->next_layer(), tunnel, done); });
@@ -307,7 +308,7 @@ class Exchange {
 template <class Body>
 void address_request(http::request<Body>& message, const ServerAddress& address) {
   message.set(http::field::connection, "close");
-  message.set(http::field::host, address.host);
+  message.set(http::field::host, host_in_address(address.host));
   // A request line needs a target: an address without a path asks for the root.
   message.target(address.target.empty() ? std::string("/") : address.target);
   message.erase(http::field::transfer_encoding);

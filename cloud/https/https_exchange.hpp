@@ -24,8 +24,8 @@ namespace velorium::nimbrova {
 inline constexpr std::uint32_t kReplyHeaderLimit = 8192;
 
 // Sends `request` (method and body already set) to `server_url` through `proxy_url` (empty:
-// direct). Sets "Connection: close", "Host" (the host alone) and the length on the request,
-// after the caller's fields, and replaces its target. `reporter` (optional) receives the
+// direct). Sets "Connection: close", "Host" (the host alone, an IPv6 address in brackets) and
+// the length on the request, after the caller's fields, and replaces its target. `reporter` (optional) receives the
 // number of bytes written so far, request line and header included.
 CloudReply send_request(CloudRequest& request, const std::string& server_url, const std::string& proxy_url,
                         IProgressReporter* reporter);

@@ -353,6 +353,32 @@ TEST_F(HttpsExchangeTest, AProxyNamedByAHostNameIsTriedAtEachOfItsAddresses) {
   EXPECT_EQ(kept->front().address().to_string(), "127.0.0.1");
 }
 
+// An IPv6 address in brackets, of the service and of the proxy: the brackets come off for
+// connecting and for checking the certificate, and go back on in "Host" and CONNECT.
+TEST_F(HttpsExchangeTest, ABracketedIpv6AddressReachesTheServiceAndTheProxy) {
+  const test::TestPki& pki = test::TestPki::get();
+  std::unique_ptr<RecordingTlsServer> server;
+  std::unique_ptr<test::ConnectRelay> relay;
+  try {
+    server = std::make_unique<RecordingTlsServer>(pki.certificate("server"), pki.key("server"), test::Loopback::v6);
+    relay = std::make_unique<test::ConnectRelay>(200, test::Loopback::v6);
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "no IPv6 loopback here";
+  }
+  const std::string authority = "[::1]:" + std::to_string(server->port());
+  EXPECT_EQ(failure_of<std::exception>([&] { get(server->url("/direct")); }), "<none>");
+  CloudRequest request(relay->url(), 10s);
+  EXPECT_EQ(failure_of<std::exception>([&] { http_get(request, server->url("/tunnel")); }), "<none>");
+  const std::vector<RecordedRequest> sent = server->journal();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].request_line, "GET /direct HTTP/1.1");
+  EXPECT_EQ(sent[0].field("Host"), "[::1]");  // the host alone, as for a name
+  EXPECT_EQ(sent[1].request_line, "GET /tunnel HTTP/1.1");
+  ASSERT_EQ(relay->journal().size(), 1u);
+  EXPECT_EQ(relay->journal()[0].request_line, "CONNECT " + authority + " HTTP/1.1");
+  EXPECT_EQ(relay->journal()[0].field("Host"), authority);
+}
+
 TEST_F(HttpsExchangeTest, AProxyThatRefusesTheTunnelGivesANetworkErrorNamingItsStatus) {
   test::ConnectRelay relay(407);
   CloudRequest request(relay.url());

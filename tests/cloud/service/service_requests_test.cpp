@@ -255,6 +255,23 @@ TEST_F(ServiceRequestsTest, OnlyTheOneRedirectIsFollowedAndNoOtherStatusGivesDat
   EXPECT_EQ(clock_->sleeps(), (std::vector<std::chrono::milliseconds>{100ms, 200ms}));
 }
 
+// A "Location" with the path alone (as many servers send it) goes to the scheme, host and port
+// of the request it answers.
+TEST_F(ServiceRequestsTest, ARedirectToAPathGoesToTheSameHostAndPort) {
+  ASSERT_EQ(create_outcome(), "<none>");
+  const std::string uid = current_calc_uid();
+  json::object rule = fault("status", "redirect");
+  rule["path_only"] = true;
+  service_->faults({rule});
+  service_->status_script({"calculating"}, uid);
+  service_->clear_journal();
+  std::string status;
+  EXPECT_NO_THROW(status = get_calc_data(uid, "status", {}, kFetchTimeout));
+  EXPECT_NE(status.find("calculating"), std::string::npos) << status;
+  EXPECT_EQ(sent("status").size(), 1u);
+  EXPECT_EQ(sent("storage_status").size(), 1u);
+}
+
 TEST_F(ServiceRequestsTest, PollingRetriesHttpErrorsTwiceThenThrowsTheThird) {
   ASSERT_EQ(create_outcome(), "<none>");
   json::object rule = fault("status", "status", {1, 2});
