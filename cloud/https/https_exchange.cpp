@@ -16,6 +16,7 @@
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
@@ -304,9 +305,11 @@ class Exchange {
   beast_buffer buffer_;
 };
 
-// "Connection", "Host" and the target go on after the caller's own fields.
+// "Accept-Encoding", "Connection", "Host" and the target go on after the caller's own fields.
+// Every reply is read as it comes, so none may be compressed on the way.
 template <class Body>
 void address_request(http::request<Body>& message, const ServerAddress& address) {
+  message.set(http::field::accept_encoding, "identity");
   message.set(http::field::connection, "close");
   message.set(http::field::host, host_in_address(address.host));
   // A request line needs a target: an address without a path asks for the root.
@@ -325,10 +328,27 @@ void set_length(http::request<http::string_body>& message) {
 
 void set_length(http::request<http::file_body>& message) { message.content_length(message.body().size()); }
 
+// A reply encoded in spite of "Accept-Encoding: identity" (a server or proxy that compresses
+// regardless) is refused naming its coding, before its bytes are read as text.
+void check_identity_encoding(const CloudReply& reply) {
+  std::string_view coding = reply[http::field::content_encoding];
+  while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
+  while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
+  if (coding.empty() || boost::beast::iequals(coding, "identity")) return;
+  std::string shown(coding.substr(0, 80));
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+  }
+  throw_network_error(network_errc::reply_encoded, "reading the reply: Content-Encoding \"" + shown + "\"");
+}
+
 template <class Body>
 CloudReply judged(CloudReply reply, const BasicCloudRequest<Body>& request) {
   const unsigned status = reply.result_int();
-  if ((status >= 200 && status <= 299) || (status == 302 && request.redirect_allowed)) return reply;
+  if ((status >= 200 && status <= 299) || (status == 302 && request.redirect_allowed)) {
+    check_identity_encoding(reply);
+    return reply;
+  }
   if (status == 401 || status == 403) throw std::runtime_error("invalid_api_key");
   throw std::runtime_error("Http result : " + std::to_string(status));
 }

@@ -24,6 +24,9 @@ class NetworkCategory final : public boost::system::error_category {
         return "no progress before the deadline";
       case network_errc::reply_too_slow:
         return "the reply came too slowly (its header is due within the time-out, its body at a least average rate)";
+      case network_errc::reply_encoded:
+        return "the reply is encoded (compressed), though the request asked for it as it is "
+               "(Accept-Encoding: identity)";
     }
     return "network error";
   }

@@ -81,15 +81,16 @@ TEST_F(HttpsExchangeTest, FieldsGoOutInTheOrderSetThenConnectionHostAndLength) {
     const char* length;  // expected Content-Length, or "<absent>"
   };
   const std::vector<Case> cases = {
-      {http_get, "", "GET /api/v1/calculations/u/status HTTP/1.1", {"X-API-KEY", "Connection", "Host"}, "<absent>"},
-      {http_patch, "", "PATCH /api/v1/calculations/u/status HTTP/1.1", {"X-API-KEY", "Connection", "Host"},
-       "<absent>"},
+      {http_get, "", "GET /api/v1/calculations/u/status HTTP/1.1",
+       {"X-API-KEY", "Accept-Encoding", "Connection", "Host"}, "<absent>"},
+      {http_patch, "", "PATCH /api/v1/calculations/u/status HTTP/1.1",
+       {"X-API-KEY", "Accept-Encoding", "Connection", "Host"}, "<absent>"},
       {http_post, "", "POST /api/v1/calculations/u/status HTTP/1.1",
-       {"X-API-KEY", "Connection", "Host", "Content-Length"}, "0"},
+       {"X-API-KEY", "Accept-Encoding", "Connection", "Host", "Content-Length"}, "0"},
       {http_post, "{\"a\":1}", "POST /api/v1/calculations/u/status HTTP/1.1",
-       {"X-API-KEY", "Connection", "Host", "Content-Length"}, "7"},
+       {"X-API-KEY", "Accept-Encoding", "Connection", "Host", "Content-Length"}, "7"},
       {http_patch, "xyz", "PATCH /api/v1/calculations/u/status HTTP/1.1",
-       {"X-API-KEY", "Connection", "Host", "Content-Length"}, "3"},
+       {"X-API-KEY", "Accept-Encoding", "Connection", "Host", "Content-Length"}, "3"},
   };
   for (const Case& c : cases) {
     CloudRequest request;
@@ -116,7 +117,8 @@ TEST_F(HttpsExchangeTest, AFieldSetAgainMovesToTheEnd) {
   http_post(request, server_->url("/c/"));
   const RecordedRequest sent = server_->journal().back();
   EXPECT_EQ(field_names(sent),
-            (std::vector<std::string>{"Content-Type", "X-API-KEY", "Connection", "Host", "Content-Length"}));
+            (std::vector<std::string>{"Content-Type", "X-API-KEY", "Accept-Encoding", "Connection", "Host",
+                                      "Content-Length"}));
   EXPECT_EQ(sent.field("X-API-KEY"), "new");
 }
 
@@ -458,6 +460,31 @@ TEST_F(HttpsExchangeTest, RepliesBeyondTheLimitsOrIncompleteAreNetworkErrors) {
     server_->script({c.reply});
     const std::string failure = failure_of<boost::system::system_error>([&] { get(server_->url("/limits")); });
     EXPECT_EQ(failure != "<none>", c.fails) << c.what << ": " << failure;
+  }
+}
+
+// Every request asks for its reply as it is; a reply encoded all the same is refused naming
+// its coding, and never handed on as text.
+TEST_F(HttpsExchangeTest, AReplyEncodedInSpiteOfTheRequestIsRefusedNamingItsCoding) {
+  const struct {
+    const char* fields;
+    const char* failure;
+  } cases[] = {
+      {"", "<none>"},
+      {"Content-Encoding: identity\r\n", "<none>"},
+      {"content-encoding:  IDENTITY \r\n", "<none>"},
+      {"Content-Encoding: gzip\r\n",
+       "reading the reply: Content-Encoding \"gzip\": the reply is encoded (compressed), though the request asked "
+       "for it as it is (Accept-Encoding: identity) [velorium.network:8]"},
+      {"Content-Encoding: br\r\n", "reading the reply: Content-Encoding \"br\": "},
+      {"Content-Encoding: gzip, identity\r\n", "reading the reply: Content-Encoding \"gzip, identity\": "},
+      {"Content-Encoding: g\xc3\xbcz\r\n", "reading the reply: Content-Encoding \"g??z\": "},
+  };
+  for (const auto& c : cases) {
+    server_->script({ScriptedReply::status(200, c.fields, "\x1f\x8b\x08")});
+    const std::string failure = failure_of<boost::system::system_error>([&] { get(server_->url("/r")); });
+    EXPECT_EQ(failure.substr(0, std::string(c.failure).size()), c.failure) << c.fields;
+    EXPECT_EQ(server_->journal().back().field("Accept-Encoding"), "identity");
   }
 }
 

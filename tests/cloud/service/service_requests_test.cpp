@@ -149,7 +149,8 @@ TEST_F(ServiceRequestsTest, TheCreateRequestCarriesKeyTypeAndParameters) {
   EXPECT_EQ(entry.at("target").as_string(), service_->base_path());
   std::vector<std::string> names;
   for (const json::value& header : entry.at("headers").as_array()) names.emplace_back(header.as_array().at(0).as_string());
-  EXPECT_EQ(names, (std::vector<std::string>{"X-API-KEY", "Content-Type", "Connection", "Host", "Content-Length"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"X-API-KEY", "Content-Type", "Accept-Encoding", "Connection", "Host",
+                                             "Content-Length"}));
   EXPECT_EQ(journal_header(entry, "X-API-KEY"), "present");  // the service's own key
   EXPECT_EQ(entry.at("api_key").as_string(), "present");
   EXPECT_EQ(journal_header(entry, "Content-Type"), "application/json");
