@@ -102,7 +102,9 @@ class Exchange {
     } else {
       open_tunnel(address, proxy_url);
     }
-    step("handshake", [&](auto done) { stream_->async_handshake(ssl::stream_base::client, done); });
+    const error_code shaken =
+        run([&](auto done) { stream_->async_handshake(ssl::stream_base::client, done); }, timeout_);
+    if (shaken) throw_handshake_error(shaken, address.host);
   }
 
   // Writes the whole request; `reporter` receives the bytes written so far after each piece.
@@ -257,6 +259,18 @@ class Exchange {
     if (set != 1 || (!ip && SSL_set_tlsext_host_name(ssl, host.c_str()) != 1)) {
       throw_network_error(network_errc::bad_host_name, "server name " + host);
     }
+  }
+
+  // A certificate that did not verify is named with the verifier's reason, and a name it does
+  // not hold with that name: an unknown issuer, a missing intermediate and a TLS-inspecting
+  // proxy's certificate for another name read differently.
+  [[noreturn]] void throw_handshake_error(const error_code& ec, const std::string& host) {
+    const long verified = SSL_get_verify_result(stream_->native_handle());
+    if (verified == X509_V_OK) throw_network_error(ec, "handshake");
+    const bool name = verified == X509_V_ERR_HOSTNAME_MISMATCH || verified == X509_V_ERR_IP_ADDRESS_MISMATCH;
+    throw_network_error(error_code(static_cast<int>(verified), certificate_category()),
+                        name ? "handshake: certificate verify failed, the certificate does not name " + host
+                             : "handshake: certificate verify failed");
   }
 
   // A CONNECT tunnel through the proxy. The API key never goes to the proxy.

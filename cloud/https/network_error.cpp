@@ -1,6 +1,8 @@
 #include "cloud/https/network_error.hpp"
 #include "core/base/process_state_users.hpp"
 
+#include <openssl/x509.h>
+
 namespace velorium::nimbrova {
 
 namespace {
@@ -32,10 +34,21 @@ class NetworkCategory final : public boost::system::error_category {
   }
 };
 
+class CertificateCategory final : public boost::system::error_category {
+ public:
+  const char* name() const noexcept override { return "x509.verify"; }
+  std::string message(int value) const override { return X509_verify_cert_error_string(value); }
+};
+
 }  // namespace
 
 const boost::system::error_category& network_category() noexcept {
   static UntilUnused<const NetworkCategory> category;
+  return category.get();
+}
+
+const boost::system::error_category& certificate_category() noexcept {
+  static UntilUnused<const CertificateCategory> category;
   return category.get();
 }
 

@@ -23,6 +23,10 @@ enum class network_errc {
 
 const boost::system::error_category& network_category() noexcept;
 
+// The reasons of the certificate verifier (OpenSSL's verify results, X509_V_ERR_*), in its
+// own words.
+const boost::system::error_category& certificate_category() noexcept;
+
 inline boost::system::error_code make_error_code(network_errc e) noexcept {
   return {static_cast<int>(e), network_category()};
 }

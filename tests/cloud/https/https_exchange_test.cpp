@@ -249,36 +249,41 @@ TEST_F(HttpsExchangeTest, NameResolutionIsWaitedForOnlyUntilTheDeadline) {
   EXPECT_EQ(server_->connections(), 0);
 }
 
+// A refused certificate is named with the verifier's reason, and a name it lacks with that name.
 TEST_F(HttpsExchangeTest, TheCertificateMustChainToATrustedRootAndNameTheHost) {
   struct Case {
     const char* leaf;
     const char* host;
-    bool reached;
+    const char* failure;  // "<none>" when the server is reached
   };
   const Case cases[] = {
-      {"server", "127.0.0.1", true},        {"server", "localhost", true},
-      {"localhost_only", "localhost", true}, {"localhost_only", "127.0.0.1", false},  // valid, for another name
-      {"ip_only", "127.0.0.1", true},       {"ip_only", "localhost", false},
-      {"expired", "127.0.0.1", false},
-      {"cn_only", "localhost", false},  // the subject's common name never counts
+      {"server", "127.0.0.1", "<none>"},
+      {"server", "localhost", "<none>"},
+      {"localhost_only", "localhost", "<none>"},
+      {"localhost_only", "127.0.0.1",  // valid, for another name
+       "handshake: certificate verify failed, the certificate does not name 127.0.0.1: IP address mismatch "
+       "[x509.verify:64]"},
+      {"ip_only", "127.0.0.1", "<none>"},
+      {"ip_only", "localhost",
+       "handshake: certificate verify failed, the certificate does not name localhost: hostname mismatch "
+       "[x509.verify:62]"},
+      {"expired", "127.0.0.1", "handshake: certificate verify failed: certificate has expired [x509.verify:10]"},
+      {"cn_only", "localhost",  // the subject's common name never counts
+       "handshake: certificate verify failed, the certificate does not name localhost: hostname mismatch "
+       "[x509.verify:62]"},
   };
   for (const Case& c : cases) {
     auto server = server_with(c.leaf);
     const std::string failure = failure_of<boost::system::system_error>([&] { get(server->url("/t", c.host)); });
-    if (c.reached) {
-      EXPECT_EQ(failure, "<none>") << c.leaf << " at " << c.host;
-      EXPECT_EQ(server->journal().size(), 1u);
-    } else {
-      EXPECT_EQ(failure.rfind("handshake", 0), 0u) << c.leaf << " at " << c.host << ": " << failure;
-      EXPECT_TRUE(server->journal().empty());
-    }
+    EXPECT_EQ(failure, c.failure) << c.leaf << " at " << c.host;
+    EXPECT_EQ(server->journal().size(), failure == "<none>" ? 1u : 0u);
   }
 }
 
 TEST_F(HttpsExchangeTest, WithoutTheTestRootsTheTestAuthorityIsNotTrusted) {
   test::ScopedEnv no_roots("VELORIUM_TEST_ROOTS", std::nullopt);
   const std::string failure = failure_of<boost::system::system_error>([&] { get(server_->url("/t")); });
-  EXPECT_EQ(failure.rfind("handshake", 0), 0u) << failure;
+  EXPECT_EQ(failure, "handshake: certificate verify failed: unable to get local issuer certificate [x509.verify:20]");
   EXPECT_TRUE(server_->journal().empty());
 }
 
