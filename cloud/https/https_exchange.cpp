@@ -343,8 +343,10 @@ void set_length(http::request<http::string_body>& message) {
 void set_length(http::request<http::file_body>& message) { message.content_length(message.body().size()); }
 
 // A reply encoded in spite of "Accept-Encoding: identity" (a server or proxy that compresses
-// regardless) is refused naming its coding, before its bytes are read as text.
+// regardless) is refused naming its coding, before its bytes are read as text. An empty body
+// has nothing to misread and passes whatever its field says.
 void check_identity_encoding(const CloudReply& reply) {
+  if (reply.body().empty()) return;
   std::string_view coding = reply[http::field::content_encoding];
   while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
   while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);

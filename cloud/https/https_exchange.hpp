@@ -29,8 +29,8 @@ inline constexpr std::uint32_t kReplyHeaderLimit = 8192;
 // Sends `request` (method and body already set) to `server_url` through `proxy_url` (empty:
 // direct). Sets "Accept-Encoding: identity", "Connection: close", "Host" (the host alone, an
 // IPv6 address in brackets) and the length on the request, after the caller's fields, and
-// replaces its target. `reporter` (optional) receives the
-// number of bytes written so far, request line and header included.
+// replaces its target. `reporter` (optional) receives the number of bytes written so far,
+// request line and header included.
 CloudReply send_request(CloudRequest& request, const std::string& server_url, const std::string& proxy_url,
                         IProgressReporter* reporter);
 CloudReply send_request(CloudFileRequest& request, const std::string& server_url, const std::string& proxy_url,

@@ -473,20 +473,23 @@ TEST_F(HttpsExchangeTest, RepliesBeyondTheLimitsOrIncompleteAreNetworkErrors) {
 TEST_F(HttpsExchangeTest, AReplyEncodedInSpiteOfTheRequestIsRefusedNamingItsCoding) {
   const struct {
     const char* fields;
+    const char* body;
     const char* failure;
   } cases[] = {
-      {"", "<none>"},
-      {"Content-Encoding: identity\r\n", "<none>"},
-      {"content-encoding:  IDENTITY \r\n", "<none>"},
-      {"Content-Encoding: gzip\r\n",
+      {"", "\x1f\x8b\x08", "<none>"},
+      {"Content-Encoding: identity\r\n", "\x1f\x8b\x08", "<none>"},
+      {"content-encoding:  IDENTITY \r\n", "\x1f\x8b\x08", "<none>"},
+      {"Content-Encoding: gzip\r\n", "\x1f\x8b\x08",
        "reading the reply: Content-Encoding \"gzip\": the reply is encoded (compressed), though the request asked "
        "for it as it is (Accept-Encoding: identity) [velorium.network:8]"},
-      {"Content-Encoding: br\r\n", "reading the reply: Content-Encoding \"br\": "},
-      {"Content-Encoding: gzip, identity\r\n", "reading the reply: Content-Encoding \"gzip, identity\": "},
-      {"Content-Encoding: g\xc3\xbcz\r\n", "reading the reply: Content-Encoding \"g??z\": "},
+      {"Content-Encoding: br\r\n", "\x1f\x8b\x08", "reading the reply: Content-Encoding \"br\": "},
+      {"Content-Encoding: gzip, identity\r\n", "\x1f\x8b\x08",
+       "reading the reply: Content-Encoding \"gzip, identity\": "},
+      {"Content-Encoding: g\xc3\xbcz\r\n", "\x1f\x8b\x08", "reading the reply: Content-Encoding \"g??z\": "},
+      {"Content-Encoding: gzip\r\n", "", "<none>"},  // nothing to misread
   };
   for (const auto& c : cases) {
-    server_->script({ScriptedReply::status(200, c.fields, "\x1f\x8b\x08")});
+    server_->script({ScriptedReply::status(200, c.fields, c.body)});
     const std::string failure = failure_of<boost::system::system_error>([&] { get(server_->url("/r")); });
     EXPECT_EQ(failure.substr(0, std::string(c.failure).size()), c.failure) << c.fields;
     EXPECT_EQ(server_->journal().back().field("Accept-Encoding"), "identity");
