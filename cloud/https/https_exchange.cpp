@@ -16,6 +16,7 @@
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
@@ -97,11 +98,13 @@ class Exchange {
     if (address.host.empty()) throw_network_error(network_errc::no_host, "connecting");
     check_server_name(address.host);
     if (proxy_url.empty()) {
-      connect(resolve_endpoints(address.host, address.port, timeout_, "resolving " + address.host));
+      connect(resolve_endpoints(address.host, address.port, timeout_, "resolving " + address.host), "connecting");
     } else {
       open_tunnel(address, proxy_url);
     }
-    step("handshake", [&](auto done) { stream_->async_handshake(ssl::stream_base::client, done); });
+    const error_code shaken =
+        run([&](auto done) { stream_->async_handshake(ssl::stream_base::client, done); }, timeout_);
+    if (shaken) throw_handshake_error(shaken, address.host);
   }
 
   // Writes the whole request; `reporter` receives the bytes written so far after each piece.
@@ -231,9 +234,16 @@ class Exchange {
   }
 
   // Tries each endpoint in turn, so a name that resolves to an address nobody listens on
-  // first (IPv6 before IPv4, say) still connects.
-  void connect(const Endpoints& endpoints) {
-    step("connecting", [&](auto done) { net::async_connect(stream_->next_layer(), endpoints, done); });
+  // first (IPv6 before IPv4, say) still connects. Returns the endpoint that answered.
+  tcp::endpoint connect(const Endpoints& endpoints, const std::string& what) {
+    tcp::endpoint answered;
+    step(what, [&](auto done) {
+      net::async_connect(stream_->next_layer(), endpoints, [&answered, done](error_code ec, const tcp::endpoint& e) {
+        answered = e;
+        done(ec);
+      });
+    });
+    return answered;
   }
 
   // The certificate must name the host (an IP address against its IP entries, a name against
@@ -251,19 +261,38 @@ class Exchange {
     }
   }
 
+  // A certificate that did not verify is named with the verifier's reason, and a name it does
+  // not hold with that name: an unknown issuer, a missing intermediate and a TLS-inspecting
+  // proxy's certificate for another name read differently.
+  [[noreturn]] void throw_handshake_error(const error_code& ec, const std::string& host) {
+    const long verified = SSL_get_verify_result(stream_->native_handle());
+    if (verified == X509_V_OK) throw_network_error(ec, "handshake");
+    const bool name = verified == X509_V_ERR_HOSTNAME_MISMATCH || verified == X509_V_ERR_IP_ADDRESS_MISMATCH;
+    throw_network_error(error_code(static_cast<int>(verified), certificate_category()),
+                        name ? "handshake: certificate verify failed, the certificate does not name " + host
+                             : "handshake: certificate verify failed");
+  }
+
   // A CONNECT tunnel through the proxy. The API key never goes to the proxy.
   void open_tunnel(const ServerAddress& address, const std::string& proxy_url) {
     if (url_has_user_info(proxy_url)) throw_network_error(network_errc::proxy_user_info, "proxy");
-    std::optional<tcp::endpoint> endpoint = cached_proxy_endpoint(proxy_url);
-    if (!endpoint) {
+    std::optional<Endpoints> endpoints = cached_proxy_endpoints(proxy_url);
+    if (!endpoints) {
       const ServerAddress proxy = parse_server_url(proxy_url);
       if (proxy.host.empty()) throw_network_error(network_errc::no_host, "proxy " + proxy_url);
-      endpoint = resolve_endpoints(proxy.host, proxy.port, timeout_, "resolving the proxy " + proxy.host).front();
-      remember_proxy_endpoint(proxy_url, *endpoint);
+      endpoints = resolve_endpoints(proxy.host, proxy.port, timeout_, "resolving the proxy " + proxy.host);
+      remember_proxy_endpoints(proxy_url, *endpoints);
     }
-    step("connecting to the proxy", [&](auto done) { stream_->next_layer().async_connect(*endpoint, done); });
+    // The address that answered is tried first next time.
+    const tcp::endpoint answered = connect(*endpoints, "connecting to the proxy");
+    const auto found = std::find(endpoints->begin(), endpoints->end(), answered);
+    if (found != endpoints->begin() && found != endpoints->end()) {
+      std::rotate(endpoints->begin(), found, found + 1);
+      remember_proxy_endpoints(proxy_url, *endpoints);
+    }
 
-    const std::string authority = address.port.empty() ? address.host : address.host + ":" + address.port;
+    const std::string host = host_in_address(address.host);
+    const std::string authority = address.port.empty() ? host : host + ":" + address.port;
     http::request<http::empty_body> tunnel{http::verb::connect, authority, 11};
     tunnel.set(http::field::host, authority);
     step("writing the tunnel request", [&](auto done) { http::async_write(stream_->next_layer(), tunnel, done); });
@@ -290,11 +319,13 @@ class Exchange {
   beast_buffer buffer_;
 };
 
-// "Connection", "Host" and the target go on after the caller's own fields.
+// "Accept-Encoding", "Connection", "Host" and the target go on after the caller's own fields.
+// Every reply is read as it comes, so none may be compressed on the way.
 template <class Body>
 void address_request(http::request<Body>& message, const ServerAddress& address) {
+  message.set(http::field::accept_encoding, "identity");
   message.set(http::field::connection, "close");
-  message.set(http::field::host, address.host);
+  message.set(http::field::host, host_in_address(address.host));
   // A request line needs a target: an address without a path asks for the root.
   message.target(address.target.empty() ? std::string("/") : address.target);
   message.erase(http::field::transfer_encoding);
@@ -311,10 +342,29 @@ void set_length(http::request<http::string_body>& message) {
 
 void set_length(http::request<http::file_body>& message) { message.content_length(message.body().size()); }
 
+// A reply encoded in spite of "Accept-Encoding: identity" (a server or proxy that compresses
+// regardless) is refused naming its coding, before its bytes are read as text. An empty body
+// has nothing to misread and passes whatever its field says.
+void check_identity_encoding(const CloudReply& reply) {
+  if (reply.body().empty()) return;
+  std::string_view coding = reply[http::field::content_encoding];
+  while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
+  while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
+  if (coding.empty() || boost::beast::iequals(coding, "identity")) return;
+  std::string shown(coding.substr(0, 80));
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+  }
+  throw_network_error(network_errc::reply_encoded, "reading the reply: Content-Encoding \"" + shown + "\"");
+}
+
 template <class Body>
 CloudReply judged(CloudReply reply, const BasicCloudRequest<Body>& request) {
   const unsigned status = reply.result_int();
-  if ((status >= 200 && status <= 299) || (status == 302 && request.redirect_allowed)) return reply;
+  if ((status >= 200 && status <= 299) || (status == 302 && request.redirect_allowed)) {
+    check_identity_encoding(reply);
+    return reply;
+  }
   if (status == 401 || status == 403) throw std::runtime_error("invalid_api_key");
   throw std::runtime_error("Http result : " + std::to_string(status));
 }

@@ -1,6 +1,8 @@
 #include "cloud/https/network_error.hpp"
 #include "core/base/process_state_users.hpp"
 
+#include <openssl/x509.h>
+
 namespace velorium::nimbrova {
 
 namespace {
@@ -24,15 +26,29 @@ class NetworkCategory final : public boost::system::error_category {
         return "no progress before the deadline";
       case network_errc::reply_too_slow:
         return "the reply came too slowly (its header is due within the time-out, its body at a least average rate)";
+      case network_errc::reply_encoded:
+        return "the reply is encoded (compressed), though the request asked for it as it is "
+               "(Accept-Encoding: identity)";
     }
     return "network error";
   }
+};
+
+class CertificateCategory final : public boost::system::error_category {
+ public:
+  const char* name() const noexcept override { return "x509.verify"; }
+  std::string message(int value) const override { return X509_verify_cert_error_string(value); }
 };
 
 }  // namespace
 
 const boost::system::error_category& network_category() noexcept {
   static UntilUnused<const NetworkCategory> category;
+  return category.get();
+}
+
+const boost::system::error_category& certificate_category() noexcept {
+  static UntilUnused<const CertificateCategory> category;
   return category.get();
 }
 

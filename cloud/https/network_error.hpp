@@ -18,9 +18,14 @@ enum class network_errc {
   bad_host_name,      // the TLS library refused the host name for checking or indication
   timed_out,          // a step of the exchange passed its deadline
   reply_too_slow,     // the reply's header or body did not arrive within its total deadline
+  reply_encoded,      // the reply carries a Content-Encoding other than identity
 };
 
 const boost::system::error_category& network_category() noexcept;
+
+// The reasons of the certificate verifier (OpenSSL's verify results, X509_V_ERR_*), in its
+// own words.
+const boost::system::error_category& certificate_category() noexcept;
 
 inline boost::system::error_code make_error_code(network_errc e) noexcept {
   return {static_cast<int>(e), network_category()};

@@ -10,7 +10,7 @@ namespace {
 
 struct Cache {
   std::mutex mutex;
-  std::unordered_map<std::string, boost::asio::ip::tcp::endpoint> endpoints;
+  std::unordered_map<std::string, Endpoints> endpoints;
 };
 
 Cache& cache() {
@@ -20,7 +20,7 @@ Cache& cache() {
 
 }  // namespace
 
-std::optional<boost::asio::ip::tcp::endpoint> cached_proxy_endpoint(const std::string& proxy_url) {
+std::optional<Endpoints> cached_proxy_endpoints(const std::string& proxy_url) {
   Cache& c = cache();
   std::lock_guard lock(c.mutex);
   const auto found = c.endpoints.find(proxy_url);
@@ -28,10 +28,10 @@ std::optional<boost::asio::ip::tcp::endpoint> cached_proxy_endpoint(const std::s
   return found->second;
 }
 
-void remember_proxy_endpoint(const std::string& proxy_url, const boost::asio::ip::tcp::endpoint& endpoint) {
+void remember_proxy_endpoints(const std::string& proxy_url, const Endpoints& endpoints) {
   Cache& c = cache();
   std::lock_guard lock(c.mutex);
-  c.endpoints.emplace(proxy_url, endpoint);
+  c.endpoints.insert_or_assign(proxy_url, endpoints);
 }
 
 std::size_t proxy_endpoint_cache_size() {

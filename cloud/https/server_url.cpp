@@ -1,5 +1,6 @@
 #include "cloud/https/server_url.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -43,7 +44,24 @@ void check_request_address(const ServerAddress& address) {
 
 ServerAddress parse_server_url(std::string_view url) {
   ServerAddress address;
-  const std::string_view rest = strip_scheme(url, address.port);
+  std::string_view rest = strip_scheme(url, address.port);
+  if (rest.starts_with('[')) {
+    // An IPv6 address in brackets: its own colons are no port's. Anything but a port or a
+    // path after the bracket (or no bracket to close it) leaves the host empty.
+    const std::size_t close = rest.find(']');
+    if (close == std::string_view::npos) return address;
+    const std::string_view after = rest.substr(close + 1);
+    if (!after.empty() && after.front() != ':' && after.front() != '/') return address;
+    address.host = rest.substr(1, close - 1);
+    rest = after;
+    if (rest.starts_with(':')) {
+      const std::size_t slash = rest.find('/');
+      address.port = rest.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1);
+      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    }
+    address.target = rest;
+    return address;
+  }
   const std::size_t colon = rest.find(':');
   const std::size_t slash = rest.find('/');
   if (colon != std::string_view::npos && (slash == std::string_view::npos || colon < slash)) {
@@ -61,6 +79,19 @@ ServerAddress parse_server_url(std::string_view url) {
     address.host = rest;
   }
   return address;
+}
+
+std::string host_in_address(const std::string& host) {
+  return host.find(':') == std::string::npos ? host : "[" + host + "]";
+}
+
+std::string resolve_redirect(std::string_view request_url, std::string_view location) {
+  if (!location.starts_with('/') || location.starts_with("//")) return std::string(location);
+  std::string ignored;
+  const std::string_view rest = strip_scheme(request_url, ignored);
+  // Scheme and authority: everything before the path's '/' (a bracketed host holds none).
+  const std::size_t origin = request_url.size() - rest.size() + std::min(rest.find('/'), rest.size());
+  return std::string(request_url.substr(0, origin)) + std::string(location);
 }
 
 bool url_has_user_info(std::string_view url) {

@@ -14,8 +14,17 @@ struct ServerAddress {
 
 // "https://" gives the default port "443", "http://" or no scheme "80" (every exchange runs
 // TLS whatever the scheme). Then the first ':' before the first '/' separates host and port,
-// and the target is everything from the first '/' on (empty when there is none).
+// and the target is everything from the first '/' on (empty when there is none). An IPv6
+// address in brackets ("[::1]:8443") gives the address without them as the host; a bracket
+// left open, or followed by anything but ':' or '/', gives no host.
 ServerAddress parse_server_url(std::string_view url);
+
+// The host as an address writes it ("Host", CONNECT): an IPv6 address back in brackets.
+std::string host_in_address(const std::string& host);
+
+// A redirect's "Location" as an address to send to: a path from the root ("/storage/x") goes
+// to the scheme, host and port of `request_url`; anything else is taken as it is.
+std::string resolve_redirect(std::string_view request_url, std::string_view location);
 
 // Every request's address passes here before anything is sent: std::invalid_argument when its
 // host, port or target holds a blank or a control character (bytes below 0x20, DEL). Such an

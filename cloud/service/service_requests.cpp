@@ -15,6 +15,7 @@
 #include <boost/system/system_error.hpp>
 
 #include "cloud/https/https_exchange.hpp"
+#include "cloud/https/server_url.hpp"
 #include "cloud/run/client_clock.hpp"
 #include "cloud/run/client_log.hpp"
 #include "cloud/service/calculation_state.hpp"
@@ -239,13 +240,15 @@ CloudReply get_calc_reply(const std::string& uid, const std::string& word, const
                            std::to_string(result_bytes) + " bytes)");
     }
   };
-  CloudReply reply = refusing_too_large([&] { return http_get(first, calculation_address(uid) + "/" + word); });
+  const std::string address = calculation_address(uid) + "/" + word;
+  CloudReply reply = refusing_too_large([&] { return http_get(first, address); });
   if (reply.result_int() != 302) return reply;
   // The redirect's target is pre-signed: it gets no API key. Its own redirect is refused.
   CloudRequest second(get_http_proxy(), timeout);
   for (const auto& [name, value] : extra) second.set_field(name, value);
   bound_reply(second, word, result_bytes);
-  return refusing_too_large([&] { return http_get(second, std::string(reply[http::field::location])); });
+  const std::string target = resolve_redirect(address, reply[http::field::location]);
+  return refusing_too_large([&] { return http_get(second, target); });
 }
 
 template <class Call>

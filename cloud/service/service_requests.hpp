@@ -95,9 +95,10 @@ void create_calculation();
 
 // Every request for one calculation (polling, log, cancel) first checks its identifier
 // (check_calc_uid: std::invalid_argument, nothing sent); an empty one is refused too.
-// One polling request for base + uid + "/" + word; a 302 is followed once, to its "Location",
-// without the API key and with the same extra headers. Any other status than 2xx (a 302 of
-// the redirect's target included) fails as an HTTP error. The reply's bounds follow the word
+// One polling request for base + uid + "/" + word; a 302 is followed once, to its "Location"
+// (a path from the root on the same scheme, host and port: resolve_redirect), without the API
+// key and with the same extra headers. Any other status than 2xx (a 302 of the redirect's
+// target included) fails as an HTTP error. The reply's bounds follow the word
 // ("result": at most `result_bytes`, a longer one fails as ResultTooLarge, or kReplyBodyLimit
 // when it is 0 for a model the client does not know; "log"; any other a short reply).
 std::string get_calc_data(const std::string& uid, const std::string& word, const ExtraHeaders& extra,

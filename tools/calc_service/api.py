@@ -457,4 +457,6 @@ class HttpsFront(BackgroundServer):
                 location = self.api.storage_location(uid, word)
             else:
                 location = f"https://127.0.0.1:{self.context.port}{request.target}"
+            if rule.get("path_only", False):
+                location = location[location.index("/", len("https://")):]
         return Reply(302, b"", [("Location", location)])

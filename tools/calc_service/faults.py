@@ -50,6 +50,8 @@ def _check_rule(rule):
             raise FaultError("'code' is a status with a body, from 200 to 299 (not 204 or 205)")
     if action == "redirect" and not isinstance(rule.get("location", True), (bool, str)):
         raise FaultError("'location' is true, false or a text")
+    if action == "redirect" and not isinstance(rule.get("path_only", False), bool):
+        raise FaultError("'path_only' is true or false")
     return dict(rule)
 
 

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <boost/asio/error.hpp>
+#include <boost/asio/ip/address.hpp>
 #include <boost/system/system_error.hpp>
 
 #include "cloud/https/name_resolution.hpp"
@@ -77,15 +81,16 @@ TEST_F(HttpsExchangeTest, FieldsGoOutInTheOrderSetThenConnectionHostAndLength) {
     const char* length;  // expected Content-Length, or "<absent>"
   };
   const std::vector<Case> cases = {
-      {http_get, "", "GET /api/v1/calculations/u/status HTTP/1.1", {"X-API-KEY", "Connection", "Host"}, "<absent>"},
-      {http_patch, "", "PATCH /api/v1/calculations/u/status HTTP/1.1", {"X-API-KEY", "Connection", "Host"},
-       "<absent>"},
+      {http_get, "", "GET /api/v1/calculations/u/status HTTP/1.1",
+       {"X-API-KEY", "Accept-Encoding", "Connection", "Host"}, "<absent>"},
+      {http_patch, "", "PATCH /api/v1/calculations/u/status HTTP/1.1",
+       {"X-API-KEY", "Accept-Encoding", "Connection", "Host"}, "<absent>"},
       {http_post, "", "POST /api/v1/calculations/u/status HTTP/1.1",
-       {"X-API-KEY", "Connection", "Host", "Content-Length"}, "0"},
+       {"X-API-KEY", "Accept-Encoding", "Connection", "Host", "Content-Length"}, "0"},
       {http_post, "{\"a\":1}", "POST /api/v1/calculations/u/status HTTP/1.1",
-       {"X-API-KEY", "Connection", "Host", "Content-Length"}, "7"},
+       {"X-API-KEY", "Accept-Encoding", "Connection", "Host", "Content-Length"}, "7"},
       {http_patch, "xyz", "PATCH /api/v1/calculations/u/status HTTP/1.1",
-       {"X-API-KEY", "Connection", "Host", "Content-Length"}, "3"},
+       {"X-API-KEY", "Accept-Encoding", "Connection", "Host", "Content-Length"}, "3"},
   };
   for (const Case& c : cases) {
     CloudRequest request;
@@ -112,7 +117,8 @@ TEST_F(HttpsExchangeTest, AFieldSetAgainMovesToTheEnd) {
   http_post(request, server_->url("/c/"));
   const RecordedRequest sent = server_->journal().back();
   EXPECT_EQ(field_names(sent),
-            (std::vector<std::string>{"Content-Type", "X-API-KEY", "Connection", "Host", "Content-Length"}));
+            (std::vector<std::string>{"Content-Type", "X-API-KEY", "Accept-Encoding", "Connection", "Host",
+                                      "Content-Length"}));
   EXPECT_EQ(sent.field("X-API-KEY"), "new");
 }
 
@@ -243,36 +249,41 @@ TEST_F(HttpsExchangeTest, NameResolutionIsWaitedForOnlyUntilTheDeadline) {
   EXPECT_EQ(server_->connections(), 0);
 }
 
+// A refused certificate is named with the verifier's reason, and a name it lacks with that name.
 TEST_F(HttpsExchangeTest, TheCertificateMustChainToATrustedRootAndNameTheHost) {
   struct Case {
     const char* leaf;
     const char* host;
-    bool reached;
+    const char* failure;  // "<none>" when the server is reached
   };
   const Case cases[] = {
-      {"server", "127.0.0.1", true},        {"server", "localhost", true},
-      {"localhost_only", "localhost", true}, {"localhost_only", "127.0.0.1", false},  // valid, for another name
-      {"ip_only", "127.0.0.1", true},       {"ip_only", "localhost", false},
-      {"expired", "127.0.0.1", false},
-      {"cn_only", "localhost", false},  // the subject's common name never counts
+      {"server", "127.0.0.1", "<none>"},
+      {"server", "localhost", "<none>"},
+      {"localhost_only", "localhost", "<none>"},
+      {"localhost_only", "127.0.0.1",  // valid, for another name
+       "handshake: certificate verify failed, the certificate does not name 127.0.0.1: IP address mismatch "
+       "[x509.verify:64]"},
+      {"ip_only", "127.0.0.1", "<none>"},
+      {"ip_only", "localhost",
+       "handshake: certificate verify failed, the certificate does not name localhost: hostname mismatch "
+       "[x509.verify:62]"},
+      {"expired", "127.0.0.1", "handshake: certificate verify failed: certificate has expired [x509.verify:10]"},
+      {"cn_only", "localhost",  // the subject's common name never counts
+       "handshake: certificate verify failed, the certificate does not name localhost: hostname mismatch "
+       "[x509.verify:62]"},
   };
   for (const Case& c : cases) {
     auto server = server_with(c.leaf);
     const std::string failure = failure_of<boost::system::system_error>([&] { get(server->url("/t", c.host)); });
-    if (c.reached) {
-      EXPECT_EQ(failure, "<none>") << c.leaf << " at " << c.host;
-      EXPECT_EQ(server->journal().size(), 1u);
-    } else {
-      EXPECT_EQ(failure.rfind("handshake", 0), 0u) << c.leaf << " at " << c.host << ": " << failure;
-      EXPECT_TRUE(server->journal().empty());
-    }
+    EXPECT_EQ(failure, c.failure) << c.leaf << " at " << c.host;
+    EXPECT_EQ(server->journal().size(), failure == "<none>" ? 1u : 0u);
   }
 }
 
 TEST_F(HttpsExchangeTest, WithoutTheTestRootsTheTestAuthorityIsNotTrusted) {
   test::ScopedEnv no_roots("VELORIUM_TEST_ROOTS", std::nullopt);
   const std::string failure = failure_of<boost::system::system_error>([&] { get(server_->url("/t")); });
-  EXPECT_EQ(failure.rfind("handshake", 0), 0u) << failure;
+  EXPECT_EQ(failure, "handshake: certificate verify failed: unable to get local issuer certificate [x509.verify:20]");
   EXPECT_TRUE(server_->journal().empty());
 }
 
@@ -314,6 +325,65 @@ TEST_F(HttpsExchangeTest, ATunnelThroughTheProxyCarriesNoApiKey) {
   EXPECT_EQ(tunnel.field("Host"), authority);
   EXPECT_EQ(server_->journal().back().field("X-API-KEY"), "secret-key");
   EXPECT_EQ(proxy_endpoint_cache_size(), cached_before + 1);  // resolved once for both requests
+}
+
+// A proxy's name may give first an address nobody listens on (::1 before 127.0.0.1 in a
+// stock hosts file, with the proxy bound to 127.0.0.1 only): each address is tried in turn,
+// and the one that answered is tried first from then on.
+TEST_F(HttpsExchangeTest, AProxyNamedByAHostNameIsTriedAtEachOfItsAddresses) {
+  test::ConnectRelay relay;
+  const std::string proxy_name = "proxy-" + std::to_string(relay.port()) + ".test";
+  const auto resolutions = std::make_shared<std::atomic<int>>(0);
+  const NameResolver before = exchange_name_resolver_for_testing(
+      [resolutions, proxy_name](const std::string& host, const std::string& port, Endpoints& endpoints) {
+        if (host != proxy_name) return boost::system::error_code(boost::asio::error::host_not_found);
+        ++*resolutions;
+        const auto number = static_cast<std::uint16_t>(std::stoi(port));
+        endpoints = {{boost::asio::ip::make_address("::1"), number},
+                     {boost::asio::ip::make_address("127.0.0.1"), number}};
+        return boost::system::error_code();
+      });
+  const std::string proxy_url = "http://" + proxy_name + ":" + std::to_string(relay.port());
+  std::vector<std::string> outcomes;
+  for (int k = 0; k < 2; ++k) {
+    CloudRequest request(proxy_url, 10s);
+    outcomes.push_back(failure_of<std::exception>([&] { http_get(request, server_->url("/p")); }));
+  }
+  exchange_name_resolver_for_testing(before);
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"<none>", "<none>"}));
+  EXPECT_EQ(relay.journal().size(), 2u);
+  EXPECT_EQ(server_->journal().size(), 2u);
+  EXPECT_EQ(*resolutions, 1);
+  const std::optional<Endpoints> kept = cached_proxy_endpoints(proxy_url);
+  ASSERT_TRUE(kept.has_value());
+  ASSERT_EQ(kept->size(), 2u);
+  EXPECT_EQ(kept->front().address().to_string(), "127.0.0.1");
+}
+
+// An IPv6 address in brackets, of the service and of the proxy: the brackets come off for
+// connecting and for checking the certificate, and go back on in "Host" and CONNECT.
+TEST_F(HttpsExchangeTest, ABracketedIpv6AddressReachesTheServiceAndTheProxy) {
+  const test::TestPki& pki = test::TestPki::get();
+  std::unique_ptr<RecordingTlsServer> server;
+  std::unique_ptr<test::ConnectRelay> relay;
+  try {
+    server = std::make_unique<RecordingTlsServer>(pki.certificate("server"), pki.key("server"), test::Loopback::v6);
+    relay = std::make_unique<test::ConnectRelay>(200, test::Loopback::v6);
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "no IPv6 loopback here";
+  }
+  const std::string authority = "[::1]:" + std::to_string(server->port());
+  EXPECT_EQ(failure_of<std::exception>([&] { get(server->url("/direct")); }), "<none>");
+  CloudRequest request(relay->url(), 10s);
+  EXPECT_EQ(failure_of<std::exception>([&] { http_get(request, server->url("/tunnel")); }), "<none>");
+  const std::vector<RecordedRequest> sent = server->journal();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].request_line, "GET /direct HTTP/1.1");
+  EXPECT_EQ(sent[0].field("Host"), "[::1]");  // the host alone, as for a name
+  EXPECT_EQ(sent[1].request_line, "GET /tunnel HTTP/1.1");
+  ASSERT_EQ(relay->journal().size(), 1u);
+  EXPECT_EQ(relay->journal()[0].request_line, "CONNECT " + authority + " HTTP/1.1");
+  EXPECT_EQ(relay->journal()[0].field("Host"), authority);
 }
 
 TEST_F(HttpsExchangeTest, AProxyThatRefusesTheTunnelGivesANetworkErrorNamingItsStatus) {
@@ -395,6 +465,34 @@ TEST_F(HttpsExchangeTest, RepliesBeyondTheLimitsOrIncompleteAreNetworkErrors) {
     server_->script({c.reply});
     const std::string failure = failure_of<boost::system::system_error>([&] { get(server_->url("/limits")); });
     EXPECT_EQ(failure != "<none>", c.fails) << c.what << ": " << failure;
+  }
+}
+
+// Every request asks for its reply as it is; a reply encoded all the same is refused naming
+// its coding, and never handed on as text.
+TEST_F(HttpsExchangeTest, AReplyEncodedInSpiteOfTheRequestIsRefusedNamingItsCoding) {
+  const struct {
+    const char* fields;
+    const char* body;
+    const char* failure;
+  } cases[] = {
+      {"", "\x1f\x8b\x08", "<none>"},
+      {"Content-Encoding: identity\r\n", "\x1f\x8b\x08", "<none>"},
+      {"content-encoding:  IDENTITY \r\n", "\x1f\x8b\x08", "<none>"},
+      {"Content-Encoding: gzip\r\n", "\x1f\x8b\x08",
+       "reading the reply: Content-Encoding \"gzip\": the reply is encoded (compressed), though the request asked "
+       "for it as it is (Accept-Encoding: identity) [velorium.network:8]"},
+      {"Content-Encoding: br\r\n", "\x1f\x8b\x08", "reading the reply: Content-Encoding \"br\": "},
+      {"Content-Encoding: gzip, identity\r\n", "\x1f\x8b\x08",
+       "reading the reply: Content-Encoding \"gzip, identity\": "},
+      {"Content-Encoding: g\xc3\xbcz\r\n", "\x1f\x8b\x08", "reading the reply: Content-Encoding \"g??z\": "},
+      {"Content-Encoding: gzip\r\n", "", "<none>"},  // nothing to misread
+  };
+  for (const auto& c : cases) {
+    server_->script({ScriptedReply::status(200, c.fields, c.body)});
+    const std::string failure = failure_of<boost::system::system_error>([&] { get(server_->url("/r")); });
+    EXPECT_EQ(failure.substr(0, std::string(c.failure).size()), c.failure) << c.fields;
+    EXPECT_EQ(server_->journal().back().field("Accept-Encoding"), "identity");
   }
 }
 

@@ -23,6 +23,13 @@ TEST(ParseServerUrl, SplitsHostPortAndTarget) {
       {"https://127.0.0.1:5000", "127.0.0.1", "5000", ""},
       {"HTTPS://h/x", "HTTPS", "", "//h/x"},  // the scheme is compared exactly
       {"", "", "80", ""},
+      // An IPv6 address in brackets: its colons are not the port's; "Host" puts them back.
+      {"https://[::1]:8443/api/v1/calculations/", "::1", "8443", "/api/v1/calculations/"},
+      {"https://[::1]/x", "::1", "443", "/x"},
+      {"http://[2001:db8::7]:3128", "2001:db8::7", "3128", ""},
+      {"https://[::1]", "::1", "443", ""},
+      {"https://[::1", "", "443", ""},        // a bracket left open names no host
+      {"https://[::1]x:1/y", "", "443", ""},  // nor does anything but a port or a path after it
   };
   for (const UrlCase& c : cases) {
     const ServerAddress address = parse_server_url(c.url);
@@ -30,6 +37,29 @@ TEST(ParseServerUrl, SplitsHostPortAndTarget) {
     EXPECT_EQ(address.port, c.port) << c.url;
     EXPECT_EQ(address.target, c.target) << c.url;
   }
+}
+
+TEST(ParseServerUrl, AnIpv6HostIsWrittenInBrackets) {
+  EXPECT_EQ(host_in_address("::1"), "[::1]");
+  EXPECT_EQ(host_in_address("127.0.0.1"), "127.0.0.1");
+  EXPECT_EQ(host_in_address("api.example.com"), "api.example.com");
+}
+
+TEST(ResolveRedirect, APathFromTheRootKeepsTheSchemeHostAndPort) {
+  const struct {
+    const char* request;
+    const char* location;
+    const char* resolved;
+  } cases[] = {
+      {"https://api.example.com:8443/api/v1/calculations/u/result", "/storage/u/result?sig=a/b",
+       "https://api.example.com:8443/storage/u/result?sig=a/b"},
+      {"https://api.example.com/api/v1/calculations/u/status", "/s", "https://api.example.com/s"},
+      {"https://[::1]:5000/api/v1/calculations/u/log", "/storage/log", "https://[::1]:5000/storage/log"},
+      {"https://127.0.0.1:5000", "/x", "https://127.0.0.1:5000/x"},
+      {"https://a.example/x", "https://b.example:1/y", "https://b.example:1/y"},  // absolute: as it is
+      {"https://a.example/x", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(resolve_redirect(c.request, c.location), c.resolved) << c.location;
 }
 
 TEST(ParseServerUrl, FindsUserInformationOnlyBeforeThePath) {

@@ -149,7 +149,8 @@ TEST_F(ServiceRequestsTest, TheCreateRequestCarriesKeyTypeAndParameters) {
   EXPECT_EQ(entry.at("target").as_string(), service_->base_path());
   std::vector<std::string> names;
   for (const json::value& header : entry.at("headers").as_array()) names.emplace_back(header.as_array().at(0).as_string());
-  EXPECT_EQ(names, (std::vector<std::string>{"X-API-KEY", "Content-Type", "Connection", "Host", "Content-Length"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"X-API-KEY", "Content-Type", "Accept-Encoding", "Connection", "Host",
+                                             "Content-Length"}));
   EXPECT_EQ(journal_header(entry, "X-API-KEY"), "present");  // the service's own key
   EXPECT_EQ(entry.at("api_key").as_string(), "present");
   EXPECT_EQ(journal_header(entry, "Content-Type"), "application/json");
@@ -253,6 +254,23 @@ TEST_F(ServiceRequestsTest, OnlyTheOneRedirectIsFollowedAndNoOtherStatusGivesDat
   EXPECT_THROW(get_calc_data_with_retries(uid, "status", {}, kFetchTimeout), boost::system::system_error);
   EXPECT_EQ(sent("status").size(), 3u);
   EXPECT_EQ(clock_->sleeps(), (std::vector<std::chrono::milliseconds>{100ms, 200ms}));
+}
+
+// A "Location" with the path alone (as many servers send it) goes to the scheme, host and port
+// of the request it answers.
+TEST_F(ServiceRequestsTest, ARedirectToAPathGoesToTheSameHostAndPort) {
+  ASSERT_EQ(create_outcome(), "<none>");
+  const std::string uid = current_calc_uid();
+  json::object rule = fault("status", "redirect");
+  rule["path_only"] = true;
+  service_->faults({rule});
+  service_->status_script({"calculating"}, uid);
+  service_->clear_journal();
+  std::string status;
+  EXPECT_NO_THROW(status = get_calc_data(uid, "status", {}, kFetchTimeout));
+  EXPECT_NE(status.find("calculating"), std::string::npos) << status;
+  EXPECT_EQ(sent("status").size(), 1u);
+  EXPECT_EQ(sent("storage_status").size(), 1u);
 }
 
 TEST_F(ServiceRequestsTest, PollingRetriesHttpErrorsTwiceThenThrowsTheThird) {

@@ -22,16 +22,20 @@ std::size_t send_some(int fd, const char* data, std::size_t size) {
   return wrote > 0 ? static_cast<std::size_t>(wrote) : 0;
 }
 
-// A connection to "127.0.0.1:port" (the only host the tests tunnel to); -1 otherwise.
+// A connection to "127.0.0.1:port" or "[::1]:port" (the only hosts the tests tunnel to); -1
+// otherwise.
 int connect_to(const std::string& authority) {
   const std::size_t colon = authority.rfind(':');
-  if (colon == std::string::npos || authority.substr(0, colon) != "127.0.0.1") return -1;
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(std::atoi(authority.c_str() + colon + 1)));
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  if (colon == std::string::npos) return -1;
+  const std::string host = authority.substr(0, colon);
+  if (host != "127.0.0.1" && host != "[::1]") return -1;
+  sockaddr_storage storage;
+  const socklen_t length =
+      loopback_address(host == "[::1]" ? Loopback::v6 : Loopback::v4,
+                       static_cast<std::uint16_t>(std::atoi(authority.c_str() + colon + 1)), storage);
+  const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0) {
     ::close(fd);
     return -1;
   }
@@ -40,8 +44,8 @@ int connect_to(const std::string& authority) {
 
 }  // namespace
 
-ConnectRelay::ConnectRelay(unsigned status) : status_(status) {
-  listener_ = listen_on_loopback(port_);
+ConnectRelay::ConnectRelay(unsigned status, Loopback loopback) : status_(status), loopback_(loopback) {
+  listener_ = listen_on_loopback(port_, loopback);
   thread_ = std::thread([this] { serve(); });
 }
 

@@ -1,4 +1,4 @@
-// A CONNECT proxy on 127.0.0.1 for the exchange tests: records every tunnel request and either
+// A CONNECT proxy on 127.0.0.1 (or ::1) for the exchange tests: records every tunnel request and either
 // relays the bytes to the asked-for address or refuses with a scripted status.
 #pragma once
 
@@ -15,12 +15,15 @@ namespace velorium::test {
 class ConnectRelay {
  public:
   // `status` 200 relays; any other status is sent as the refusal.
-  explicit ConnectRelay(unsigned status = 200);
+  explicit ConnectRelay(unsigned status = 200, Loopback loopback = Loopback::v4);
   ~ConnectRelay();
   ConnectRelay(const ConnectRelay&) = delete;
   ConnectRelay& operator=(const ConnectRelay&) = delete;
 
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::uint16_t port() const { return port_; }
+  std::string url() const {
+    return (loopback_ == Loopback::v6 ? "http://[::1]:" : "http://127.0.0.1:") + std::to_string(port_);
+  }
   std::vector<RecordedRequest> journal() const;
 
  private:
@@ -28,6 +31,7 @@ class ConnectRelay {
   void relay(int client, const std::string& authority);
 
   unsigned status_;
+  Loopback loopback_;
   int listener_ = -1;
   std::uint16_t port_ = 0;
   mutable std::mutex mutex_;

@@ -3,9 +3,9 @@
 
     make_test_pki.py FOLDER
 
-writes into FOLDER: ca.pem (the authority, limited by name constraints to localhost and
-127.0.0.1; its key ca.key stays in FOLDER) and, each with its .key, server.pem (localhost and
-127.0.0.1), localhost_only.pem (the name localhost only), ip_only.pem (127.0.0.1 only),
+writes into FOLDER: ca.pem (the authority, limited by name constraints to localhost,
+127.0.0.1 and ::1; its key ca.key stays in FOLDER) and, each with its .key, server.pem
+(localhost, 127.0.0.1 and ::1), localhost_only.pem (the name localhost only), ip_only.pem (127.0.0.1 only),
 expired.pem (both names, expired yesterday) and cn_only.pem (no subjectAltName at all, the
 subject's common name localhost).
 """
@@ -42,6 +42,7 @@ def main(folder):
     ca_key = ec.generate_private_key(ec.SECP256R1())
     localhost = x509.DNSName("localhost")
     loopback = x509.IPAddress(ipaddress.IPv4Address("127.0.0.1"))
+    loopback_v6 = x509.IPAddress(ipaddress.IPv6Address("::1"))
     ca = (x509.CertificateBuilder()
           .subject_name(name("Velorium test authority"))
           .issuer_name(name("Velorium test authority"))
@@ -52,7 +53,8 @@ def main(folder):
           .add_extension(x509.BasicConstraints(ca=True, path_length=0), critical=True)
           .add_extension(x509.KeyUsage(False, False, False, False, False, True, True, False, False), critical=True)
           .add_extension(x509.NameConstraints(
-              permitted_subtrees=[localhost, x509.IPAddress(ipaddress.IPv4Network("127.0.0.1/32"))],
+              permitted_subtrees=[localhost, x509.IPAddress(ipaddress.IPv4Network("127.0.0.1/32")),
+                                  x509.IPAddress(ipaddress.IPv6Network("::1/128"))],
               excluded_subtrees=None), critical=True)
           .add_extension(x509.SubjectKeyIdentifier.from_public_key(ca_key.public_key()), critical=False)
           .sign(ca_key, hashes.SHA256()))
@@ -60,7 +62,8 @@ def main(folder):
     write_cert(os.path.join(folder, "ca.pem"), ca)
 
     leaves = {
-        "server": ([localhost, loopback], now - datetime.timedelta(days=1), now + datetime.timedelta(days=2)),
+        "server": ([localhost, loopback, loopback_v6], now - datetime.timedelta(days=1),
+                   now + datetime.timedelta(days=2)),
         "cn_only": ([], now - datetime.timedelta(days=1), now + datetime.timedelta(days=2)),
         "localhost_only": ([localhost], now - datetime.timedelta(days=1), now + datetime.timedelta(days=2)),
         "ip_only": ([loopback], now - datetime.timedelta(days=1), now + datetime.timedelta(days=2)),

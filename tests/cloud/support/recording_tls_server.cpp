@@ -74,17 +74,35 @@ bool write_all(const WriteSome& write_some, const std::string& bytes) {
   return true;
 }
 
-int listen_on_loopback(std::uint16_t& port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
+socklen_t loopback_address(Loopback loopback, std::uint16_t port, sockaddr_storage& storage) {
+  storage = {};
+  if (loopback == Loopback::v6) {
+    auto& address = reinterpret_cast<sockaddr_in6&>(storage);
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    address.sin6_port = htons(port);
+    return sizeof address;
+  }
+  auto& address = reinterpret_cast<sockaddr_in&>(storage);
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("cannot listen on 127.0.0.1");
+  address.sin_port = htons(port);
+  return sizeof address;
+}
+
+int listen_on_loopback(std::uint16_t& port, Loopback loopback) {
+  const bool v6 = loopback == Loopback::v6;
+  sockaddr_storage storage;
+  socklen_t length = loopback_address(loopback, 0, storage);
+  auto* address = reinterpret_cast<sockaddr*>(&storage);
+  const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0 || ::bind(fd, address, length) != 0 || ::listen(fd, 16) != 0 ||
+      ::getsockname(fd, address, &length) != 0) {
+    if (fd >= 0) ::close(fd);
+    throw std::runtime_error(v6 ? "cannot listen on ::1" : "cannot listen on 127.0.0.1");
   }
-  port = ntohs(address.sin_port);
+  port = ntohs(v6 ? reinterpret_cast<sockaddr_in6&>(storage).sin6_port
+                  : reinterpret_cast<sockaddr_in&>(storage).sin_port);
   return fd;
 }
 
@@ -105,11 +123,12 @@ struct SslFree {
 
 }  // namespace
 
-RecordingTlsServer::RecordingTlsServer(const std::string& certificate_file, const std::string& key_file)
-    : certificate_file_(certificate_file), key_file_(key_file) {
+RecordingTlsServer::RecordingTlsServer(const std::string& certificate_file, const std::string& key_file,
+                                       Loopback loopback)
+    : certificate_file_(certificate_file), key_file_(key_file), loopback_(loopback) {
   // A client that gives up mid-reply must not end the test program.
   ::signal(SIGPIPE, SIG_IGN);
-  listener_ = listen_on_loopback(port_);
+  listener_ = listen_on_loopback(port_, loopback);
   thread_ = std::thread([this] { serve(); });
 }
 
@@ -125,6 +144,10 @@ RecordingTlsServer::~RecordingTlsServer() {
 
 std::string RecordingTlsServer::url(const std::string& path, const std::string& host) const {
   return "https://" + host + ":" + std::to_string(port_) + path;
+}
+
+std::string RecordingTlsServer::url(const std::string& path) const {
+  return url(path, loopback_ == Loopback::v6 ? "[::1]" : "127.0.0.1");
 }
 
 void RecordingTlsServer::script(std::vector<ScriptedReply> replies) {

@@ -1,7 +1,9 @@
-// A small HTTPS server on 127.0.0.1 for the exchange tests: it records every request byte for
+// A small HTTPS server on 127.0.0.1 (or ::1) for the exchange tests: it records every request byte for
 // byte and answers each connection from a script (a raw reply, closing at once, or never
 // answering). Independent of the client's HTTP library: requests are split by hand.
 #pragma once
+
+#include <sys/socket.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -44,17 +46,21 @@ struct ScriptedReply {
   }
 };
 
+enum class Loopback { v4, v6 };  // 127.0.0.1 or ::1
+
 class RecordingTlsServer {
  public:
-  // Serves with the certificate and key files given (PEM).
-  RecordingTlsServer(const std::string& certificate_file, const std::string& key_file);
+  // Serves with the certificate and key files given (PEM), on 127.0.0.1 or ::1.
+  RecordingTlsServer(const std::string& certificate_file, const std::string& key_file,
+                     Loopback loopback = Loopback::v4);
   ~RecordingTlsServer();
   RecordingTlsServer(const RecordingTlsServer&) = delete;
   RecordingTlsServer& operator=(const RecordingTlsServer&) = delete;
 
   std::uint16_t port() const { return port_; }
-  // "https://<host>:<port><path>".
-  std::string url(const std::string& path, const std::string& host = "127.0.0.1") const;
+  // "https://<host>:<port><path>"; without a host, the loopback address it listens on.
+  std::string url(const std::string& path, const std::string& host) const;
+  std::string url(const std::string& path) const;
 
   // Replies for the next connections, one each; once used up every request gets 200 "ok".
   void script(std::vector<ScriptedReply> replies);
@@ -69,6 +75,7 @@ class RecordingTlsServer {
 
   std::string certificate_file_;
   std::string key_file_;
+  Loopback loopback_;
   int listener_ = -1;
   std::uint16_t port_ = 0;
   mutable std::mutex mutex_;
@@ -90,8 +97,10 @@ bool read_http_request(const ReadSome& read_some, RecordedRequest& request);
 using WriteSome = std::function<std::size_t(const char* data, std::size_t size)>;
 bool write_all(const WriteSome& write_some, const std::string& bytes);
 
-// A listening TCP socket on 127.0.0.1 with a port the system picks.
-int listen_on_loopback(std::uint16_t& port);
+// The socket address of 127.0.0.1 or ::1 with `port`; gives its length.
+socklen_t loopback_address(Loopback loopback, std::uint16_t port, sockaddr_storage& storage);
+// A listening TCP socket on 127.0.0.1 (or ::1) with a port the system picks.
+int listen_on_loopback(std::uint16_t& port, Loopback loopback = Loopback::v4);
 // Waits up to `milliseconds` for a connection; -1 when none came.
 int accept_within(int listener, int milliseconds);
 

@@ -56,7 +56,8 @@ TEST_F(MultipartUploadTest, TheModelArrivesCompressedWithTheFormFieldsAndNoApiKe
   const json::value entry = sent("upload").at(0);
   std::vector<std::string> names;
   for (const json::value& header : entry.at("headers").as_array()) names.emplace_back(header.as_array().at(0).as_string());
-  EXPECT_EQ(names, (std::vector<std::string>{"Accept", "Content-Type", "Connection", "Host", "Content-Length"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Accept", "Content-Type", "Accept-Encoding", "Connection", "Host",
+                                             "Content-Length"}));
   EXPECT_EQ(test::journal_header(entry, "Content-Type"),
             std::string("multipart/form-data; boundary=") + kMultipartBoundary);
   EXPECT_EQ(test::journal_header(entry, "Accept"), "*/*");

@@ -119,7 +119,21 @@ def test_redirects_to_storage_with_and_without_location(client):
     assert request(tampered, ca=client.service.ca).status == 403
 
 
-def test_a_padded_reply_is_the_real_one_with_blanks_after_it_at_its_rate(client):
+def test_a_redirect_may_give_the_path_alone(client):
+    control = client.service.control_client
+    uid = client.start(ACCEPTANCE_MPS)
+    client.wait(uid)
+    direct = client.poll(uid, "result").body
+    control.faults([{"endpoint": "result", "action": "redirect", "path_only": True}])
+    location = client.poll(uid, "result").header("Location")
+    assert location.startswith(f"/storage/calculations/{uid}/result?")
+    followed = request(f"https://127.0.0.1:{client.service.port}{location}", ca=client.service.ca)
+    assert (followed.status, followed.body) == (200, direct)
+    with pytest.raises(ControlError, match="path_only"):
+        control.faults([{"endpoint": "result", "action": "redirect", "path_only": "yes"}])
+
+
+
     control = client.service.control_client
     uid = client.start(ACCEPTANCE_MPS)
     client.wait(uid)
