@@ -13,6 +13,7 @@
 #endif
 
 #include "core/names/names_holder.hpp"
+#include "core/store/variable_bounds.hpp"
 #include "formats/common/fresh_memory.hpp"
 #include "formats/common/general_constraint_check.hpp"
 #include "formats/common/huge_pages.hpp"
@@ -437,7 +438,8 @@ void LpSectionReader::readColumnTypes(LpSection section) {
 // The types come out as if the sections were read generals, binaries, semi-continuous, after
 // the bounds: a binary column gets the upper bound 1 only when the bounds left it none, and
 // each mention under Semi-Continuous turns an integer column semi-integer and any other one
-// semi-continuous.
+// semi-continuous. A column that stays binary takes only 0 and 1: bounds beyond them
+// (`x free`, `x <= 7`) are rounded into {0, 1} as the library adds a binary variable.
 void LpSectionReader::settleColumnTypes() {
   for (std::size_t column = 0; column < typeMentions_.size(); ++column) {
     const std::uint8_t mentions = typeMentions_[column];
@@ -451,6 +453,7 @@ void LpSectionReader::settleColumnTypes() {
     for (int i = 0; i < mentions >> kSemiContinuousShift; ++i) {
       variable.type = typeCode(variable.type == typeCode(variable_type::integer) ? variable_type::semiinteger : variable_type::semicontinuous);
     }
+    if (variable.type == typeCode(variable_type::binary)) cpp_impl::fit_binary_bounds(variable.lower, variable.upper);
   }
   std::vector<std::uint8_t>().swap(typeMentions_);
 }

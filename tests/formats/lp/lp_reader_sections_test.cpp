@@ -209,8 +209,8 @@ struct TypeCase {
 TEST(LpReaderColumns, TypeSectionsCombine) {
   const TypeCase cases[] = {
       {"Binaries\n x\n", kBinary, 0, 1},
-      {"Bounds\n x <= 5\nBinaries\n x\n", kBinary, 0, 5},
-      {"Bounds\n -1 <= x\nBinary\n x\n", kBinary, -1, 1},
+      {"Bounds\n x <= 5\nBinaries\n x\n", kBinary, 0, 1},
+      {"Bounds\n -1 <= x\nBinary\n x\n", kBinary, 0, 1},
       {"Generals\n x\n", kInteger, 0, kInf},
       {"Generals\n x\nSemi-Continuous\n x\n", kSemiinteger, 0, kInf},
       {"Semis\n x\nGenerals\n x\n", kSemiinteger, 0, kInf},
@@ -218,8 +218,8 @@ TEST(LpReaderColumns, TypeSectionsCombine) {
       {"Binaries\n x\nSemi\n x\n", kSemicontinuous, 0, 1},
       {"Semi-Continuous\n x\n", kSemicontinuous, 0, kInf},
       {"Bounds\n x <= 4\n", kContinuous, 0, 4},
-      {"Binaries\n x\nBounds\n x free\n", kBinary, -kInf, 1},
-      {"Binaries\n x\nBounds\n x <= 3\n", kBinary, 0, 3},
+      {"Binaries\n x\nBounds\n x free\n", kBinary, 0, 1},
+      {"Binaries\n x\nBounds\n x <= 3\n", kBinary, 0, 1},
       {"Semis\n x\nGenerals\n x\nBinaries\n x\n", kSemicontinuous, 0, 1},
       {"Generals\n x\nSemis\n x x\n", kSemicontinuous, 0, kInf},
   };
