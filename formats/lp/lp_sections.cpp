@@ -118,6 +118,23 @@ bool LpSectionReader::readAll() {
   if (first.kind != LpTokenKind::section_keyword) {
     throw LpSyntaxError(first.line, describeStray(first) + " (Minimize, Maximize, Subject To, ...): a misspelt keyword?");
   }
+  bool complete = false;
+  try {
+    complete = readSections();
+  } catch (const LpSyntaxError&) {
+    // A Maximize objective that failed came earlier in the file: its failure is the first one
+    // unless a Minimize section further on replaces that objective.
+    if (maximizeFailure_ && !minimizeFollows()) throw *maximizeFailure_;
+    throw;
+  }
+  if (!complete) return false;
+  if (maximizeFailure_) throw *maximizeFailure_;
+  settleColumnTypes();
+  if (renumber_) renumberColumns();
+  return true;
+}
+
+bool LpSectionReader::readSections() {
   bool held[static_cast<int>(LpSection::end) + 1] = {};
   bool maximizeRead = false;
   for (;;) {
@@ -151,14 +168,25 @@ bool LpSectionReader::readAll() {
       default: throw LpSyntaxError(tokens_.peek(0).line, "text after End");
     }
   }
-  if (maximizeFailure_) throw *maximizeFailure_;
-  settleColumnTypes();
-  if (renumber_) renumberColumns();
   return true;
 }
 
 void LpSectionReader::skipSection() {
   while (!atSectionEnd()) consume(1);
+}
+
+bool LpSectionReader::minimizeFollows() {
+  try {
+    for (;;) {
+      const LpToken& token = tokens_.peek(0);
+      if (token.kind == LpTokenKind::end_of_text) return false;
+      const bool minimize = token.kind == LpTokenKind::section_keyword && token.section == LpSection::minimize;
+      consume(1);
+      if (minimize && !atSectionEnd()) return true;  // an empty section counts as absent
+    }
+  } catch (const LpSyntaxError&) {
+    return false;
+  }
 }
 
 void LpSectionReader::readObjective(bool maximize) {

@@ -453,5 +453,32 @@ TEST(LpReaderLookAhead, ErrorFarAheadWaitsForTheOneBeforeIt) {
   EXPECT_NE(reason.find("\"1,5\" is no number"), std::string::npos) << reason;
 }
 
+// The first failing line of the file is reported, whichever failure the reader meets first:
+// one in a Maximize objective (unless a later Minimize section replaces that objective), and
+// one the reader finds in a line before a failure of the text that was read ahead (NaN, a
+// malformed number).
+TEST(LpReaderLookAhead, TheFirstFailingLineIsReported) {
+  const struct {
+    const char* text;
+    LpLineNumber line;
+  } cases[] = {
+      {"Maximize\n obj: inf x\nSubject To\n c: x >= inf\n", 2},
+      {"Minimize\n obj: inf x\nSubject To\n c: x >= inf\n", 2},
+      {"Maximize\n obj: x + inf\nSubject To\n c: x >= inf\n", 2},
+      {"Maximize\n obj: [ x ^ 3 ]/ 2\nSubject To\n c: x >= inf\n", 2},
+      {"Maximize\n obj: inf x\nSubject To\n c: nan x >= 1\n", 2},
+      {"Maximize\n obj: inf x\nSubject To\n c: 1.2.3 x >= 1\n", 2},
+      {"Maximize\n obj: inf x\nSubject To\n c: x >= inf\nMinimize\n obj: x\n", 4},
+      {"Maximize\n obj: inf x\nMinimize\n obj: x\nSubject To\n c: x >= inf\n", 6},
+      {"Maximize\n obj: inf x\nSubject To\n c: x >= inf\nMinimize\n\\ empty\n", 2},
+      {"Minimize\n obj: x\nSubject To\n c: inf x >= 1\n c2: nan y >= 1\n", 4},
+      {"Minimize\n obj: inf x + nan y\n", 2},
+      {"Minimize\n obj: x\nSubject To\n c: x >= inf\n c2: 1.2.3 y >= 1\n", 4},
+      {"Minimize\n obj: x\nBounds\n x <= -inf\n y <= 1,5\n", 4},
+      {"Maximize\n obj: x\nSubject To\n c: inf x >= 1\n c2: nan y >= 1\n", 4},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errorLine(c.text), c.line) << c.text;
+}
+
 }  // namespace
 }  // namespace velorium
