@@ -391,6 +391,25 @@ TEST(WrittenModelReadBack, ABinaryColumnAfterMiSolvesAsBinaryInCbc) {
   EXPECT_EQ(*outcome.objective, 0.0) << outcome.output;
 }
 
+// A legal name keeps its name in the file whatever column before it was made legal into the
+// same text: read back, "_" is the column that was named "_", in either order.
+TEST(WrittenModelReadBack, ALegalNameIsNotTakenByAnIllegalOne) {
+  for (bool illegal_first : {true, false}) {
+    for (Format format : {Format::mps, Format::lp}) {
+      SCOPED_TRACE(std::string(illegal_first ? "[ then _" : "_ then [") + (format == Format::mps ? " as MPS" : " as LP"));
+      TestModel m;
+      const int first = m.addVariable(illegal_first ? "[" : "_", 0, illegal_first ? 3 : 5);
+      const int second = m.addVariable(illegal_first ? "_" : "[", 0, illegal_first ? 5 : 3);
+      m.addRow("r", 1, kInf, {{first, 1}, {second, 1}});
+      const Written written = writeAndRead(format, m.model);
+      ASSERT_TRUE(written.back) << written.log << "\n" << written.text;
+      std::map<std::string, double> upper_by_name;
+      for (const Variable& variable : written.back->variables) upper_by_name[nameText(variable.name_id)] = variable.upper;
+      EXPECT_EQ(upper_by_name, (std::map<std::string, double>{{"_", 5}, {"_#1", 3}})) << written.text;
+    }
+  }
+}
+
 // A continuous column in [0, inf) without terms is named by no line of an LP file but its own
 // line in Bounds ("e >= 0"); every other column keeps the lines it had.
 TEST(WrittenModelReadBack, ColumnsWithoutTermsAreKept) {
