@@ -9,7 +9,9 @@
 // or LP, timing the write alone; glpsol reads it and writes it (`glpsol --check --freemps IN
 // --wfreemps OUT`, or --wlp; --mps for fixed MPS); and glpsol reads it alone (`glpsol --check
 // --freemps IN`). glpsol's writing time is the median of the first less the median of the
-// second. Every file goes into a temporary folder of the benchmark's own, removed at the end.
+// second, printed "-" (and no ratio) when that is not larger than the spread of either run's
+// timings (in one round: when it is not positive). Every file goes into a temporary folder of
+// the benchmark's own, removed at the end.
 //
 // Prints one Markdown table row per model and format: our write, glpsol's times, the ratio.
 //
@@ -27,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,7 +108,17 @@ struct Measured {
   double ours = 0;            // our write, median
   double glpsol_both = 0;     // glpsol reading and writing, median
   double glpsol_reading = 0;  // glpsol reading alone, median
+  double glpsol_spread = 0;   // the widest spread of the two glpsol runs' timings (0 in one round)
   double file_mb = 0;         // our file
+
+  // glpsol's write: the difference of the two medians, when it stands out of the timings'
+  // spread; otherwise not measured (a small write in a long read, on a busy machine, gives
+  // differences of either sign).
+  std::optional<double> glpsolWrite() const {
+    const double write = glpsol_both - glpsol_reading;
+    if (write <= glpsol_spread) return std::nullopt;
+    return write;
+  }
 };
 
 // The three programs in turns, `rounds` times; false, with the reason printed, when one fails.
@@ -149,6 +162,10 @@ bool measure(const std::string& input, bool fixed, const std::string& format, co
   result.ours = median(ours);
   result.glpsol_both = median(both);
   result.glpsol_reading = median(reading);
+  for (const std::vector<double>* timings : {&both, &reading}) {
+    const auto [low, high] = std::minmax_element(timings->begin(), timings->end());
+    result.glpsol_spread = std::max(result.glpsol_spread, *high - *low);
+  }
   result.file_mb = static_cast<double>(std::filesystem::file_size(ours_output)) / 1e6;
   std::filesystem::remove(ours_output);
   std::filesystem::remove(glpsol_output);
@@ -224,10 +241,17 @@ int main(int argc, char** argv) {
         all_written = false;
         continue;
       }
-      const double glpsol_write = m.glpsol_both - m.glpsol_reading;
-      std::printf("| %s | %.2fM | %s | %.0f | %.3f | %.2f | %.2f | %.2f | %.1f |\n", shape.label.c_str(),
+      // "-" where glpsol's write is not measured, rather than a ratio of noise.
+      const std::optional<double> glpsol_write = m.glpsolWrite();
+      char write_text[32] = "-";
+      char ratio_text[32] = "-";
+      if (glpsol_write) {
+        std::snprintf(write_text, sizeof write_text, "%.2f", *glpsol_write);
+        if (m.ours > 0) std::snprintf(ratio_text, sizeof ratio_text, "%.1f", *glpsol_write / m.ours);
+      }
+      std::printf("| %s | %.2fM | %s | %.0f | %.3f | %.2f | %.2f | %s | %s |\n", shape.label.c_str(),
                   static_cast<double>(counts.nonzeros) / 1e6, format == "lp" ? "LP" : "free MPS", m.file_mb, m.ours,
-                  m.glpsol_both, m.glpsol_reading, glpsol_write, m.ours > 0 ? glpsol_write / m.ours : 0.0);
+                  m.glpsol_both, m.glpsol_reading, write_text, ratio_text);
       std::fflush(stdout);
     }
     std::filesystem::remove(input);

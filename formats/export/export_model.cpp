@@ -136,14 +136,15 @@ RowSides classifyRow(double lower, double upper) {
   return {'G', lower, 0.0};
 }
 
-void assignLegalName(ExportModel& copy, ExportNamed& record, std::string_view name) {
+bool assignLegalName(ExportModel& copy, ExportNamed& record, std::string_view name) {
   if (isLegalName(name)) {
     record.name = copy.texts.store(name);
     record.model_name = {};
-    return;
+    return true;
   }
   record.name = copy.texts.store(makeLegalName(name));
   record.model_name = copy.texts.store(name);
+  return false;
 }
 
 namespace {
@@ -156,15 +157,35 @@ void giveSuffix(ExportModel& copy, ExportNamed& record, std::string_view name, U
 }
 
 // assignUniqueName for every record, given `name_of(i)`, the name that record i was given.
-// All legal names are made first, so that each set look-up can be started a few records
-// early: the set is too large for the cache, and waiting for each look-up in turn would
-// dominate the time.
+// Names legal as given are claimed first, and those made legal after them: a legal name is
+// written as it is whatever record before it was made legal into the same text ("[" into
+// "_" before a column "_"), so that a look-up by it in the file finds that member. All
+// legal names are made first, so that each set look-up can be started a few records early:
+// the set is too large for the cache, and waiting for each look-up in turn would dominate
+// the time.
 template <typename Record, typename NameOf>
 void assignUniqueNames(ExportModel& copy, std::vector<Record>& records, UsedNameSet& used, NameOf&& name_of) {
-  for (std::size_t i = 0; i < records.size(); ++i) assignLegalName(copy, records[i], name_of(i));
-  constexpr std::size_t kAhead = 8;
+  // Record indices: a model's members are counted in 32 bits.
+  std::vector<std::uint32_t> made_legal;
   for (std::size_t i = 0; i < records.size(); ++i) {
+    if (!assignLegalName(copy, records[i], name_of(i))) made_legal.push_back(static_cast<std::uint32_t>(i));
+  }
+  constexpr std::size_t kAhead = 8;
+  std::vector<std::uint32_t> taken;  // legal as given, but an earlier record's name
+  for (std::size_t i = 0, next = 0; i < records.size(); ++i) {
     if (i + kAhead < records.size()) used.prefetch(records[i + kAhead].name);
+    if (next < made_legal.size() && made_legal[next] == i) {
+      ++next;
+    } else if (!used.insert(records[i].name)) {
+      taken.push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+  // The rest in record order, so that the "#k" suffixes follow it.
+  std::vector<std::uint32_t> later(made_legal.size() + taken.size());
+  std::merge(made_legal.begin(), made_legal.end(), taken.begin(), taken.end(), later.begin());
+  for (std::size_t k = 0; k < later.size(); ++k) {
+    if (k + kAhead < later.size()) used.prefetch(records[later[k + kAhead]].name);
+    const std::size_t i = later[k];
     if (!used.insert(records[i].name)) giveSuffix(copy, records[i], name_of(i), used);
   }
 }

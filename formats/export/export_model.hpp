@@ -119,8 +119,9 @@ ExportModel buildExportModel(const Model& model,
                              ExportContent content = ExportContent::with_column_entries);
 
 // Sets `record`'s name to `name` when it is legal, else to its legal form with `name` kept
-// as model_name (an empty name becomes "name" and is not reported).
-void assignLegalName(ExportModel& copy, ExportNamed& record, std::string_view name);
+// as model_name (an empty name becomes "name" and is not reported). True when `name` was
+// legal as it is.
+bool assignLegalName(ExportModel& copy, ExportNamed& record, std::string_view name);
 
 // assignLegalName, then makes the name unique in `used` with the first free "#k" suffix on
 // the legal name; a suffixed record always reports the name it was given.

@@ -1,5 +1,6 @@
 #include "formats/front/error_recording_log.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -12,6 +13,13 @@ namespace velorium {
 namespace {
 constexpr int kErrorPrefixMessage = 72;
 constexpr std::string_view kSeparator = "; ";
+constexpr std::string_view kCutMark = "...";
+
+// The first `size` bytes of `text` or fewer, so as not to end inside a UTF-8 character.
+std::string_view utf8Start(std::string_view text, std::size_t size) {
+  while (size > 0 && size < text.size() && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+  return text.substr(0, size);
+}
 }  // namespace
 
 ErrorRecordingLog::ErrorRecordingLog(const VeloriumLogOptions* target) {
@@ -46,10 +54,17 @@ void ErrorRecordingLog::record(const char* text) noexcept {
   }
   if (message.empty()) return;
   const std::size_t separator = errors_.empty() ? 0 : kSeparator.size();
-  if (errors_.size() + separator + message.size() > kRecordedLimit) return;
+  const std::size_t room = std::min(kTextLimit, kRecordedLimit - std::min(kRecordedLimit, errors_.size() + separator));
+  std::string_view cut_mark;
+  if (message.size() > room) {
+    if (room < kShortestCut) return;
+    cut_mark = kCutMark;
+    message = utf8Start(message, room - kCutMark.size());
+  }
   // Within the limit, reserved when the object was made: appending cannot fail.
   if (separator != 0) errors_ += kSeparator;
   errors_ += message;
+  errors_ += cut_mark;
 }
 
 }  // namespace velorium

@@ -26,11 +26,16 @@ class ErrorRecordingLog {
   // output is off.
   VeloriumLogOptions* options() noexcept { return &options_; }
   // The error texts logged so far, in order, each without its level prefix and its final
-  // line feeds, joined by "; ". Texts that would take it past kRecordedLimit bytes are left
-  // out (one reader may log a line per bad entry).
+  // line feeds, joined by "; ", and at most kRecordedLimit bytes in all (one reader may log a
+  // line per bad entry). A text longer than kTextLimit, or than the room left, keeps its
+  // start with "..." (a reason holds names and numbers of thousands of bytes, and the line it
+  // failed at comes at its start or in the next text); one for which less than kShortestCut
+  // is left is left out.
   const std::string& errors() const noexcept { return errors_; }
 
   static constexpr std::size_t kRecordedLimit = 2048;
+  static constexpr std::size_t kTextLimit = 1000;
+  static constexpr std::size_t kShortestCut = 64;
 
  private:
   static void hook(int level, const char* text, void* user);

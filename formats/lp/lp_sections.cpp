@@ -13,6 +13,7 @@
 #endif
 
 #include "core/names/names_holder.hpp"
+#include "core/store/variable_bounds.hpp"
 #include "formats/common/fresh_memory.hpp"
 #include "formats/common/general_constraint_check.hpp"
 #include "formats/common/huge_pages.hpp"
@@ -117,6 +118,23 @@ bool LpSectionReader::readAll() {
   if (first.kind != LpTokenKind::section_keyword) {
     throw LpSyntaxError(first.line, describeStray(first) + " (Minimize, Maximize, Subject To, ...): a misspelt keyword?");
   }
+  bool complete = false;
+  try {
+    complete = readSections();
+  } catch (const LpSyntaxError&) {
+    // A Maximize objective that failed came earlier in the file: its failure is the first one
+    // unless a Minimize section further on replaces that objective.
+    if (maximizeFailure_ && !minimizeFollows()) throw *maximizeFailure_;
+    throw;
+  }
+  if (!complete) return false;
+  if (maximizeFailure_) throw *maximizeFailure_;
+  settleColumnTypes();
+  if (renumber_) renumberColumns();
+  return true;
+}
+
+bool LpSectionReader::readSections() {
   bool held[static_cast<int>(LpSection::end) + 1] = {};
   bool maximizeRead = false;
   for (;;) {
@@ -150,14 +168,25 @@ bool LpSectionReader::readAll() {
       default: throw LpSyntaxError(tokens_.peek(0).line, "text after End");
     }
   }
-  if (maximizeFailure_) throw *maximizeFailure_;
-  settleColumnTypes();
-  if (renumber_) renumberColumns();
   return true;
 }
 
 void LpSectionReader::skipSection() {
   while (!atSectionEnd()) consume(1);
+}
+
+bool LpSectionReader::minimizeFollows() {
+  try {
+    for (;;) {
+      const LpToken& token = tokens_.peek(0);
+      if (token.kind == LpTokenKind::end_of_text) return false;
+      const bool minimize = token.kind == LpTokenKind::section_keyword && token.section == LpSection::minimize;
+      consume(1);
+      if (minimize && !atSectionEnd()) return true;  // an empty section counts as absent
+    }
+  } catch (const LpSyntaxError&) {
+    return false;
+  }
 }
 
 void LpSectionReader::readObjective(bool maximize) {
@@ -437,7 +466,8 @@ void LpSectionReader::readColumnTypes(LpSection section) {
 // The types come out as if the sections were read generals, binaries, semi-continuous, after
 // the bounds: a binary column gets the upper bound 1 only when the bounds left it none, and
 // each mention under Semi-Continuous turns an integer column semi-integer and any other one
-// semi-continuous.
+// semi-continuous. A column that stays binary takes only 0 and 1: bounds beyond them
+// (`x free`, `x <= 7`) are rounded into {0, 1} as the library adds a binary variable.
 void LpSectionReader::settleColumnTypes() {
   for (std::size_t column = 0; column < typeMentions_.size(); ++column) {
     const std::uint8_t mentions = typeMentions_[column];
@@ -451,6 +481,7 @@ void LpSectionReader::settleColumnTypes() {
     for (int i = 0; i < mentions >> kSemiContinuousShift; ++i) {
       variable.type = typeCode(variable.type == typeCode(variable_type::integer) ? variable_type::semiinteger : variable_type::semicontinuous);
     }
+    if (variable.type == typeCode(variable_type::binary)) cpp_impl::fit_binary_bounds(variable.lower, variable.upper);
   }
   std::vector<std::uint8_t>().swap(typeMentions_);
 }

@@ -107,6 +107,12 @@ class LpSectionReader {
   void readColumnTypes(LpSection section);
   void readSos();
   void skipSection();
+  // The sections of the text in file order; false as readAll.
+  bool readSections();
+  // Whether a Minimize section with terms comes further on (read from the failure of a later
+  // section onwards): it would replace a Maximize objective that failed. False when the text
+  // fails before one is met.
+  bool minimizeFollows();
 
   void settleColumnTypes();
   void renumberColumns();

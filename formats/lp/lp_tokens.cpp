@@ -12,21 +12,17 @@ namespace velorium {
 LpTokenStream::LpTokenStream(LpLexer& lexer, const LpColumnIndex& columns) : lexer_(lexer), columns_(columns) {}
 
 void LpTokenStream::fill(std::size_t i) {
-  if (failure_) std::rethrow_exception(failure_);
-  try {
-    while (count_ <= i + kDistance && !ended_) step();
-  } catch (...) {
-    failure_ = std::current_exception();
-    throw;
+  // The prefetch distance and a batch more, so that this call is not made for every token. A
+  // failure of the text there is kept until the reader asks for the token it failed at: a
+  // fault the reader finds in the tokens before it (on an earlier line) comes first.
+  if (!failure_) {
+    try {
+      while (count_ <= i + kDistance + kBatch && !ended_) step();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
   }
-  // A batch more, so that this call is not made for every token. A failure there is kept for
-  // the call that needs the failing token: the reader meets it at the same place as without
-  // the batch.
-  try {
-    while (count_ <= i + kDistance + kBatch && !ended_) step();
-  } catch (...) {
-    failure_ = std::current_exception();
-  }
+  if (failure_ && count_ <= i) std::rethrow_exception(failure_);
 }
 
 void LpTokenStream::consumeSlowly(std::size_t count) {

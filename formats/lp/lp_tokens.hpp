@@ -60,7 +60,8 @@ struct LpToken {
 // The tokens of a text in order, read as they are asked for. A name is read some tokens
 // before the reader gets to it, and its slot in the column index (a label's in the pool of
 // names) is asked for at once, so that waits on memory overlap the reading of the tokens in
-// between. Throws LpSyntaxError; once it has failed it fails again on every further call.
+// between. Throws LpSyntaxError when the text fails before the token asked for, and again on every
+// later call that asks for it or one beyond.
 class LpTokenStream {
  public:
   // How far the reader may look ahead of the cursor.
@@ -88,7 +89,7 @@ class LpTokenStream {
 
  private:
   // Tokens read ahead of the cursor before it moves, the prefetch distance; a failure of the
-  // text shows when the token it fails at comes within this distance.
+  // text shows when the reader asks for the token it fails at.
   static constexpr std::size_t kDistance = 24;
   // Tokens read further ahead in one go.
   static constexpr std::size_t kBatch = 16;

@@ -37,7 +37,9 @@
 //   PL BV LI UI FR SI SC. Once the file is read, a column that was given only an upper bound
 //   gets the lower bound 0 (or -infinity when that upper bound is negative), and one given
 //   only a lower bound gets the upper bound +infinity (lifting the 1 of an integer column).
-//   Bounds are kept as read: an empty range or a fractional integer bound is not checked; a
+//   A BV column whose later lines bound it beyond [0, 1] stays binary with each bound rounded
+//   into {0, 1}, as the library adds a binary variable (an empty range stays empty, [1, 0]):
+//   cbc and glpsol refuse such a file. Other bounds are kept as read: an empty range or a fractional integer bound is not checked; a
 //   lower bound of +inf or an upper bound of -inf, which no value meets, is refused.
 // - QSECTION, QMATRIX, QUADOBJ, QCMATRIX, INDICATORS and GENCONS: see
 //   mps_reader_special_sections.cpp. CSECTION, DELAYEDROWS, MODELCUTS, SETS, SOS and the PWL
@@ -61,6 +63,7 @@
 
 #include "core/log/logger.hpp"
 #include "core/names/names_holder.hpp"
+#include "core/store/variable_bounds.hpp"
 #include "core/text/text_utils.hpp"
 #include "formats/common/file_failures.hpp"
 #include "formats/common/fresh_memory.hpp"
@@ -629,6 +632,8 @@ void MpsReader::applyLoneColumnBounds() {
     } else if (bounds_given_[column] == kUpperGiven) {
       variable.lower = variable.upper >= 0.0 ? 0.0 : -kInfinity;
     }
+    // BV followed by MI, LO, UP or FR on the column.
+    if (variable.type == cpp_impl::kBinaryType) cpp_impl::fit_binary_bounds(variable.lower, variable.upper);
   }
 }
 

@@ -41,12 +41,15 @@ struct NamingCase {
 TEST(ExportNames, ColumnsGetLegalUniqueNames) {
   const NamingCase cases[] = {
       {"repeated names get suffixes", {"a", "a", "a"}, {"a", "a#1", "a#2"}, {{"a", "a#1"}, {"a", "a#2"}}},
-      {"legal forms clash", {"a-b", "a_b"}, {"a_b", "a_b#1"}, {{"a-b", "a_b"}, {"a_b", "a_b#1"}}},
+      {"legal forms clash", {"a-b", "a_b"}, {"a_b#1", "a_b"}, {{"a-b", "a_b#1"}}},
+      {"made legal into a later legal name", {"[", "_"}, {"_#1", "_"}, {{"[", "_#1"}}},
+      {"made legal into an earlier legal name", {"_", "["}, {"_", "_#1"}, {{"[", "_#1"}}},
+      {"empty name before a legal name", {"", "name"}, {"name#1", "name"}, {}},
       {"unnamed columns", {"x", std::nullopt, std::nullopt, "y", std::nullopt}, {"x", "X#1", "X#2", "y", "X#4"}, {}},
       {"unnamed clash", {"X#1", std::nullopt}, {"X#1", "X#1#1"}, {{"X#1", "X#1#1"}}},
       {"empty names", {"", ""}, {"name", "name#1"}, {}},
-      {"suffix taken by a later name", {"a", "a", "a#2", "a", "a#3"}, {"a", "a#1", "a#2", "a#3", "a#3#1"},
-       {{"a", "a#1"}, {"a", "a#3"}, {"a#3", "a#3#1"}}},
+      {"suffix taken by a later name", {"a", "a", "a#2", "a", "a#3"}, {"a", "a#1", "a#2", "a#4", "a#3"},
+       {{"a", "a#1"}, {"a", "a#4"}}},
       {"suffix taken by an earlier name", {"a#1", "a", "a"}, {"a#1", "a", "a#2"}, {{"a", "a#2"}}},
       {"suffix on the legal name", {"1x", "1x"}, {"_1x", "_1x#1"}, {{"1x", "_1x"}, {"1x", "_1x#1"}}},
   };
@@ -116,8 +119,8 @@ TEST(ExportNames, GeneralConstraintNamesAreLegalAndUnique) {
   ExportModel copy = buildExportModel(m.model);
   std::vector<std::string> written;
   for (const ExportNamed& general : copy.general_constraints) written.emplace_back(general.name);
-  EXPECT_EQ(written, (std::vector<std::string>{"g_1", "g_1#1", "name", "gc"}));
-  EXPECT_EQ(renamed(collectRenamedNames(copy.general_constraints)), (Pairs{{"g 1", "g_1"}, {"g_1", "g_1#1"}}));
+  EXPECT_EQ(written, (std::vector<std::string>{"g_1#1", "g_1", "name", "gc"}));
+  EXPECT_EQ(renamed(collectRenamedNames(copy.general_constraints)), (Pairs{{"g 1", "g_1#1"}}));
 }
 
 struct RowTypeCase {

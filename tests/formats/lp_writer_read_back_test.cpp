@@ -37,7 +37,7 @@ TEST(LpWriterReadBack, GeneralConstraintAndObjectiveNamesReadBackLegal) {
   std::shared_ptr<Model> back = writeAndReadLp(m.model);
   EXPECT_EQ(nameText(back->objective.name_id), "total_cost");
   ASSERT_EQ(back->general_constraints.size(), 6u);
-  const char* written[] = {"g_1", "g_1#1", "name", "_max", "_1st", "a_b"};
+  const char* written[] = {"g_1#1", "g_1", "name", "_max", "_1st", "a_b"};
   for (std::size_t g = 0; g < 6; ++g) {
     EXPECT_EQ(back->general_constraints[g].name, written[g]);
     ASSERT_EQ(back->general_constraints[g].nodes.size(), 3u);

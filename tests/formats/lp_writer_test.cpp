@@ -273,9 +273,9 @@ TEST(LpWriter, GeneralConstraints) {
   std::string text = lpText(m.model);
   EXPECT_EQ(text.substr(text.find("gencons")),
             "gencons\n"
-            " g_1 : r = NL : ( PLUS , -1 , -1 ) ( VARIABLE , x , 0 ) ( CONSTANT , 2.5 , 0 ) \n"
+            " g_1#1 : r = NL : ( PLUS , -1 , -1 ) ( VARIABLE , x , 0 ) ( CONSTANT , 2.5 , 0 ) \n"
             "\n"
-            " g_1#1 : r = NL : ( MULTIPLY , -1 , -1 ) ( VARIABLE , x , 0 ) ( SQRT , -1 , 0 ) \n"
+            " g_1 : r = NL : ( MULTIPLY , -1 , -1 ) ( VARIABLE , x , 0 ) ( SQRT , -1 , 0 ) \n"
             "( VARIABLE , r , 2 ) ( CONSTANT , -1e+21 , 0 ) \n"
             "End\n");
 }

@@ -180,7 +180,7 @@ TEST(MpsWriterReadBack, IndicatorsAndGeneralConstraintsUnderLegalNames) {
   EXPECT_EQ(back->rows[0].indicator_variable, b);
   EXPECT_FALSE(back->rows[0].indicator_value);
   ASSERT_EQ(back->general_constraints.size(), 4u);
-  const char* written[] = {"g_1", "g_1#1", "name", "_ENDATA"};
+  const char* written[] = {"g_1#1", "g_1", "name", "_ENDATA"};
   for (std::size_t g = 0; g < 4; ++g) {
     const GeneralConstraintRecord& general = back->general_constraints[g];
     EXPECT_EQ(general.name, written[g]);

@@ -16,6 +16,7 @@
 #include "formats/lp/lp_writer.hpp"
 #include "formats/mps/mps_reader.hpp"
 #include "formats/mps/mps_writer.hpp"
+#include "support/external_tool.hpp"
 #include "support/log_capture.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/test_models.hpp"
@@ -304,6 +305,107 @@ TEST(WrittenModelReadBack, ColumnsNamedLikeNodeDelimiters) {
       const ExprNodeRecord& node = written.back->general_constraints[g].nodes.at(1);
       ASSERT_EQ(node.type, ExprNodeRecord::kVariableType);
       EXPECT_EQ(nameText(written.back->variables.at(static_cast<std::size_t>(node.variable_index())).name_id), legal[g]);
+    }
+  }
+}
+
+// A binary column takes only 0 and 1: bound lines that a file gives it beyond them (MPS BV
+// then MI, LO, UP or FR; LP Binaries with a bound line) are rounded into {0, 1} as the library
+// adds a binary variable, and every writer writes the column as it is then. The MPS writer
+// writes one fixed at 0 or 1 (or with an empty range) with FX (LI and UI) between the integer
+// markers, as cbc and glpsol refuse a bound line after BV: it reads back as an integer column
+// with those bounds, the same values.
+TEST(WrittenModelReadBack, ABinaryColumnBoundedBeyondZeroAndOneStaysBinary) {
+  struct Case {
+    Format format;
+    const char* lines;  // MPS: bound lines after "BV BND x"; LP: Bounds and Binaries sections
+    double lower;
+    double upper;
+  };
+  const Case cases[] = {
+      {Format::mps, " MI BND       x\n", 0, 1},
+      {Format::mps, " UP BND       x         7\n", 0, 1},
+      {Format::mps, " LO BND       x         -3\n", 0, 1},
+      {Format::mps, " FR BND       x\n", 0, 1},
+      {Format::mps, " UP BND       x         1e16\n", 0, 1},
+      {Format::mps, " UP BND       x         0.4\n", 0, 0},
+      {Format::mps, " UP BND       x         0\n", 0, 0},
+      {Format::mps, " LO BND       x         1\n", 1, 1},
+      {Format::mps, " LO BND       x         -957\n UP BND       x         -3638830\n", 1, 0},
+      {Format::lp, "Bounds\n x free\nBinaries\n x\n", 0, 1},
+      {Format::lp, "Binaries\n x\nBounds\n x free\n", 0, 1},
+      {Format::lp, "Bounds\n x <= 7\nBinaries\n x\n", 0, 1},
+      {Format::lp, "Bounds\n -3 <= x <= 1\nBinaries\n x\n", 0, 1},
+      {Format::lp, "Bounds\n x >= 1\nBinaries\n x\n", 1, 1},
+      {Format::lp, "Bounds\n x <= 0\nBinaries\n x\n", 0, 0},
+      {Format::lp, "Bounds\n x >= -957\n x <= -3638830\nBinaries\n x\n", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    test::ScratchDir dir;
+    test::LogCapture log;
+    std::shared_ptr<Model> read;
+    if (c.format == Format::mps) {
+      const std::string text = std::string("NAME          bvmi\nROWS\n N  obj\n G  c\nCOLUMNS\n") +
+                               "    x         obj       1          c         1\nRHS\n    RHS       c         -5\n" +
+                               "BOUNDS\n BV BND       x\n" + c.lines + "ENDATA\n";
+      read = readMpsFile(log.options(), dir.write("bvmi.mps", text));
+    } else {
+      read = parseLpText(std::string("Minimize\n obj: x\nSubject To\n c: x >= -5\n") + c.lines + "End\n");
+    }
+    ASSERT_TRUE(read) << log.all();
+    ASSERT_EQ(read->variables.size(), 1u);
+    EXPECT_EQ(read->variables[0].type, test::kBinary);
+    EXPECT_EQ(read->variables[0].lower, c.lower);
+    EXPECT_EQ(read->variables[0].upper, c.upper);
+    for (Format format : {Format::mps, Format::lp}) {
+      SCOPED_TRACE(format == Format::mps ? "written as MPS" : "written as LP");
+      const Written written = writeAndRead(format, *read);
+      ASSERT_TRUE(written.back) << written.log << "\n" << written.text;
+      const Variable& back = written.back->variables.at(0);
+      const bool bv = c.lower == 0 && c.upper == 1;
+      EXPECT_EQ(back.type, format == Format::lp || bv ? test::kBinary : test::kInteger) << written.text;
+      EXPECT_EQ(back.lower, c.lower) << written.text;
+      EXPECT_EQ(back.upper, c.upper) << written.text;
+    }
+  }
+}
+
+// The first case above as another solver reads our file: min x with x >= -5 and x
+// binary is 0 (the file once held an integer x in [-inf, 1], which cbc solved to -5).
+TEST(WrittenModelReadBack, ABinaryColumnAfterMiSolvesAsBinaryInCbc) {
+  if (!test::toolAvailable("cbc")) GTEST_SKIP() << "cbc is not installed";
+  test::ScratchDir dir;
+  test::LogCapture log;
+  const std::string path = dir.write("bvmi.mps",
+                                     "NAME          bvmi\nROWS\n N  obj\n G  c\nCOLUMNS\n"
+                                     "    x         obj       1          c         1\nRHS\n    RHS       c         -5\n"
+                                     "BOUNDS\n BV BND       x\n MI BND       x\nENDATA\n");
+  std::shared_ptr<Model> read = readMpsFile(log.options(), path);
+  ASSERT_TRUE(read) << log.all();
+  const std::string written = dir.file("written.mps");
+  ASSERT_EQ(writeModelAsMps(log.options(), written, *read), 0) << log.all();
+  const test::SolverOutcome outcome = test::solveWithCbc(written);
+  EXPECT_TRUE(outcome.read_cleanly) << outcome.output;
+  ASSERT_TRUE(outcome.objective) << outcome.output;
+  EXPECT_EQ(*outcome.objective, 0.0) << outcome.output;
+}
+
+// A legal name keeps its name in the file whatever column before it was made legal into the
+// same text: read back, "_" is the column that was named "_", in either order.
+TEST(WrittenModelReadBack, ALegalNameIsNotTakenByAnIllegalOne) {
+  for (bool illegal_first : {true, false}) {
+    for (Format format : {Format::mps, Format::lp}) {
+      SCOPED_TRACE(std::string(illegal_first ? "[ then _" : "_ then [") + (format == Format::mps ? " as MPS" : " as LP"));
+      TestModel m;
+      const int first = m.addVariable(illegal_first ? "[" : "_", 0, illegal_first ? 3 : 5);
+      const int second = m.addVariable(illegal_first ? "_" : "[", 0, illegal_first ? 5 : 3);
+      m.addRow("r", 1, kInf, {{first, 1}, {second, 1}});
+      const Written written = writeAndRead(format, m.model);
+      ASSERT_TRUE(written.back) << written.log << "\n" << written.text;
+      std::map<std::string, double> upper_by_name;
+      for (const Variable& variable : written.back->variables) upper_by_name[nameText(variable.name_id)] = variable.upper;
+      EXPECT_EQ(upper_by_name, (std::map<std::string, double>{{"_", 5}, {"_#1", 3}})) << written.text;
     }
   }
 }

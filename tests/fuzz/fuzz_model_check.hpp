@@ -15,6 +15,8 @@ inline void require(bool condition) {
   if (!condition) std::abort();
 }
 
+inline bool isBinaryBound(double bound) { return bound == 0.0 || bound == 1.0; }
+
 inline bool isColumn(const velorium::Model& model, std::int32_t index) {
   return index >= 0 && static_cast<std::size_t>(index) < model.variables.size();
 }
@@ -42,7 +44,28 @@ inline void checkModel(const velorium::Model& model) {
     require(set.sos_type == 1 || set.sos_type == 2);
     for (const auto& entry : set.entries) require(isColumn(model, entry.variable));
   }
-  for (const auto& variable : model.variables) require(variable.type <= 4 && variable.name_id >= 0);
+  for (const auto& variable : model.variables) {
+    require(variable.type <= 4 && variable.name_id >= 0);
+    // A binary column takes only 0 and 1, whatever bound lines the file gave it: a writer
+    // writes it so, and bounds beyond would be written as a general integer column's.
+    if (variable.type == 1) require(isBinaryBound(variable.lower) && isBinaryBound(variable.upper));
+  }
+}
+
+// The columns of a model read back from what was written: the same bounds, bit for bit, and
+// the same kind, where an integer column within {0, 1} and a binary one are one kind (the MPS
+// writer writes both as BV or FX between the integer markers).
+inline void checkSameColumns(const velorium::Model& model, const velorium::Model& back) {
+  require(back.variables.size() == model.variables.size());
+  auto kind = [](const velorium::Variable& variable) {
+    const bool within01 = isBinaryBound(variable.lower) && isBinaryBound(variable.upper);
+    return variable.type == 1 || (variable.type == 2 && within01) ? 2u : variable.type;
+  };
+  for (std::size_t j = 0; j < model.variables.size(); ++j) {
+    const velorium::Variable& a = model.variables[j];
+    const velorium::Variable& b = back.variables[j];
+    require(a.lower == b.lower && a.upper == b.upper && kind(a) == kind(b));
+  }
 }
 
 }  // namespace fuzz

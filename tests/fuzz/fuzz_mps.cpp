@@ -1,7 +1,7 @@
 // Fuzz target of the MPS reader: any bytes either read into a model whose references all hold,
 // or give no model. Nothing may escape, crash or leak. A model that was read is written by
-// the MPS writer and read again: that must succeed, and writing the second model must give
-// the same text. The reader takes a path, so each input goes to an in-memory file first.
+// the MPS writer and read again: that must succeed with the same columns, and writing the
+// second model must give the same text. The reader takes a path, so each input goes to an in-memory file first.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto again = velorium::readMpsFile(silent, file.write(written));
   fuzz::require(again != nullptr);  // the writer wrote what the reader cannot read
   checkMpsModel(*again);
+  fuzz::checkSameColumns(*model, *again);
   fuzz::require(writer.writeModelToText(*again) == written);
   return 0;
 }

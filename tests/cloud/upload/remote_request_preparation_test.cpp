@@ -171,8 +171,9 @@ TEST_F(RemotePreparationTest, StartValuesGoOutUnderTheWrittenNamesOrAreLeftOutWi
 }
 
 // Results come back under the model's own names only if the preparation knows every name the
-// writer changed: an illegal name, and a legal one that its legal form then clashes with;
-// names the model made unique itself, or one name shared by a column and a row, stay.
+// writer changed: an illegal name, which takes a suffix when its legal form is a legal name
+// of the model (that one keeps it); names the model made unique itself, or one name shared by
+// a column and a row, stay.
 TEST_F(RemotePreparationTest, TheNamesTheWriterChangesAreToldAndNoOthers) {
   struct Case {
     const char* what;
@@ -184,8 +185,8 @@ TEST_F(RemotePreparationTest, TheNamesTheWriterChangesAreToldAndNoOthers) {
       {"all distinct", {"a", "b"}, {"r1", "r2"}, {}},
       {"a column and a row share a name", {"a", "b"}, {"a", "b"}, {}},
       {"the model names a repeated row itself", {"a"}, {"r", "r"}, {}},
-      {"a column's legal form clashes", {"my var", "my_var"}, {"r"}, {{"my_var", "my var"}, {"my_var#1", "my_var"}}},
-      {"a row's legal form clashes", {"a"}, {"r 1", "r_1"}, {{"r_1", "r 1"}, {"r_1#1", "r_1"}}},
+      {"a column's legal form clashes", {"my var", "my_var"}, {"r"}, {{"my_var#1", "my var"}}},
+      {"a row's legal form clashes", {"a"}, {"r 1", "r_1"}, {{"r_1#1", "r 1"}}},
   };
   for (const Case& c : cases) {
     model_.reset(static_cast<ModelImpl*>(CreateModel()));

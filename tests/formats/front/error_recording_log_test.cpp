@@ -28,8 +28,24 @@ TEST(ErrorRecordingLog, StopsRecordingAtItsLimit) {
   ErrorRecordingLog log(&quiet);
   const std::string line(ErrorRecordingLog::kRecordedLimit / 3, 'e');
   for (int k = 0; k < 10; ++k) logLevelFormat(*log.options(), kLogLevelError, "%s\n", line.c_str());
-  EXPECT_EQ(log.errors(), line + "; " + line);
-  EXPECT_LE(log.errors().size(), ErrorRecordingLog::kRecordedLimit);
+  // The third text keeps the start that the room left holds; the rest find too little room.
+  const std::size_t third = ErrorRecordingLog::kRecordedLimit - 2 * line.size() - 2 * 2 - 3;
+  EXPECT_EQ(log.errors(), line + "; " + line + "; " + line.substr(0, third) + "...");
+  EXPECT_EQ(log.errors().size(), ErrorRecordingLog::kRecordedLimit);
+}
+
+// A reason holding a name of thousands of bytes keeps its start, and the line that the reader
+// logs after it is kept too; a cut never splits a UTF-8 character.
+TEST(ErrorRecordingLog, ALongTextKeepsItsStartAndRoomForTheNextOne) {
+  const VeloriumLogOptions quiet;
+  ErrorRecordingLog log(&quiet);
+  std::string name;
+  for (int k = 0; k < 1500; ++k) name += "я";
+  logLevelFormat(*log.options(), kLogLevelError, "two rows: %s\n", name.c_str());
+  logLevelFormat(*log.options(), kLogLevelError, "line 5 of m.mps\n");
+  // A text keeps at most 1000 bytes with its "...": 997 would end inside the 494th letter.
+  const std::string start = "two rows: " + name.substr(0, 2 * 493);
+  EXPECT_EQ(log.errors(), start + "...; line 5 of m.mps");
 }
 
 TEST(ErrorRecordingLog, PassesEveryTextOnToTheTargetWithItsLevelPrefixAndStamp) {

@@ -209,8 +209,8 @@ struct TypeCase {
 TEST(LpReaderColumns, TypeSectionsCombine) {
   const TypeCase cases[] = {
       {"Binaries\n x\n", kBinary, 0, 1},
-      {"Bounds\n x <= 5\nBinaries\n x\n", kBinary, 0, 5},
-      {"Bounds\n -1 <= x\nBinary\n x\n", kBinary, -1, 1},
+      {"Bounds\n x <= 5\nBinaries\n x\n", kBinary, 0, 1},
+      {"Bounds\n -1 <= x\nBinary\n x\n", kBinary, 0, 1},
       {"Generals\n x\n", kInteger, 0, kInf},
       {"Generals\n x\nSemi-Continuous\n x\n", kSemiinteger, 0, kInf},
       {"Semis\n x\nGenerals\n x\n", kSemiinteger, 0, kInf},
@@ -218,8 +218,8 @@ TEST(LpReaderColumns, TypeSectionsCombine) {
       {"Binaries\n x\nSemi\n x\n", kSemicontinuous, 0, 1},
       {"Semi-Continuous\n x\n", kSemicontinuous, 0, kInf},
       {"Bounds\n x <= 4\n", kContinuous, 0, 4},
-      {"Binaries\n x\nBounds\n x free\n", kBinary, -kInf, 1},
-      {"Binaries\n x\nBounds\n x <= 3\n", kBinary, 0, 3},
+      {"Binaries\n x\nBounds\n x free\n", kBinary, 0, 1},
+      {"Binaries\n x\nBounds\n x <= 3\n", kBinary, 0, 1},
       {"Semis\n x\nGenerals\n x\nBinaries\n x\n", kSemicontinuous, 0, 1},
       {"Generals\n x\nSemis\n x x\n", kSemicontinuous, 0, kInf},
   };
@@ -451,6 +451,33 @@ TEST(LpReaderLookAhead, ErrorFarAheadWaitsForTheOneBeforeIt) {
   EXPECT_NE(reason.find("variable names"), std::string::npos) << reason;
   EXPECT_EQ(errorLine("Generals\n x\n" + names + " 1,5\n", &reason), 33u);
   EXPECT_NE(reason.find("\"1,5\" is no number"), std::string::npos) << reason;
+}
+
+// The first failing line of the file is reported, whichever failure the reader meets first:
+// one in a Maximize objective (unless a later Minimize section replaces that objective), and
+// one the reader finds in a line before a failure of the text that was read ahead (NaN, a
+// malformed number).
+TEST(LpReaderLookAhead, TheFirstFailingLineIsReported) {
+  const struct {
+    const char* text;
+    LpLineNumber line;
+  } cases[] = {
+      {"Maximize\n obj: inf x\nSubject To\n c: x >= inf\n", 2},
+      {"Minimize\n obj: inf x\nSubject To\n c: x >= inf\n", 2},
+      {"Maximize\n obj: x + inf\nSubject To\n c: x >= inf\n", 2},
+      {"Maximize\n obj: [ x ^ 3 ]/ 2\nSubject To\n c: x >= inf\n", 2},
+      {"Maximize\n obj: inf x\nSubject To\n c: nan x >= 1\n", 2},
+      {"Maximize\n obj: inf x\nSubject To\n c: 1.2.3 x >= 1\n", 2},
+      {"Maximize\n obj: inf x\nSubject To\n c: x >= inf\nMinimize\n obj: x\n", 4},
+      {"Maximize\n obj: inf x\nMinimize\n obj: x\nSubject To\n c: x >= inf\n", 6},
+      {"Maximize\n obj: inf x\nSubject To\n c: x >= inf\nMinimize\n\\ empty\n", 2},
+      {"Minimize\n obj: x\nSubject To\n c: inf x >= 1\n c2: nan y >= 1\n", 4},
+      {"Minimize\n obj: inf x + nan y\n", 2},
+      {"Minimize\n obj: x\nSubject To\n c: x >= inf\n c2: 1.2.3 y >= 1\n", 4},
+      {"Minimize\n obj: x\nBounds\n x <= -inf\n y <= 1,5\n", 4},
+      {"Maximize\n obj: x\nSubject To\n c: inf x >= 1\n c2: nan y >= 1\n", 4},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errorLine(c.text), c.line) << c.text;
 }
 
 }  // namespace

@@ -112,6 +112,36 @@ TEST_F(ModelFileExchangeTest, AnUnreadableFileGives117WithTheReason) {
   EXPECT_NE(reason.find("5"), std::string::npos) << "the line of the fault: " << reason;
 }
 
+// A reason that holds a name or a number of thousands of bytes is cut, not dropped: the
+// failure keeps its start and the line.
+TEST_F(ModelFileExchangeTest, ALongReasonIsCutKeepingItsStartAndItsLine) {
+  using velorium::testing::catalogue_text;
+  const std::string name(3000, 'r');
+  const std::string mps = dir.write("long.mps", "NAME x\nROWS\n N obj\n L " + name + "\n G " + name +
+                                                    "\nCOLUMNS\n x obj 1\nENDATA\n");
+  const std::string lp = dir.write("long.lp", "Minimize\n obj: x\nSubject To\n c: " + std::string(3000, '1') +
+                                                  ".2.3 x >= 1\nEnd\n");
+  const struct {
+    std::string path;
+    std::string reason_start;
+    std::string line;
+  } cases[] = {
+      {mps, "Линейные ограничения имеют одинаковые имена", "строка 5 MPS файла " + mps},
+      {lp, lp + ":4: ", ":4: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string failure = read_failure(c.path.c_str(), 0, front, *builder);
+    const std::string head = catalogue_text(117, c.path.c_str()) + ": ";
+    ASSERT_EQ(failure.rfind(head, 0), 0u) << failure;
+    EXPECT_NE(failure.find(c.reason_start, head.size()), std::string::npos) << failure;
+    EXPECT_NE(failure.find(c.line, head.size()), std::string::npos) << failure;
+    const bool cut = failure.find("1111111111...") != std::string::npos || failure.find("rrrrrrrrrr...") != std::string::npos;
+    EXPECT_TRUE(cut) << failure;
+    EXPECT_LT(failure.size(), head.size() + 2100) << failure;
+  }
+}
+
 TEST_F(ModelFileExchangeTest, AGeneralConstraintRecordWithoutItsTreeFailsWithItsName) {
   Model model;
   model.variables.push_back(Variable{0, 0.0, 1.0, -1});
