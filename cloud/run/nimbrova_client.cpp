@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include <boost/system/system_error.hpp>
@@ -86,6 +87,17 @@ void read_solution(const std::string& text, RemoteCalculationResult& result) {
   const std::string refused = readResultText(result.solution, text.data(), text.size(), &counted);
   result.counted_columns = counted;
   if (!refused.empty()) throw std::runtime_error(refused);
+}
+
+// Where a character that the end of `text` cuts short begins; the text's size when none is.
+std::size_t cut_character_start(std::string_view text) {
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: its lead is further back
+    const std::size_t length = byte >= 0xF5 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 1;
+    return length > back ? text.size() - back : text.size();
+  }
+  return text.size();
 }
 
 }  // namespace
@@ -236,9 +248,16 @@ RemoteCalculationResult Client::wait_for_result() {
   timer.timeout_seconds = get_remote_timeout();
   const std::string uid = current_calc_uid();
   const std::chrono::milliseconds timeout = calculation_request_timeout();
+  // A character that a piece's end cuts short is shown with the next piece (the last piece
+  // shows what is left), so no half of one is taken for bytes that are not UTF-8.
+  std::string cut_character;
   // The calculation's log starts below the waiting line, after an empty line.
-  const auto show_log_piece = [&] {
-    const std::string piece = printable_service_text(fetch_log_update(log_held));
+  const auto show_log_piece = [&](bool last) {
+    std::string bytes = cut_character + fetch_log_update(log_held);
+    const std::size_t whole = last ? bytes.size() : cut_character_start(bytes);
+    cut_character = bytes.substr(whole);
+    bytes.resize(whole);
+    const std::string piece = printable_service_text(bytes);
     if (piece.empty()) return;
     if (!log_shown) log_whole_line("");
     log_shown = true;
@@ -256,13 +275,13 @@ RemoteCalculationResult Client::wait_for_result() {
       } else if (status.status == kStatusQueued) {
         if (!log_shown) log_line(" .");
       } else if (status.status == kStatusCalculating) {
-        show_log_piece();
+        show_log_piece(false);
       }
       timer.stop = client_clock().now();
       timer.running = false;
       const bool ended = (status.status == kStatusDone && status.log_full) || status.status == kStatusError;
       if (!ended) continue;
-      show_log_piece();
+      show_log_piece(true);
       done = status.status == kStatusDone;
       if (status.status == kStatusError) {
         log_whole_line(status_text(status));
