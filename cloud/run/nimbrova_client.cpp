@@ -2,13 +2,16 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
 #include <boost/system/system_error.hpp>
 
+#include "cloud/https/http_status_error.hpp"
 #include "cloud/run/client_clock.hpp"
 #include "cloud/run/client_log.hpp"
 #include "cloud/run/interrupt_cancel.hpp"
@@ -89,6 +92,70 @@ void read_solution(const std::string& text, RemoteCalculationResult& result) {
   if (!refused.empty()) throw std::runtime_error(refused);
 }
 
+// A service behind a load balancer may answer a finished calculation's result or details
+// with 503 or 429 for a while (a back end restarting or draining). After the three quick
+// attempts, asking again goes on for T (the requests' own bound: remote_timeout, or 60 s for
+// a fetch by identifier), each time after the reply's "Retry-After" (delta-seconds, at least
+// kLeastBusyGap) or, without one, kBusyGap; a "Retry-After" beyond T ends the wait at once.
+constexpr std::chrono::seconds kBusyGap{3};
+constexpr std::chrono::seconds kLeastBusyGap{1};
+
+bool asks_to_come_back(const HttpStatusError& refusal) { return refusal.status() == 503 || refusal.status() == 429; }
+
+// A "Retry-After" of delta-seconds; none for an absent field or an HTTP-date (not read: the
+// client then waits kBusyGap). A number too large to hold reads as the largest.
+std::optional<std::chrono::seconds> retry_after_seconds(std::string_view field) {
+  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
+  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+  if (field.empty() || !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  std::int64_t seconds = 0;
+  for (char digit : field) seconds = std::min<std::int64_t>(seconds * 10 + (digit - '0'), 1'000'000'000);
+  return std::chrono::seconds(seconds);
+}
+
+// How the bound T reads in the client's texts, with the unit of seconds `unit`.
+std::string wait_bound_text(std::chrono::seconds bound, const char* unit) {
+  const int remote_timeout = get_remote_timeout();
+  return (remote_timeout > 0 ? "remote_timeout " + std::to_string(remote_timeout) : std::to_string(bound.count())) +
+         " " + unit;
+}
+
+// The result ("result") or details ("details") of a calculation that ended "done".
+std::string fetch_of_ended(const std::string& uid, const std::string& word, std::chrono::milliseconds timeout,
+                           std::uint64_t result_bytes = 0) {
+  std::optional<HttpStatusError> busy;
+  try {
+    return get_calc_data_with_retries(uid, word, {}, timeout, result_bytes);
+  } catch (const HttpStatusError& refusal) {
+    if (!asks_to_come_back(refusal)) throw;
+    busy = refusal;
+  }
+  const auto bound = std::chrono::ceil<std::chrono::seconds>(timeout);
+  const auto deadline = client_clock().now() + bound;
+  log_whole_line("Сервис пока не отдает " + std::string(word == "result" ? "результат" : "сведения") +
+                 " завершенного расчета: " + busy->what() + ". Запрос повторяется до " +
+                 clock_time_in(static_cast<int>(bound.count())) + " (" + wait_bound_text(bound, "с") + ").");
+  for (;;) {
+    const std::optional<std::chrono::seconds> asked = retry_after_seconds(busy->retry_after());
+    const std::chrono::seconds gap = asked ? std::max(*asked, kLeastBusyGap) : kBusyGap;
+    if (client_clock().now() + gap > deadline) {
+      const std::string why = asked && *asked > bound
+                                  ? " (Retry-After " + std::to_string(asked->count()) + " s, beyond "
+                                  : " (still so after the wait's bound, ";
+      throw std::runtime_error(busy->what() + why + wait_bound_text(bound, "s") + ")");
+    }
+    sleep_unless_interrupted(gap);
+    try {
+      return get_calc_data(uid, word, {}, timeout, result_bytes);
+    } catch (const HttpStatusError& refusal) {
+      if (!asks_to_come_back(refusal)) throw;
+      busy = refusal;
+    }
+  }
+}
+
 // Where a character that the end of `text` cuts short begins; the text's size when none is.
 std::size_t cut_character_start(std::string_view text) {
   for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
@@ -98,6 +165,13 @@ std::size_t cut_character_start(std::string_view text) {
     return length > back ? text.size() - back : text.size();
   }
   return text.size();
+}
+
+// What a solve that failed after its calculation ended adds to its failure: the result is
+// still there, to be fetched by the identifier.
+std::string ended_calculation_text(const std::string& uid) {
+  return "Расчет " + uid + " завершен, но его результат не получен; его можно получить позже по идентификатору " +
+         uid + ": CreateSolveResult(\"" + uid + "\", name_map), в Python SolveResult(\"" + uid + "\", name_map).";
 }
 
 }  // namespace
@@ -185,6 +259,11 @@ RemoteCalculationResult Client::solve() {
     result.failure_text = report_network_error(e.what());
   } catch (const std::exception& e) {
     result.failure_text = report_cloud_error(e.what(), result.outcome_text);
+  }
+  if (!result.failure_text.empty() && !ended_uid_.empty()) {
+    const std::string ended = ended_calculation_text(one_line_service_text(ended_uid_));
+    log_whole_line(ended);
+    result.failure_text += (result.failure_text.ends_with('.') ? " " : ". ") + ended;
   }
   if (interrupts.cancel_requested()) result.cancel_asked = true;
   end_open_line();  // the caller's next output starts a line of its own
@@ -299,9 +378,10 @@ RemoteCalculationResult Client::wait_for_result() {
       }
     }
   }
+  ended_uid_ = uid;
   const std::uint64_t result_bytes = result_shape_ ? expected_result_bytes(*result_shape_) : 0;
-  read_solution(get_calc_data_with_retries(uid, "result", {}, timeout, result_bytes), result);
-  read_result_json(get_calc_data_with_retries(uid, "details", {}, timeout), result);
+  read_solution(fetch_of_ended(uid, "result", timeout, result_bytes), result);
+  read_result_json(fetch_of_ended(uid, "details", timeout), result);
   return result;
 }
 
@@ -338,8 +418,8 @@ RemoteCalculationResult Client::get_result(const std::string& uid) {
       result.failure_text = failure_text(kNotCompleted, current);
       return result;
     }
-    read_solution(get_calc_data_with_retries(uid, "result", {}, kFetchTimeout), result);
-    read_result_json(get_calc_data_with_retries(uid, "details", {}, kFetchTimeout), result);
+    read_solution(fetch_of_ended(uid, "result", kFetchTimeout), result);
+    read_result_json(fetch_of_ended(uid, "details", kFetchTimeout), result);
   } catch (const std::exception& e) {
     // What was read before the failure is no result: a half-read calculation must not pass
     // for a finished one.
