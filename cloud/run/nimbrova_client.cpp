@@ -253,8 +253,14 @@ RemoteCalculationResult Client::solve() {
     result = wait_for_result();
   } catch (const OperationInterrupted&) {
     result = RemoteCalculationResult();
-    result.outcome_text = kCancelledOutcome;
     result.cancel_asked = true;
+    // A cancel that reached nobody cancelled nothing: the operation ended without an outcome.
+    const std::string unreached = interrupts.cancel_unreached();
+    if (unreached.empty()) {
+      result.outcome_text = kCancelledOutcome;
+    } else {
+      result.failure_text = failure_text(kError, kCancelUnreachedText + (": " + unreached));
+    }
   } catch (const boost::system::system_error& e) {
     result.failure_text = report_network_error(e.what());
   } catch (const std::exception& e) {
