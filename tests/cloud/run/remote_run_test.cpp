@@ -128,6 +128,20 @@ TEST_F(RemoteRunTest, ALogThatIgnoresTheRangeShowsEachByteOnce) {
   EXPECT_EQ(logs.at(1).at("reply_status").to_number<int>(), 200);
 }
 
+// A log piece may end inside a character: its first bytes wait for the rest, so the log shows
+// the character whole, never escaped as bytes that are not UTF-8.
+TEST_F(RemoteRunTest, ACharacterSplitBetweenTwoLogPiecesIsShownWhole) {
+  const auto whole_log = [](const char* base64, int attempt) {
+    return json::object{{"endpoint", "log"}, {"action", "status"}, {"code", 200}, {"body_base64", base64},
+                        {"attempts", {attempt}}};
+  };
+  // "ab" and the first byte of "ж", then the whole log "abжcd" (a service that ignores ranges).
+  service_->faults({whole_log("YWLQ", 1), whole_log("YWLQtmNk", 2)});
+  script({"calculating", "calculating", status("done", true)});
+  client()->solve();
+  EXPECT_EQ(polling_log(), std::string(get_message(167)) + "\n\n" + "ab" + "жcd" + "\n");
+}
+
 TEST_F(RemoteRunTest, TheResultIsTheRealReplyNeverAnInterimOneNorAnotherStatusesBody) {
   const auto rule = [](const char* endpoint, const char* action) {
     return json::object{{"endpoint", endpoint}, {"action", action}};
