@@ -95,23 +95,64 @@ void read_solution(const std::string& text, RemoteCalculationResult& result) {
 // A service behind a load balancer may answer a finished calculation's result or details
 // with 503 or 429 for a while (a back end restarting or draining). After the three quick
 // attempts, asking again goes on for T (the requests' own bound: remote_timeout, or 60 s for
-// a fetch by identifier), each time after the reply's "Retry-After" (delta-seconds, at least
-// kLeastBusyGap) or, without one, kBusyGap; a "Retry-After" beyond T ends the wait at once.
+// a fetch by identifier), each time after the wait the reply's "Retry-After" asks for (at
+// least kLeastBusyGap) or, without one, kBusyGap; a "Retry-After" beyond T ends the wait at once.
 constexpr std::chrono::seconds kBusyGap{3};
 constexpr std::chrono::seconds kLeastBusyGap{1};
 
 bool asks_to_come_back(const HttpStatusError& refusal) { return refusal.status() == 503 || refusal.status() == 429; }
 
-// A "Retry-After" of delta-seconds; none for an absent field or an HTTP-date (not read: the
-// client then waits kBusyGap). A number too large to hold reads as the largest.
+constexpr std::int64_t kLongestRetryAfter = 1'000'000'000;  // seconds; anything longer reads as this
+
+// An HTTP date in the form servers send ("Sun, 06 Nov 1994 08:49:37 GMT"), in seconds since
+// the epoch (years up to 9999 fit; the system clock's own type would not hold them); none for
+// any other text.
+std::optional<std::int64_t> http_date(std::string_view text) {
+  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (text.size() != 29 || text.substr(3, 2) != ", " || text.substr(25) != " GMT" || text[7] != ' ' ||
+      text[11] != ' ' || text[16] != ' ' || text[19] != ':' || text[22] != ':') {
+    return std::nullopt;
+  }
+  const auto number = [text](std::size_t at, std::size_t digits) {
+    int value = 0;
+    for (char c : text.substr(at, digits)) {
+      if (c < '0' || c > '9') return -1;
+      value = value * 10 + (c - '0');
+    }
+    return value;
+  };
+  const auto month = std::find(std::begin(kMonths), std::end(kMonths), text.substr(8, 3));
+  std::tm parts{};
+  parts.tm_mday = number(5, 2);
+  parts.tm_mon = static_cast<int>(month - std::begin(kMonths));
+  parts.tm_year = number(12, 4) - 1900;
+  parts.tm_hour = number(17, 2);
+  parts.tm_min = number(20, 2);
+  parts.tm_sec = number(23, 2);
+  if (month == std::end(kMonths) || parts.tm_mday < 1 || parts.tm_mday > 31 || parts.tm_year < 70 ||
+      parts.tm_hour < 0 || parts.tm_hour > 23 || parts.tm_min < 0 || parts.tm_min > 59 || parts.tm_sec < 0 ||
+      parts.tm_sec > 60) {
+    return std::nullopt;
+  }
+  return static_cast<std::int64_t>(timegm(&parts));
+}
+
+// The wait a "Retry-After" asks for: delta-seconds, or an HTTP date (counted from now on the
+// system clock; a date passed asks for none); none for an absent field or any other text (the
+// client then waits kBusyGap). A wait too long to hold reads as kLongestRetryAfter.
 std::optional<std::chrono::seconds> retry_after_seconds(std::string_view field) {
   while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
   while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
-  if (field.empty() || !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
+  if (field.empty()) return std::nullopt;
+  if (!std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const auto date = http_date(field);
+    if (!date) return std::nullopt;
+    const std::int64_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    return std::chrono::seconds(std::clamp<std::int64_t>(*date - now, 0, kLongestRetryAfter));
   }
   std::int64_t seconds = 0;
-  for (char digit : field) seconds = std::min<std::int64_t>(seconds * 10 + (digit - '0'), 1'000'000'000);
+  for (char digit : field) seconds = std::min<std::int64_t>(seconds * 10 + (digit - '0'), kLongestRetryAfter);
   return std::chrono::seconds(seconds);
 }
 

@@ -52,7 +52,12 @@ std::string quotedPart(std::string_view text) {
   }
   return part.size() < text.size() ? shown + "..." : shown;
 }
-std::string quoted(std::string_view text) { return "\"" + quotedPart(text) + "\""; }
+std::string quoted(std::string_view text) {
+  std::string shown = "\"";
+  shown += quotedPart(text);
+  shown += '"';
+  return shown;
+}
 
 // What a calculation's result text must be: the heading first, one "# Columns N" line whose N
 // counts the value lines, and every line of data a name, a blank and a number that is not

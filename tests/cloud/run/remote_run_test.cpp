@@ -264,6 +264,11 @@ TEST_F(RemoteRunTest, AResultRefusedForAMomentIsAskedForAgainWithinTheTimeout) {
        "Http result : 503 (Retry-After 600 s, beyond remote_timeout 10 s)"},
       {"500: no more than the quick attempts", refusal("result", 500, "1", {}), 3, 3000ms + 300ms,
        "Http result : 500"},
+      // A date asks for the time until then: none once it has passed (the least gap, 1 s).
+      {"503 with a Retry-After date passed", refusal("result", 503, "Sun, 06 Nov 1994 08:49:37 GMT", {1, 2, 3, 4}), 5,
+       3000ms + 300ms + 2000ms, ""},
+      {"503 with a Retry-After date far ahead", refusal("result", 503, "Fri, 31 Dec 9999 23:59:59 GMT", {}), 3,
+       3000ms + 300ms, "Http result : 503 (Retry-After "},
   };
   for (const Case& c : cases) {
     service_->faults({c.rule});
