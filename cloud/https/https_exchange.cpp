@@ -23,6 +23,7 @@
 #include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include "cloud/https/http_status_error.hpp"
 #include "cloud/https/name_resolution.hpp"
 #include "cloud/https/network_error.hpp"
 #include "cloud/https/proxy_endpoint_cache.hpp"
@@ -365,8 +366,7 @@ CloudReply judged(CloudReply reply, const BasicCloudRequest<Body>& request) {
     check_identity_encoding(reply);
     return reply;
   }
-  if (status == 401 || status == 403) throw std::runtime_error("invalid_api_key");
-  throw std::runtime_error("Http result : " + std::to_string(status));
+  throw HttpStatusError(status, std::string(reply[http::field::retry_after]));
 }
 
 template <class Request>

@@ -8,9 +8,10 @@
 // does not name it). Interim replies (1xx) are skipped. Failures leave as two kinds:
 // boost::system::system_error for network failures (resolution, connection, the proxy, TLS,
 // writing, reading, a reply over its limits, a deadline), and std::runtime_error for a status
-// other than 2xx: "invalid_api_key" for 401 and 403, "Http result : N" for every other. A 302
-// is returned instead when the request allows a redirect. With an interruption check in force
-// on the calling thread, an interrupted exchange throws OperationInterrupted.
+// other than 2xx: "invalid_api_key" for 401 and 403, "Http result : N" for every other
+// (HttpStatusError, which keeps the status and the reply's "Retry-After"). A 302 is returned
+// instead when the request allows a redirect. With an interruption check in force on the
+// calling thread, an interrupted exchange throws OperationInterrupted.
 // An address whose host, port or target holds a blank or a control character is refused with
 // std::invalid_argument before anything is sent (check_request_address).
 #pragma once

@@ -13,6 +13,7 @@
 #include "cloud/run/client_process_state.hpp"
 #include "core/log/console_output.hpp"
 #include "core/text/message_catalogue.hpp"
+#include "core/text/text_utils.hpp"
 
 namespace velorium::nimbrova {
 
@@ -148,17 +149,17 @@ void log_progress(std::string_view line, bool finished) {
 std::string printable_service_text(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F) continue;
-    if (byte == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) {
-        ++i;
-        continue;
-      }
+  while (!text.empty()) {
+    const std::size_t length = utf8CharacterLength(text);
+    const auto byte = static_cast<unsigned char>(text.front());
+    const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[1]) <= 0x9F;
+    const bool c0 = length == 1 && ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F);
+    if (length == 0) {
+      shown += escapeMalformedUtf8(text.substr(0, 1));  // so every text shown is valid UTF-8
+    } else if (!c0 && !c1) {
+      shown.append(text.substr(0, length));
     }
-    shown += text[i];
+    text.remove_prefix(std::max<std::size_t>(length, 1));
   }
   return shown;
 }

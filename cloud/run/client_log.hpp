@@ -38,6 +38,8 @@ void log_progress(std::string_view line, bool finished);
 // `text` without the control characters a terminal acts on: the C0 controls other than line
 // feed and tab, DEL, and the C1 controls (U+0080 to U+009F, as UTF-8). What the service sends
 // (an identifier, a status's reason, pieces of its log) passes through it before it is shown.
+// Bytes that are not UTF-8 are shown escaped ("\xFF", escapeMalformedUtf8), so the text is
+// valid UTF-8 whatever the service sent.
 std::string printable_service_text(std::string_view text);
 // The same for a text shown within one line (an identifier, a status's reason, an error
 // text): line feeds and tabs become blanks too, so the service cannot start a line of its own.

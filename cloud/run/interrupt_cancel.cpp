@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <exception>
 
+#include <boost/system/system_error.hpp>
+
+#include "cloud/run/client_log.hpp"
 #include "cloud/run/operation_interruption.hpp"
 #include "cloud/service/service_requests.hpp"
 
@@ -29,6 +32,13 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 unsigned bit_of(int signal_number) { return 1u << static_cast<unsigned>(signal_number); }
 
 bool cancel_asked() { return interrupts_caught.load() > 0 || termination_caught.load(); }
+
+// A failure that says nobody listens at the service's address (a service stopped, say, by the
+// same Ctrl-C): no answer, and no end of the calculation, will come.
+bool nobody_there(const boost::system::error_code& code) {
+  return code == boost::system::errc::connection_refused || code == boost::system::errc::network_unreachable ||
+         code == boost::system::errc::host_unreachable;
+}
 
 void poke(int fd) {
   const char byte = 0;
@@ -115,6 +125,7 @@ bool InterruptCancel::ends_operation() const {
   if (!active_) return false;
   const int interrupts = interrupts_caught.load();
   if (termination_caught.load() || interrupts >= 2 || (interrupts == 1 && !created_.load())) return true;
+  if (cancel_unreached_.load()) return true;
   if (!cancel_started_.load()) return false;
   const ClientClock::time_point started{ClientClock::time_point::duration(cancel_start_.load())};
   return client_clock().now() - started >= kCancelGrace;
@@ -125,6 +136,10 @@ std::chrono::milliseconds InterruptCancel::cancel_wait_left() const {
   const ClientClock::time_point started{ClientClock::time_point::duration(cancel_start_.load())};
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(started + kCancelGrace - client_clock().now());
   return std::max(left, std::chrono::milliseconds(0));
+}
+
+std::string InterruptCancel::cancel_unreached() const {
+  return cancel_unreached_.load() ? unreached_reason_ : std::string();
 }
 
 void InterruptCancel::run_helper() {
@@ -145,6 +160,11 @@ void InterruptCancel::run_helper() {
     });
     try {
       cancel_calculation();
+    } catch (const boost::system::system_error& failure) {
+      if (!nobody_there(failure.code())) continue;
+      unreached_reason_ = one_line_service_text(failure.what());
+      log_whole_line(kCancelUnreachedText + (": " + unreached_reason_) + ".");
+      cancel_unreached_.store(true);
     } catch (const std::exception&) {
       // The cancel is a request: its failure changes nothing for the calculation's wait.
     } catch (const OperationInterrupted&) {

@@ -7,7 +7,9 @@
 //  - after it, the first one cancels the calculation (catalogue message 165, one cancel
 //    request) and stops the uploads; the wait goes on until the service reports the end;
 //  - a second interrupt, a termination request, or 30 seconds after the cancel end the wait,
-//    and the operation reports the calculation cancelled.
+//    and the operation reports the calculation cancelled;
+//  - a cancel that finds nobody at the service's address (its connection refused, the network
+//    or host unreachable) ends the wait at once: no end of the calculation can be heard of.
 // The handlers only count and write a byte to a pipe; a helper thread reads it and sends the
 // cancel request. When the operation ends, the handlers in place before (a host's own, such as
 // Python's) come back and every signal caught meanwhile is raised once more for them, so a
@@ -19,11 +21,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "cloud/run/client_clock.hpp"
 
 namespace velorium::nimbrova {
+
+// What the client log and the operation's failure say when the cancel found nobody there.
+inline constexpr const char* kCancelUnreachedText = "Сервис недоступен для отмены расчета";
 
 // How long the wait goes on after the cancel request, and the longest a cancel request may take.
 inline constexpr std::chrono::seconds kCancelGrace{30};
@@ -55,6 +61,9 @@ class InterruptCancel {
   // How long the wait for the cancelled calculation's end goes on from now: kCancelGrace when
   // the cancel has not begun yet.
   std::chrono::milliseconds cancel_wait_left() const;
+  // Why the cancel could not reach the service (the network failure's text); empty while it
+  // could, or was not sent.
+  std::string cancel_unreached() const;
 
  private:
   void run_helper();
@@ -70,6 +79,8 @@ class InterruptCancel {
   std::atomic<bool> created_{false};
   std::atomic<bool> cancel_started_{false};
   std::atomic<ClientClock::time_point::rep> cancel_start_{0};  // on the client clock
+  std::atomic<bool> cancel_unreached_{false};
+  std::string unreached_reason_;  // written by the helper before cancel_unreached_ is set
   std::thread helper_;
 };
 

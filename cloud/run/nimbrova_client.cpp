@@ -2,12 +2,16 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include <boost/system/system_error.hpp>
 
+#include "cloud/https/http_status_error.hpp"
 #include "cloud/run/client_clock.hpp"
 #include "cloud/run/client_log.hpp"
 #include "cloud/run/interrupt_cancel.hpp"
@@ -86,6 +90,129 @@ void read_solution(const std::string& text, RemoteCalculationResult& result) {
   const std::string refused = readResultText(result.solution, text.data(), text.size(), &counted);
   result.counted_columns = counted;
   if (!refused.empty()) throw std::runtime_error(refused);
+}
+
+// A service behind a load balancer may answer a finished calculation's result or details
+// with 503 or 429 for a while (a back end restarting or draining). After the three quick
+// attempts, asking again goes on for T (the requests' own bound: remote_timeout, or 60 s for
+// a fetch by identifier), each time after the wait the reply's "Retry-After" asks for (at
+// least kLeastBusyGap) or, without one, kBusyGap; a "Retry-After" beyond T ends the wait at once.
+constexpr std::chrono::seconds kBusyGap{3};
+constexpr std::chrono::seconds kLeastBusyGap{1};
+
+bool asks_to_come_back(const HttpStatusError& refusal) { return refusal.status() == 503 || refusal.status() == 429; }
+
+constexpr std::int64_t kLongestRetryAfter = 1'000'000'000;  // seconds; anything longer reads as this
+
+// An HTTP date in the form servers send ("Sun, 06 Nov 1994 08:49:37 GMT"), in seconds since
+// the epoch (years up to 9999 fit; the system clock's own type would not hold them); none for
+// any other text.
+std::optional<std::int64_t> http_date(std::string_view text) {
+  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (text.size() != 29 || text.substr(3, 2) != ", " || text.substr(25) != " GMT" || text[7] != ' ' ||
+      text[11] != ' ' || text[16] != ' ' || text[19] != ':' || text[22] != ':') {
+    return std::nullopt;
+  }
+  const auto number = [text](std::size_t at, std::size_t digits) {
+    int value = 0;
+    for (char c : text.substr(at, digits)) {
+      if (c < '0' || c > '9') return -1;
+      value = value * 10 + (c - '0');
+    }
+    return value;
+  };
+  const auto month = std::find(std::begin(kMonths), std::end(kMonths), text.substr(8, 3));
+  std::tm parts{};
+  parts.tm_mday = number(5, 2);
+  parts.tm_mon = static_cast<int>(month - std::begin(kMonths));
+  parts.tm_year = number(12, 4) - 1900;
+  parts.tm_hour = number(17, 2);
+  parts.tm_min = number(20, 2);
+  parts.tm_sec = number(23, 2);
+  if (month == std::end(kMonths) || parts.tm_mday < 1 || parts.tm_mday > 31 || parts.tm_year < 70 ||
+      parts.tm_hour < 0 || parts.tm_hour > 23 || parts.tm_min < 0 || parts.tm_min > 59 || parts.tm_sec < 0 ||
+      parts.tm_sec > 60) {
+    return std::nullopt;
+  }
+  return static_cast<std::int64_t>(timegm(&parts));
+}
+
+// The wait a "Retry-After" asks for: delta-seconds, or an HTTP date (counted from now on the
+// system clock; a date passed asks for none); none for an absent field or any other text (the
+// client then waits kBusyGap). A wait too long to hold reads as kLongestRetryAfter.
+std::optional<std::chrono::seconds> retry_after_seconds(std::string_view field) {
+  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
+  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+  if (field.empty()) return std::nullopt;
+  if (!std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const auto date = http_date(field);
+    if (!date) return std::nullopt;
+    const std::int64_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    return std::chrono::seconds(std::clamp<std::int64_t>(*date - now, 0, kLongestRetryAfter));
+  }
+  std::int64_t seconds = 0;
+  for (char digit : field) seconds = std::min<std::int64_t>(seconds * 10 + (digit - '0'), kLongestRetryAfter);
+  return std::chrono::seconds(seconds);
+}
+
+// How the bound T reads in the client's texts, with the unit of seconds `unit`.
+std::string wait_bound_text(std::chrono::seconds bound, const char* unit) {
+  const int remote_timeout = get_remote_timeout();
+  return (remote_timeout > 0 ? "remote_timeout " + std::to_string(remote_timeout) : std::to_string(bound.count())) +
+         " " + unit;
+}
+
+// The result ("result") or details ("details") of a calculation that ended "done".
+std::string fetch_of_ended(const std::string& uid, const std::string& word, std::chrono::milliseconds timeout,
+                           std::uint64_t result_bytes = 0) {
+  std::optional<HttpStatusError> busy;
+  try {
+    return get_calc_data_with_retries(uid, word, {}, timeout, result_bytes);
+  } catch (const HttpStatusError& refusal) {
+    if (!asks_to_come_back(refusal)) throw;
+    busy = refusal;
+  }
+  const auto bound = std::chrono::ceil<std::chrono::seconds>(timeout);
+  const auto deadline = client_clock().now() + bound;
+  log_whole_line("Сервис пока не отдает " + std::string(word == "result" ? "результат" : "сведения") +
+                 " завершенного расчета: " + busy->what() + ". Запрос повторяется до " +
+                 clock_time_in(static_cast<int>(bound.count())) + " (" + wait_bound_text(bound, "с") + ").");
+  for (;;) {
+    const std::optional<std::chrono::seconds> asked = retry_after_seconds(busy->retry_after());
+    const std::chrono::seconds gap = asked ? std::max(*asked, kLeastBusyGap) : kBusyGap;
+    if (client_clock().now() + gap > deadline) {
+      const std::string why = asked && *asked > bound
+                                  ? " (Retry-After " + std::to_string(asked->count()) + " s, beyond "
+                                  : " (still so after the wait's bound, ";
+      throw std::runtime_error(busy->what() + why + wait_bound_text(bound, "s") + ")");
+    }
+    sleep_unless_interrupted(gap);
+    try {
+      return get_calc_data(uid, word, {}, timeout, result_bytes);
+    } catch (const HttpStatusError& refusal) {
+      if (!asks_to_come_back(refusal)) throw;
+      busy = refusal;
+    }
+  }
+}
+
+// Where a character that the end of `text` cuts short begins; the text's size when none is.
+std::size_t cut_character_start(std::string_view text) {
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: its lead is further back
+    const std::size_t length = byte >= 0xF5 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 1;
+    return length > back ? text.size() - back : text.size();
+  }
+  return text.size();
+}
+
+// What a solve that failed after its calculation ended adds to its failure: the result is
+// still there, to be fetched by the identifier.
+std::string ended_calculation_text(const std::string& uid) {
+  return "Расчет " + uid + " завершен, но его результат не получен; его можно получить позже по идентификатору " +
+         uid + ": CreateSolveResult(\"" + uid + "\", name_map), в Python SolveResult(\"" + uid + "\", name_map).";
 }
 
 }  // namespace
@@ -167,12 +294,23 @@ RemoteCalculationResult Client::solve() {
     result = wait_for_result();
   } catch (const OperationInterrupted&) {
     result = RemoteCalculationResult();
-    result.outcome_text = kCancelledOutcome;
     result.cancel_asked = true;
+    // A cancel that reached nobody cancelled nothing: the operation ended without an outcome.
+    const std::string unreached = interrupts.cancel_unreached();
+    if (unreached.empty()) {
+      result.outcome_text = kCancelledOutcome;
+    } else {
+      result.failure_text = failure_text(kError, kCancelUnreachedText + (": " + unreached));
+    }
   } catch (const boost::system::system_error& e) {
     result.failure_text = report_network_error(e.what());
   } catch (const std::exception& e) {
     result.failure_text = report_cloud_error(e.what(), result.outcome_text);
+  }
+  if (!result.failure_text.empty() && !ended_uid_.empty()) {
+    const std::string ended = ended_calculation_text(one_line_service_text(ended_uid_));
+    log_whole_line(ended);
+    result.failure_text += (result.failure_text.ends_with('.') ? " " : ". ") + ended;
   }
   if (interrupts.cancel_requested()) result.cancel_asked = true;
   end_open_line();  // the caller's next output starts a line of its own
@@ -236,9 +374,16 @@ RemoteCalculationResult Client::wait_for_result() {
   timer.timeout_seconds = get_remote_timeout();
   const std::string uid = current_calc_uid();
   const std::chrono::milliseconds timeout = calculation_request_timeout();
+  // A character that a piece's end cuts short is shown with the next piece (the last piece
+  // shows what is left), so no half of one is taken for bytes that are not UTF-8.
+  std::string cut_character;
   // The calculation's log starts below the waiting line, after an empty line.
-  const auto show_log_piece = [&] {
-    const std::string piece = printable_service_text(fetch_log_update(log_held));
+  const auto show_log_piece = [&](bool last) {
+    std::string bytes = cut_character + fetch_log_update(log_held);
+    const std::size_t whole = last ? bytes.size() : cut_character_start(bytes);
+    cut_character = bytes.substr(whole);
+    bytes.resize(whole);
+    const std::string piece = printable_service_text(bytes);
     if (piece.empty()) return;
     if (!log_shown) log_whole_line("");
     log_shown = true;
@@ -256,13 +401,13 @@ RemoteCalculationResult Client::wait_for_result() {
       } else if (status.status == kStatusQueued) {
         if (!log_shown) log_line(" .");
       } else if (status.status == kStatusCalculating) {
-        show_log_piece();
+        show_log_piece(false);
       }
       timer.stop = client_clock().now();
       timer.running = false;
       const bool ended = (status.status == kStatusDone && status.log_full) || status.status == kStatusError;
       if (!ended) continue;
-      show_log_piece();
+      show_log_piece(true);
       done = status.status == kStatusDone;
       if (status.status == kStatusError) {
         log_whole_line(status_text(status));
@@ -280,9 +425,10 @@ RemoteCalculationResult Client::wait_for_result() {
       }
     }
   }
+  ended_uid_ = uid;
   const std::uint64_t result_bytes = result_shape_ ? expected_result_bytes(*result_shape_) : 0;
-  read_solution(get_calc_data_with_retries(uid, "result", {}, timeout, result_bytes), result);
-  read_result_json(get_calc_data_with_retries(uid, "details", {}, timeout), result);
+  read_solution(fetch_of_ended(uid, "result", timeout, result_bytes), result);
+  read_result_json(fetch_of_ended(uid, "details", timeout), result);
   return result;
 }
 
@@ -319,8 +465,8 @@ RemoteCalculationResult Client::get_result(const std::string& uid) {
       result.failure_text = failure_text(kNotCompleted, current);
       return result;
     }
-    read_solution(get_calc_data_with_retries(uid, "result", {}, kFetchTimeout), result);
-    read_result_json(get_calc_data_with_retries(uid, "details", {}, kFetchTimeout), result);
+    read_solution(fetch_of_ended(uid, "result", kFetchTimeout), result);
+    read_result_json(fetch_of_ended(uid, "details", kFetchTimeout), result);
   } catch (const std::exception& e) {
     // What was read before the failure is no result: a half-read calculation must not pass
     // for a finished one.

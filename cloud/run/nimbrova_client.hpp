@@ -65,7 +65,10 @@ class Client {
   Client& operator=(const Client&) = delete;
 
   // The whole calculation. Never throws for the service, the network or the files: failures
-  // are logged, and the result then is empty but for its outcome text. Interrupts and
+  // are logged, and the result then is empty but for its outcome text; a failure to fetch the
+  // result of a calculation that ended says so, with the identifier that fetches it later. A
+  // result or details request answered 503 or 429 is asked again within remote_timeout,
+  // after the reply's Retry-After. Interrupts and
   // termination requests meanwhile cancel the calculation or end the operation
   // (InterruptCancel); an operation so ended gives the outcome kCancelledOutcome. The signals
   // caught are handed on when the client goes, after its files.
@@ -106,6 +109,7 @@ class Client {
   std::unique_ptr<TemporaryFile> model_gzip_member_;
   std::unique_ptr<TemporaryFile> initial_solution_file_;
   std::optional<ResultShape> result_shape_;  // of the uploaded model
+  std::string ended_uid_;  // the calculation whose result is being fetched: it ended "done"
 };
 
 }  // namespace velorium::nimbrova

@@ -30,6 +30,18 @@ std::string& trimChars(std::string& text, const std::string& set);
 // Drops leading and trailing blanks (0x20 only).
 std::string_view trimSpaces(std::string_view text);
 
+// The length of the well-formed UTF-8 character that begins `text`, or 0 when its first bytes
+// form none (a stray continuation byte, a sequence cut short, an overlong form, a surrogate, a
+// code point above U+10FFFF; 0xC0, 0xC1 and 0xF5 to 0xFF never begin one). 0 for empty text.
+std::size_t utf8CharacterLength(std::string_view text);
+// `text` with every byte that belongs to no well-formed UTF-8 character written as "\xNN"
+// (two upper-case hexadecimal digits): what comes back is always valid UTF-8, and well-formed
+// text comes back unchanged. For texts that quote bytes from outside (a reply, a file).
+std::string escapeMalformedUtf8(std::string_view text);
+// The longest prefix of `text` of at most `most` bytes that does not end inside a well-formed
+// UTF-8 character.
+std::string_view utf8PrefixOf(std::string_view text, std::size_t most);
+
 // Conversion between UTF-8 and windows-1251; characters that cannot be converted are skipped.
 std::string convertUtf8ToCp1251(const std::string& text);
 std::string convertCp1251ToUtf8(const std::string& text);

@@ -40,14 +40,23 @@ constexpr std::string_view kColumnsHeading = "# Columns ";
 // How much of a text the checks quote (an HTML page's first bytes say whose page it is).
 constexpr std::size_t kQuotedBytes = 60;
 
-// `text` as a reason may quote it: at most kQuotedBytes, control bytes shown as "?".
-std::string quoted(std::string_view text) {
-  std::string shown(text.substr(0, kQuotedBytes));
+// `text` as a reason may quote it: at most kQuotedBytes, cut between characters, control bytes
+// shown as "?" and bytes that are not UTF-8 escaped ("\xFF"), so the reason is valid UTF-8
+// whatever the text holds; "..." when cut.
+std::string quotedPart(std::string_view text) {
+  const std::string_view part = utf8PrefixOf(text, kQuotedBytes);
+  std::string shown = escapeMalformedUtf8(part);
   for (char& c : shown) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) c = '?';
   }
-  return "\"" + shown + (text.size() > kQuotedBytes ? "...\"" : "\"");
+  return part.size() < text.size() ? shown + "..." : shown;
+}
+std::string quoted(std::string_view text) {
+  std::string shown = "\"";
+  shown += quotedPart(text);
+  shown += '"';
+  return shown;
 }
 
 // What a calculation's result text must be: the heading first, one "# Columns N" line whose N
@@ -105,8 +114,7 @@ class ResultTextCheck {
   // The values name a column twice (read by name only: read in order, the result object
   // checks the values against its model).
   void repeated_column(std::string_view name) {
-    const bool cut = name.size() > kQuotedBytes;
-    fail("names the column [" + std::string(name.substr(0, kQuotedBytes)) + (cut ? "..." : "") + "] twice");
+    fail("names the column [" + quotedPart(name) + "] twice");
   }
   // After the last line: `values` value lines were read. A writer may leave out the zero
   // values while the count still counts them: fewer values than counted are no fault, more are.
@@ -277,8 +285,10 @@ class SolutionParser {
       parseComment(line);
       return;
     }
-    // Blanks after the value would otherwise become the cut and turn the value into 0.
-    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    // Blanks after the value would otherwise become the cut and turn the value into 0; a line
+    // of blanks alone (an empty line with them, as a CR LF writer may leave) is an empty line.
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    if (line.empty()) return;
     const std::size_t cut = line.rfind(' ');
     if (cut == std::string_view::npos) {
       if (check_) check_->no_value(line);

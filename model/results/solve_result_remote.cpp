@@ -660,7 +660,9 @@ const double* SolveResultRemote::array_of(Part part, std::uint64_t* count) {
   if (!holds(part)) return nullptr;
   const SolvedArray& array = part == Part::values ? values_array_ : part == Part::duals ? duals_array_ : reduced_costs_array_;
   if (!array.missing.empty()) {
-    SetError(formatString(get_message(part == Part::duals ? kRowMissing : kVariableMissing), array.missing.c_str()).c_str(), -1);
+    // The name may be one the service sent.
+    const std::string name = escapeMalformedUtf8(array.missing);
+    SetError(formatString(get_message(part == Part::duals ? kRowMissing : kVariableMissing), name.c_str()).c_str(), -1);
     return nullptr;
   }
   const std::string gone = gone_member_reason(part);

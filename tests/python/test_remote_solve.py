@@ -354,7 +354,11 @@ def test_an_infeasible_model_has_no_values_to_read(calc_service, tmp_path):
      'the calculation\'s result text holds a value without a name (line 5: "1")'),
     ({"action": "status", "code": 200, "body": "# Velorium Solution File Version 1.1\n\n# Columns  2\nx 3\ny -Infinity\n"},
      'the calculation\'s result text has a value that is not finite for "y" (line 5: "-Infinity")'),
-], ids=["empty", "html", "nan", "twice", "no-name", "infinite"])
+    # A compressed reply: its bytes are quoted escaped, so the text (and repr) is valid UTF-8.
+    ({"action": "status", "code": 200, "body_base64": base64.b64encode(b"\x1f\x8b\x08\x00\xff\xfe\n").decode()},
+     'the calculation\'s result text does not begin with "# Velorium Solution File Version 1.1" but with '
+     '"?\\x8B??\\xFF\\xFE"'),
+], ids=["empty", "html", "nan", "twice", "no-name", "infinite", "not-utf-8"])
 def test_a_result_text_that_is_none_is_a_failed_result(calc_service, tmp_path, reply, reason):
     model = read_model(tmp_path, LP_LP)
     model.solve_remote_async("")

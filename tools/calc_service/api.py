@@ -443,7 +443,11 @@ class HttpsFront(BackgroundServer):
     def _fault_reply(self, rule, endpoint, uid, request):
         action = rule["action"]
         if action == "status":
-            return Reply(rule["code"], rule.get("body", '{"error": "scripted"}').encode("utf-8"))
+            headers = [("Retry-After", rule["retry_after"])] if "retry_after" in rule else []
+            body = rule.get("body", '{"error": "scripted"}').encode("utf-8")
+            if "body_base64" in rule:
+                body = base64.b64decode(rule["body_base64"])
+            return Reply(rule["code"], body, headers)
         if action == "empty":
             return Reply(200, b"")
         if action == "malformed_json":

@@ -1,5 +1,6 @@
 """Scripted faults: rules by endpoint and attempt that tests install through the control port."""
 
+import base64
 import threading
 
 ACTIONS = {"drop", "drop_after", "status", "empty", "malformed_json", "delay", "redirect", "interim",
@@ -33,6 +34,14 @@ def _check_rule(rule):
             raise FaultError("the action 'status' needs a 'code' from 100 to 599")
         if "body" in rule and not isinstance(rule["body"], str):
             raise FaultError("'body' is a text")
+        if "body_base64" in rule:
+            try:
+                base64.b64decode(rule["body_base64"], validate=True)
+            except (TypeError, ValueError):
+                raise FaultError("'body_base64' is base64 text") from None
+        retry_after = rule.get("retry_after", "")
+        if not isinstance(retry_after, str) or not all(" " <= c <= "~" for c in retry_after):
+            raise FaultError("'retry_after' is a text of printable ASCII")
     if action == "interim":
         codes = rule.get("codes", [100])
         if not isinstance(codes, list) or not codes or not all(

@@ -66,6 +66,14 @@ TEST(OneLineServiceText, KeepsATextOnItsLine) {
       {"a\r\nb\tc", "a b c"},
       {"\x1b[31mred\x07\xc2\x9b", "[31mred"},
       {"Ошибка", "Ошибка"},
+      // Bytes that are not UTF-8 (a compressed reply, a text cut inside a character) are
+      // escaped, so every text the client shows or keeps is valid UTF-8.
+      {"\x1f\x8b\x08\x08gz\xff", "\\x8Bgz\\xFF"},
+      {"cut \xd0", "cut \\xD0"},
+      {"stray \x9f continuation", "stray \\x9F continuation"},
+      {"overlong \xc0\xaf, surrogate \xed\xa0\x80", "overlong \\xC0\\xAF, surrogate \\xED\\xA0\\x80"},
+      {"beyond U+10FFFF \xf4\x90\x80\x80", "beyond U+10FFFF \\xF4\\x90\\x80\\x80"},
+      {"four bytes \xf0\x9f\x98\x80", "four bytes \xf0\x9f\x98\x80"},
   };
   for (const auto& [text, shown] : cases) EXPECT_EQ(one_line_service_text(text), shown) << text;
 }

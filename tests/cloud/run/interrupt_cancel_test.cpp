@@ -24,6 +24,8 @@
 
 #include "cloud/run/client_log.hpp"
 #include "cloud/run/nimbrova_client.hpp"
+#include "cloud/service/calculation_state.hpp"
+#include "cloud/support/recording_tls_server.hpp"
 #include "cloud/support/service_fixture.hpp"
 #include "core/text/message_catalogue.hpp"
 #include "velorium/velorium.hpp"
@@ -219,6 +221,51 @@ TEST_F(InterruptCancelTest, EveryWayOfInterruptingEndsWithTheCalculationCancelle
     EXPECT_GE(sent("status").size(), c.least_polls) << c.what;
     EXPECT_LE(sent("status").size(), c.most_polls) << c.what;
   }
+}
+
+// A Ctrl-C that stopped the service too (a service in the terminal's process group): the
+// cancel's connection is refused, so no end of the calculation will be heard of, and the wait
+// ends at once, saying why, instead of polling nobody for 30 s.
+TEST_F(InterruptCancelTest, ACancelThatFindsNobodyEndsTheWaitAtOnce) {
+  std::uint16_t closed_port = 0;
+  ::close(test::listen_on_loopback(closed_port));
+  const std::string nobody = "https://127.0.0.1:" + std::to_string(closed_port) + "/api/v1/calculations/";
+  service_->hold(30);
+  clock_.reset();  // the wait is measured in real time: the cancel's helper thread runs in it
+  const std::string report = run_in_child(
+      [&] {
+        RemoteParameters parameters;
+        parameters.int_params["remote_timeout"] = 300;
+        parameters.bool_params["log_to_console"] = false;
+        files_.write("small.mps", test::kSmallMps);
+        auto model = std::make_unique<TemporaryFile>("small.mps", "", files_.path().string(), true, false);
+        auto client = std::make_unique<Client>(std::move(model), parameters, nullptr);
+        std::string log;
+        ClientClock::time_point interrupted{};
+        set_client_log_tap_for_testing([&](std::string_view text) {
+          log += text;
+          if (text.find(get_message(167)) == std::string_view::npos) return;
+          set_remote_solver_address(nobody);  // the service is gone from here on
+          interrupted = client_clock().now();
+          ::kill(::getpid(), SIGINT);
+        });
+        struct sigaction host {};  // the signal is handed on to it after the solve
+        host.sa_handler = host_handler;
+        sigemptyset(&host.sa_mask);
+        ::sigaction(SIGINT, &host, nullptr);
+        const RemoteCalculationResult result = client->solve();
+        const auto waited = std::chrono::duration_cast<std::chrono::seconds>(client_clock().now() - interrupted);
+        client.reset();
+        set_client_log_tap_for_testing(nullptr);
+        const std::string told = std::string(kCancelUnreachedText) + ": connecting: Connection refused";
+        return "outcome [" + result.outcome_text + "]; failure " +
+               (result.failure_text.find(told) != std::string::npos ? "tells" : "[" + result.failure_text + "]") +
+               "; log " + (log.find("\n" + told) != std::string::npos ? "tells" : "[" + log + "]") +
+               "; waited " + (waited < 10s ? "far less than the 30 s" : std::to_string(waited.count()) + " s");
+      },
+      45s);
+  service_->hold(0);
+  EXPECT_EQ(report, "outcome []; failure tells; log tells; waited far less than the 30 s");
 }
 
 // Interrupts once, at the first line the model logs (the writer's renaming of an illegal name).

@@ -555,6 +555,22 @@ TEST_F(RemoteModelSolveTest, AResultTextThatIsNoneIsAFailedResultThatSaysWhy) {
   }
 }
 
+// A result of bytes that are not UTF-8 (a compressed reply): the refusal quotes them escaped,
+// so the text every interface gives is valid UTF-8.
+TEST_F(RemoteModelSolveTest, ARefusalOfBytesThatAreNotUtf8IsValidUtf8) {
+  // "\x1f\x8b\x08\x00\xff\xfe\n", a gzip member's first bytes.
+  service_->faults({json::object{{"endpoint", "result"}, {"action", "status"}, {"code", 200}, {"body_base64", "H4sIAP/+Cg=="}}});
+  Owned<IModel> model = lp();
+  Owned<ISolveResult> result(model->SolveRemote(""));
+  ASSERT_NE(result.get(), nullptr) << model->GetErrorText();
+  auto* handle = reinterpret_cast<VeloriumSolveResult*>(result.get());
+  EXPECT_EQ(SolveResult_GetSolveResult(handle), 1);
+  const std::string text = SolveResult_GetErrorText(handle);
+  EXPECT_EQ(escapeMalformedUtf8(text), text);
+  EXPECT_NE(text.find("but with \"?\\x8B??\\xFF\\xFE\""), std::string::npos) << text;
+  EXPECT_EQ(std::string(result->GetErrorText()), text);
+}
+
 // The reason the client logged reaches the result's text, catalogue text first.
 TEST_F(RemoteModelSolveTest, AFailedSolveCarriesTheReasonTheClientLogged) {
   const PlainHttpPort plain;

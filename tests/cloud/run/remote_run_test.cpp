@@ -128,6 +128,20 @@ TEST_F(RemoteRunTest, ALogThatIgnoresTheRangeShowsEachByteOnce) {
   EXPECT_EQ(logs.at(1).at("reply_status").to_number<int>(), 200);
 }
 
+// A log piece may end inside a character: its first bytes wait for the rest, so the log shows
+// the character whole, never escaped as bytes that are not UTF-8.
+TEST_F(RemoteRunTest, ACharacterSplitBetweenTwoLogPiecesIsShownWhole) {
+  const auto whole_log = [](const char* base64, int attempt) {
+    return json::object{{"endpoint", "log"}, {"action", "status"}, {"code", 200}, {"body_base64", base64},
+                        {"attempts", {attempt}}};
+  };
+  // "ab" and the first byte of "ж", then the whole log "abжcd" (a service that ignores ranges).
+  service_->faults({whole_log("YWLQ", 1), whole_log("YWLQtmNk", 2)});
+  script({"calculating", "calculating", status("done", true)});
+  client()->solve();
+  EXPECT_EQ(polling_log(), std::string(get_message(167)) + "\n\n" + "ab" + "жcd" + "\n");
+}
+
 TEST_F(RemoteRunTest, TheResultIsTheRealReplyNeverAnInterimOneNorAnotherStatusesBody) {
   const auto rule = [](const char* endpoint, const char* action) {
     return json::object{{"endpoint", endpoint}, {"action", action}};
@@ -211,12 +225,91 @@ TEST_F(RemoteRunTest, AResultTextThatIsNoneFailsTheSolveWithItsReason) {
   service_->faults({json::object{{"endpoint", "result"}, {"action", "empty"}}});
   const RemoteCalculationResult result = client()->solve();
   const std::string reason = "the calculation's result text is empty";
-  EXPECT_TRUE(log().ends_with(get_message(170) + reason + "\n")) << log();
+  // The calculation ended all the same: its result can be asked for again by its identifier.
+  const std::string ended = "Расчет " + current_calc_uid() + " завершен, но его результат не получен";
+  EXPECT_NE(log().find(get_message(170) + reason + "\n" + ended), std::string::npos) << log();
   EXPECT_EQ(result.outcome_text, "");
-  EXPECT_EQ(result.failure_text, std::string(get_message(170)).substr(1) + reason);
+  EXPECT_TRUE(result.failure_text.starts_with(std::string(get_message(170)).substr(1) + reason + ". " + ended))
+      << result.failure_text;
   EXPECT_TRUE(result.statistics.empty());
   EXPECT_EQ(result.solution.source, nullptr);
   EXPECT_TRUE(sent("details").empty());
+}
+
+// A back end restarting behind a load balancer answers the finished calculation's result
+// with 503 or 429 for a moment: after the three quick attempts the client asks again within
+// remote_timeout, after each reply's Retry-After (3 s without one). A failure then says the
+// calculation ended and how to fetch its result later.
+TEST_F(RemoteRunTest, AResultRefusedForAMomentIsAskedForAgainWithinTheTimeout) {
+  const auto refusal = [](const char* endpoint, int code, const char* retry_after, json::array attempts) {
+    json::object rule{{"endpoint", endpoint}, {"action", "status"}, {"code", code}};
+    if (*retry_after) rule["retry_after"] = retry_after;
+    if (!attempts.empty()) rule["attempts"] = std::move(attempts);
+    return rule;
+  };
+  struct Case {
+    const char* what;
+    json::object rule;
+    std::size_t results;                  // result requests sent
+    std::chrono::milliseconds virtual_time;  // from the start of the solve: one poll (3 s), then the fetch
+    const char* failure;                  // "" for a result read whole
+  };
+  const Case cases[] = {
+      {"503 five times, Retry-After 2", refusal("result", 503, "2", {1, 2, 3, 4, 5}), 6, 3000ms + 300ms + 6000ms, ""},
+      {"429 on the details four times, no Retry-After", refusal("details", 429, "", {1, 2, 3, 4}), 1,
+       3000ms + 300ms + 6000ms, ""},
+      {"503 throughout", refusal("result", 503, "2", {}), 8, 3000ms + 300ms + 10000ms,
+       "Http result : 503 (still so after the wait's bound, remote_timeout 10 s)"},
+      {"503 with a Retry-After beyond the timeout", refusal("result", 503, "600", {}), 3, 3000ms + 300ms,
+       "Http result : 503 (Retry-After 600 s, beyond remote_timeout 10 s)"},
+      {"500: no more than the quick attempts", refusal("result", 500, "1", {}), 3, 3000ms + 300ms,
+       "Http result : 500"},
+      // A date asks for the time until then: none once it has passed (the least gap, 1 s).
+      {"503 with a Retry-After date passed", refusal("result", 503, "Sun, 06 Nov 1994 08:49:37 GMT", {1, 2, 3, 4}), 5,
+       3000ms + 300ms + 2000ms, ""},
+      {"503 with a Retry-After date far ahead", refusal("result", 503, "Fri, 31 Dec 9999 23:59:59 GMT", {}), 3,
+       3000ms + 300ms, "Http result : 503 (Retry-After "},
+  };
+  for (const Case& c : cases) {
+    service_->faults({c.rule});
+    service_->clear_journal();
+    script({status("done", true)});
+    const auto start = clock_->now();
+    const RemoteCalculationResult result = client(10)->solve();
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(clock_->now() - start), c.virtual_time) << c.what;
+    EXPECT_EQ(sent("result").size(), c.results) << c.what;
+    const std::string failure = c.failure;
+    if (failure.empty()) {
+      EXPECT_EQ(result.failure_text, "") << c.what;
+      EXPECT_EQ(value_in(result.solution, "x0"), 3.0) << c.what;
+      EXPECT_EQ(result.statistics.at("objective"), 11.0) << c.what;
+      continue;
+    }
+    const std::string uid = current_calc_uid();
+    EXPECT_TRUE(result.failure_text.starts_with(std::string(get_message(170)).substr(1) + failure)) << result.failure_text;
+    for (const std::string& part : {"Расчет " + uid + " завершен", "CreateSolveResult(\"" + uid + "\", name_map)",
+                                    "SolveResult(\"" + uid + "\", name_map)"}) {
+      EXPECT_NE(result.failure_text.find(part), std::string::npos) << c.what << ": " << result.failure_text;
+      EXPECT_NE(log().find(part), std::string::npos) << c.what;
+    }
+    EXPECT_TRUE(result.solution.values.empty()) << c.what;
+  }
+}
+
+// The fetch of an earlier result waits out a busy service the same way, within 60 s.
+TEST_F(RemoteRunTest, AFetchedResultRefusedForAMomentIsAskedForAgain) {
+  script({status("done", true)});
+  client()->solve();
+  const std::string uid = current_calc_uid();
+  service_->faults({json::object{
+      {"endpoint", "result"}, {"action", "status"}, {"code", 503}, {"retry_after", "20"}, {"attempts", {1, 2, 3, 4}}}});
+  const auto start = clock_->now();
+  const RemoteCalculationResult result = client()->get_result(uid);
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(clock_->now() - start), 300ms + 40000ms);
+  EXPECT_EQ(result.failure_text, "") << log();
+  EXPECT_EQ(value_in(result.solution, "x0"), 3.0);
+  EXPECT_NE(log().find("Сервис пока не отдает результат завершенного расчета: Http result : 503. "), std::string::npos)
+      << log();
 }
 
 TEST_F(RemoteRunTest, AnOutageLongerThanTheTimeoutEndsTheSolve) {

@@ -67,6 +67,30 @@ TEST(FormatString, NulProducedByTheFormatEndsTheResult) {
   EXPECT_TRUE(formatString("%s%c%s", repeated(100).c_str(), 0, repeated(5000).c_str()) == repeated(100));
 }
 
+// Bytes quoted from outside (a reply, a file) become valid UTF-8: well-formed characters stay,
+// every other byte is written "\xNN".
+TEST(Utf8, MalformedBytesAreEscapedAndWellFormedTextStays) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain, кириллица, \xe4\xb8\xad, \xf0\x9f\x98\x80", "plain, кириллица, \xe4\xb8\xad, \xf0\x9f\x98\x80"},
+      {"\xff\xfe", "\\xFF\\xFE"},
+      {"\x80 stray", "\\x80 stray"},
+      {"cut \xe4\xb8", "cut \\xE4\\xB8"},
+      {"overlong \xc1\xbf \xe0\x9f\xbf \xf0\x8f\xbf\xbf", "overlong \\xC1\\xBF \\xE0\\x9F\\xBF \\xF0\\x8F\\xBF\\xBF"},
+      {"surrogate \xed\xb0\x80", "surrogate \\xED\\xB0\\x80"},
+      {"\xf4\x8f\xbf\xbf U+10FFFF, \xf5\x80\x80\x80", "\xf4\x8f\xbf\xbf U+10FFFF, \\xF5\\x80\\x80\\x80"},
+  };
+  for (const auto& [text, escaped] : cases) EXPECT_EQ(escapeMalformedUtf8(text), escaped) << text;
+}
+
+TEST(Utf8, APrefixEndsBetweenCharacters) {
+  const std::string text = "abжz";  // ж is two bytes
+  EXPECT_EQ(utf8PrefixOf(text, 99), text);
+  EXPECT_EQ(utf8PrefixOf(text, 4), "abж");
+  EXPECT_EQ(utf8PrefixOf(text, 3), "ab");
+  EXPECT_EQ(utf8PrefixOf(text, 0), "");
+  EXPECT_EQ(utf8PrefixOf("\xff\xffz", 2), "\xff\xff");  // a byte that is no character is one on its own
+}
+
 TEST(ReplaceAll, ReplacesEveryOccurrenceLeftToRight) {
   struct Case {
     std::string text, from, to, expected;

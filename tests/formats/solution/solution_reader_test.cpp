@@ -311,13 +311,16 @@ TEST(ResultText, RefusesWhatIsNoResultTextAndSaysWhy) {
   struct Case {
     const char* title;
     std::string text;
-    const char* reason;  // "" when the text is read
+    std::string reason;  // "" when the text is read
   };
   const std::vector<Case> cases = {
       {"as the service writes it",
        heading + "# Objective Value  11\n\n\n# Dual Solution\nc1 2\n\n# Reduced Costs\nx 1\ny 0\n# Columns  2\nx 3\ny 1\n",
        ""},
       {"CR LF line ends, no final line end", heading + "# Columns  2\r\nx 1e300\r\ny -1e3", ""},
+      // The empty line after the heading then holds blanks only: still an empty line.
+      {"CR LF line ends after blanks", "# Velorium Solution File Version 1.1  \r\n  \r\n# Columns  2  \r\n \t\r\n"
+       "x 1  \r\ny 2\t\r\n", ""},
       {"a calculation without a solution", heading + "# Columns  0\n", ""},
       {"an empty body", "", "is empty"},
       {"an HTML page", "<html><head><title>502 Bad Gateway</title></head></html>\n",
@@ -337,6 +340,11 @@ TEST(ResultText, RefusesWhatIsNoResultTextAndSaysWhy) {
       {"NaN as a dual value", heading + "# Dual Solution\nc1 NaN\n# Columns  0\n", "has NaN for \"c1\""},
       {"a value that is no number", heading + "# Columns  1\nx 3x\n", "has no number for \"x\" (line 4: \"3x\")"},
       {"a control character is not quoted", "\x1b[2J\n", "but with \"?[2J\""},
+      // What is quoted is valid UTF-8: bytes that are not are escaped, a cut falls between
+      // characters.
+      {"a compressed reply", std::string("\x1f\x8b\x08\x00\xff\n", 6), "but with \"?\\x8B??\\xFF\""},
+      {"a quote cut inside a character", heading + "# Columns  1\n" + std::string(59, 'a') + "\xd0\xb6\n",
+       "(line 4: \"" + std::string(59, 'a') + "...\")"},
       // No value of a member is infinite or without its member.
       {"an infinite value", heading + "# Columns  2\nx inf\ny 1\n",
        "has a value that is not finite for \"x\" (line 4: \"inf\")"},
@@ -354,7 +362,7 @@ TEST(ResultText, RefusesWhatIsNoResultTextAndSaysWhy) {
     data.values = {{"stale", 1.0}};
     std::uint64_t counted = 99;
     const std::string reason = readResultText(data, c.text.data(), c.text.size(), &counted);
-    if (*c.reason == '\0') {
+    if (c.reason.empty()) {
       EXPECT_EQ(reason, "") << c.title;
       // What the count says, values left out included: the result object checks it.
       EXPECT_EQ(counted, std::stoull(c.text.substr(c.text.find("# Columns") + 10))) << c.title;

@@ -55,9 +55,10 @@ def test_fault_actions(client):
         {"endpoint": "status", "attempts": [1], "action": "drop"},
         {"endpoint": "status", "attempts": [2], "action": "status", "code": 500},
         {"endpoint": "status", "attempts": [3], "action": "empty"},
+        {"endpoint": "log", "action": "status", "code": 200, "body_base64": "/wA="},
         {"endpoint": "status", "attempts": [4], "action": "malformed_json"},
         {"endpoint": "status", "attempts": [5], "action": "delay", "delay": 0.3},
-        {"endpoint": "details", "action": "status", "code": 503, "body": "busy"},
+        {"endpoint": "details", "action": "status", "code": 503, "body": "busy", "retry_after": "2"},
     ])
     with pytest.raises(ConnectionError):
         client.poll(uid, "status")
@@ -70,9 +71,10 @@ def test_fault_actions(client):
     assert client.poll(uid, "status").json()["status"] == "done"
     assert time.monotonic() - started >= 0.3
     assert client.poll(uid, "status").json()["status"] == "done"  # attempt 6: no rule
+    assert client.poll(uid, "log").body == b"\xff\x00"
     for _ in range(2):
         details = client.poll(uid, "details")
-        assert (details.status, details.body) == (503, b"busy")
+        assert (details.status, details.body, details.header("Retry-After")) == (503, b"busy", "2")
     journal = [e for e in control.journal() if e["calc_uid"] == uid and
                e["endpoint"] in ("status", "details")][-8:]
     assert [(e["attempt"], e["fault"], e["reply_status"]) for e in journal] == [
@@ -191,6 +193,8 @@ def test_interim_replies_before_the_reply_and_a_log_that_ignores_ranges(client):
     ({"endpoint": "upload", "action": "padded", "code": 204}, "'code'"),
     ({"endpoint": "upload", "action": "padded", "code": 404}, "'code'"),
     ({"endpoint": "status", "action": "interim", "codes": []}, "'codes'"),
+    ({"endpoint": "result", "action": "status", "code": 503, "retry_after": "2\r\nX: y"}, "'retry_after'"),
+    ({"endpoint": "result", "action": "status", "code": 200, "body_base64": "not base64!"}, "'body_base64'"),
 ])
 def test_malformed_fault_rules_are_refused(client, rule, message):
     with pytest.raises(ControlError) as refused:

@@ -1,0 +1,28 @@
+// A reply whose status the request does not take (not 2xx, nor a 302 it allows to be followed).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace velorium::nimbrova {
+
+class HttpStatusError : public std::runtime_error {
+ public:
+  // "invalid_api_key" for 401 and 403, "Http result : N" for every other status.
+  // `retry_after`: the reply's "Retry-After" field as it came (empty when absent).
+  HttpStatusError(unsigned status, std::string retry_after)
+      : std::runtime_error(status == 401 || status == 403 ? std::string("invalid_api_key")
+                                                          : "Http result : " + std::to_string(status)),
+        status_(status),
+        retry_after_(std::move(retry_after)) {}
+
+  unsigned status() const noexcept { return status_; }
+  const std::string& retry_after() const noexcept { return retry_after_; }
+
+ private:
+  unsigned status_;
+  std::string retry_after_;
+};
+
+}  // namespace velorium::nimbrova
