@@ -166,8 +166,9 @@ TEST_F(ModelValues, TheObjectiveOfAVariableIsThatVariableOnce) {
 TEST_F(ModelValues, ObjectsTheLibraryCannotMakeAreRefused) {
   RecordingLinearExpression foreign;
   LinearExpression foreign_value(make_interface_ptr<ILinearExpression>(&foreign));  // its Release only records
+  // The factory gives no reason; a sum of the expression tells it.
   EXPECT_EQ(failure_of([&] { Constraint(foreign_value, constraint_sense::equal, 1.0); }),
-            "-1 Невозможно создать ограничение");
+            std::string("-1 ") + get_message(391));
 
   Model other;
   Variable w = other.add_variable(0.0, 1.0, 0.0, variable_type::continuous, "w");
