@@ -180,6 +180,21 @@ TEST_F(ModelValues, ObjectsTheLibraryCannotMakeAreRefused) {
             std::string("-1 ") + get_message(459));
 }
 
+// The factory gives null for an expression with a term of a removed variable, or of a
+// cleared model; the constraint says which, as a sum of the expression would.
+TEST_F(ModelValues, AConstraintOverATermOfARemovedVariableSaysWhy) {
+  const LinearExpression e = linear(1.0, 2.0, 3.0);
+  QuadExpression q = adopt<QuadExpression>(CreateQuadExpression());
+  q.add_term(y, z, 1.0);
+  model.remove(y);
+  EXPECT_EQ(failure_of([&] { Constraint(e, constraint_sense::less_equal, 1.0); }),
+            std::string("-1 ") + get_message(406));
+  EXPECT_EQ(failure_of([&] { Constraint(q, constraint_sense::less_equal, 1.0); }),
+            std::string("-1 ") + get_message(406));
+  model.clear();
+  EXPECT_EQ(failure_of([&] { Constraint(e, constraint_sense::less_equal, 1.0); }), "-1 Объект с индексом [0] удален");
+}
+
 TEST_F(ModelValues, GeneralConstraintsHandOutViewsOfTheirTree) {
   GeneralExpression sum(CreateGeneralExpression(gen_expr_type::plus));
   sum.add_expr(make_general_expression(x.get_interface()));
