@@ -31,6 +31,7 @@ void check_products(const Expression& source, double factor) {
 MergeSides prepare(expr_data& target, expr_data& source, double factor) {
   Expression& target_terms = target.get_terms();
   Expression& source_terms = source.get_terms();
+  refuse_removed_variable_terms(source_terms, source.model().get());
   check_products(source_terms, factor);
   const bool source_has_terms = !source_terms.linear_terms.empty() || !source_terms.quadratic_terms.empty();
   if (target.model() && target.model() != source.model() && source_has_terms) throw_catalogue_error(405);
@@ -41,9 +42,7 @@ MergeSides prepare(expr_data& target, expr_data& source, double factor) {
 void merge_linear_terms(expr_data& target, Expression& terms, const LinearTerms& source_terms,
                         double source_constant, double factor) {
   TermLookup& lookup = target.lookup();
-  const ModelBuilder* model = target.model().get();
   for (const LinearTerm& term : source_terms) {
-    if (variable_removed_in(model, term.variable)) continue;
     const double value = term.coefficient * factor;
     const std::int32_t position = lookup.find_linear(terms, term.variable);
     if (position < 0) {
@@ -81,7 +80,6 @@ void sweep_negligible_quadratic(expr_data& target, Expression& terms, std::vecto
 void merge_quadratic_terms(expr_data& target, Expression& terms, const std::vector<QuadTerm>& source_terms,
                            double factor) {
   TermLookup& lookup = target.lookup();
-  const ModelBuilder* model = target.model().get();
   const std::size_t before = terms.quadratic_terms.size();
   std::vector<std::int32_t> touched;
   touched.reserve(source_terms.size());
@@ -95,9 +93,6 @@ void merge_quadratic_terms(expr_data& target, Expression& terms, const std::vect
       touched.push_back(position);
     } else {
       lookup.append_quadratic(terms, term.variable1, term.variable2, value);
-      if (variable_removed_in(model, term.variable1) || variable_removed_in(model, term.variable2)) {
-        lookup.note_quadratic_term_of_removed_variable();
-      }
       touched.push_back(static_cast<std::int32_t>(terms.quadratic_terms.size() - 1));
     }
   }

@@ -7,12 +7,13 @@ namespace velorium::cpp_impl {
 
 // target += factor * source, the whole store: linear terms, constant and quadratic terms.
 // A factor of exactly 0 changes nothing. Everything is checked before anything changes: a
-// view of a removed row (110, 111) on either side, or a source with terms of another model than
-// the target's (405). A target without a model takes the source's.
+// view of a removed row (110, 111) on either side, a source with a term of a removed variable
+// (406, or 111 after its model was cleared: the sum would lose it without a word), or a source
+// with terms of another model than the target's (405). A target without a model takes the
+// source's.
 //
-// The linear face merges linear terms first (terms of variables removed in the target's model
-// are skipped; an existing term is summed and dropped when negligible, a new one appended as it
-// is), then the quadratic terms; the quadratic face the other way round. The quadratic step
+// The linear face merges linear terms first (an existing term is summed and dropped when
+// negligible, a new one appended as it is), then the quadratic terms; the quadratic face the other way round. The quadratic step
 // sums into an existing term of the pair (the last one in the same order, else the last one in
 // the other order), appends the others (two source terms of one new pair give two terms),
 // then drops every negligible quadratic term of the target and the first quadratic term of a

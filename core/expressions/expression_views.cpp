@@ -9,13 +9,25 @@
 
 namespace velorium::cpp_impl {
 
+namespace {
+
+// A row and the objective lose a removed variable's column: their views drop its first term as
+// they are handed out. A free constraint keeps such a term, so that the row made of it later
+// refuses the term rather than lose it unseen (a view taken to print or count the terms
+// would otherwise have dropped it).
+bool drops_removed_terms(const expr_data& store) noexcept {
+  return store.kind() == storage_kind::model_row || store.kind() == storage_kind::model_objective;
+}
+
+}  // namespace
+
 ILinearExpression* make_linear_view(std::shared_ptr<expr_data> store) {
-  drop_removed_linear_term(*store);
+  if (drops_removed_terms(*store)) drop_removed_linear_term(*store);
   return new LinearExpressionImpl(std::move(store));
 }
 
 IQuadExpression* make_quadratic_view(std::shared_ptr<expr_data> store) {
-  drop_removed_quadratic_term(*store);
+  if (drops_removed_terms(*store)) drop_removed_quadratic_term(*store);
   return new QuadExpressionImpl(std::move(store));
 }
 

@@ -10,8 +10,8 @@
 namespace velorium::cpp_impl {
 
 // New objects on `store`, owned by the caller, after the first term of a removed variable was
-// dropped from the store (as every view of a row or of the objective is handed out). Throw
-// what the store's get_terms throws.
+// dropped from a store of a row or of the objective (as every view of them is handed out; a
+// free constraint keeps the term). Throw what the store's get_terms throws.
 ILinearExpression* make_linear_view(std::shared_ptr<expr_data> store);
 IQuadExpression* make_quadratic_view(std::shared_ptr<expr_data> store);
 

@@ -78,7 +78,6 @@ class TermLookup {
   void note_free_of_removed_quadratic(std::int32_t removed_count) noexcept {
     quadratic_.free_of_removed_at = removed_count;
   }
-  void note_quadratic_term_of_removed_variable() noexcept { quadratic_.free_of_removed_at = -1; }
 
   // One side of the look-up: its index (built on the first search of a long sequence), and the
   // length and storage of the sequence it last saw.

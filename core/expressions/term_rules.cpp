@@ -32,6 +32,20 @@ bool variable_removed_in(const ModelBuilder* model, std::int32_t variable) noexc
   return table.is_removed(variable);
 }
 
+void refuse_removed_variable_terms(const Expression& terms, const ModelBuilder* model) {
+  if (!model || model->column_table.removed_count == 0) return;
+  const auto refuse = [model](std::int32_t variable) {
+    if (!variable_removed_in(model, variable)) return;
+    if (model->replaced()) throw_catalogue_error(111, variable);
+    throw_catalogue_error(406);
+  };
+  for (const LinearTerm& term : terms.linear_terms) refuse(term.variable);
+  for (const QuadTerm& term : terms.quadratic_terms) {
+    refuse(term.variable1);
+    refuse(term.variable2);
+  }
+}
+
 IVariable* term_variable_handle(const expr_data& store, std::int32_t variable) {
   const std::shared_ptr<ModelBuilder>& model = store.model();
   if (!model || variable_removed_in(model.get(), variable)) throw_catalogue_error(406);

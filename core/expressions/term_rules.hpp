@@ -16,6 +16,12 @@ class VariableImpl;
 // removed. Without a model nothing counts as removed.
 bool variable_removed_in(const ModelBuilder* model, std::int32_t variable) noexcept;
 
+// Refuses terms of variables removed in `model`, which a new row, objective or sum would
+// otherwise lose without a word: 406, or 111 with the variable's store index when the model
+// left this store (Clear, a read), as every other handle of that store reports. Scans only
+// while the model has removed variables.
+void refuse_removed_variable_terms(const Expression& terms, const ModelBuilder* model);
+
 // A new handle on the variable of a term of `store`; 406 when the store has no model or the
 // variable is removed.
 IVariable* term_variable_handle(const expr_data& store, std::int32_t variable);

@@ -61,6 +61,7 @@ void ModelBuilder::reset_tables() {
 void ModelBuilder::remove_all() {
   row_table.remove_all();
   column_table.remove_all();
+  replaced_ = true;
 }
 
 std::int32_t ModelBuilder::variable_at_position(std::int32_t position) const {

@@ -55,6 +55,8 @@ class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
   void reset_tables();
   // Marks every member removed, so that handles still holding this store fail with 111.
   void remove_all();
+  // Whether remove_all ran: the model works on another store now (after Clear or a read).
+  bool replaced() const noexcept { return replaced_; }
 
   // Counts of live members, and of general constraints.
   std::int32_t variable_count() const noexcept { return column_table.live_count(); }
@@ -192,6 +194,7 @@ class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
   void forget_general_constraint_name(const std::string& name, std::int32_t index);
 
   std::shared_ptr<ModelUseFlag> use_flag_;
+  bool replaced_ = false;
 
   // Per name, how many general constraints of that name the name look-up does not lead to
   // (two general constraints read from a file may share a name).

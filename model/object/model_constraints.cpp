@@ -8,6 +8,7 @@
 #include "core/constraints/constraint_impl.hpp"
 #include "core/expressions/expr_data.hpp"
 #include "core/expressions/expression_views.hpp"
+#include "core/expressions/term_rules.hpp"
 #include "core/store/model_builder.hpp"
 #include "core/store/row_bounds.hpp"
 #include "core/text/message_catalogue.hpp"
@@ -39,6 +40,8 @@ IConstraint* ModelImpl::add_row_from(const Expression& terms, const std::shared_
   // Only an expression without any terms is a free constraint; one with terms of either kind
   // is a row. A constant that its bounds hold (0 <= 1) adds nothing to the model; one they
   // cannot hold (0 >= 1) makes the model infeasible, so it is refused rather than dropped.
+  // A term of a removed variable would be left out of every file: refused first.
+  refuse_removed_variable_terms(terms, terms_model.get());
   if (!has_terms(terms)) {
     refuse_bounds_never_met(lower_bound, upper_bound);
     if (!(lower_bound <= terms.constant && terms.constant <= upper_bound)) {

@@ -3,6 +3,7 @@
 #include "core/base/enumeration_checks.hpp"
 #include "core/expressions/expr_data.hpp"
 #include "core/expressions/expression_views.hpp"
+#include "core/expressions/term_rules.hpp"
 #include "core/store/model_builder.hpp"
 #include "model/object/model_impl.hpp"
 
@@ -14,6 +15,8 @@ void ModelImpl::set_objective_from(expr_data* store, objective_sense sense) {
   const Expression& terms = store->get_terms();
   const std::shared_ptr<ModelBuilder>& terms_model = store->model();
   const bool has_terms = !terms.linear_terms.empty() || !terms.quadratic_terms.empty();
+  // A term of a removed variable would be left out of every file.
+  refuse_removed_variable_terms(terms, terms_model.get());
   if (has_terms && terms_model && terms_model != builder) throw_catalogue_error(405);
   builder->set_objective(terms, static_cast<int>(sense));
 }

@@ -11,6 +11,7 @@ void register_constraint(py::module_& module) {
         return Constraint(e, sense, rhs);
       }))
       .def("__repr__", &velorium::constraint_repr)
+      .def("__bool__", &refuse_truth_value<Constraint>)
       .def("get_name", &Constraint::get_name, "Получает имя ограничения\n\n        :return: имя ограничения")
       .def("set_name", &Constraint::set_name, name_argument("constr_name"),
            "Задаёт имя ограничения\n\n        :param constr_name: имя ограничения")

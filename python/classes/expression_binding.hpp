@@ -36,6 +36,17 @@ inline const py::is_operator kOperator{};
 // the operation itself.
 inline const py::module_local kLocalClass{};
 
+// The truth test of Constraint and GeneralConstraint. Taken as true, `1 <= x + y <= 3` (Python's
+// `(1 <= x + y) and (x + y <= 3)`) would keep its second constraint alone, `if x <= 1:` would
+// always be taken, and `c in [a]`, `list.index` and `list.remove` would take a variable for
+// any other.
+inline constexpr const char* kNoTruthValue =
+    "a constraint has no truth value: for a range write add_constraint(expr, lower, upper) or two constraints";
+template <class AnyConstraint>
+bool refuse_truth_value(const AnyConstraint&) {
+  throw py::type_error(kNoTruthValue);
+}
+
 // A name argument: None would reach the library as a missing name, which it does not take.
 inline py::arg name_argument(const char* name) { return py::arg(name).none(false); }
 

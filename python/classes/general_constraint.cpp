@@ -12,6 +12,7 @@ void register_general_constraint(py::module_& module) {
         return GeneralConstraint(g, x, name);
       }))
       .def("__repr__", &velorium::general_constraint_repr)
+      .def("__bool__", &refuse_truth_value<GeneralConstraint>)
       .def("get_name", &GeneralConstraint::get_name, "Получает имя ограничения\n\n        :return: имя ограничения")
       .def("set_name", &GeneralConstraint::set_name, name_argument("constr_name"),
            "Задаёт имя ограничения\n\n        :param constr_name: имя ограничения")

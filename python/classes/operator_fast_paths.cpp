@@ -9,6 +9,11 @@
 // call goes on as Python's own slot for these classes would: to the registered __add__,
 // __radd__, __iadd__, __le__, ... (which stay the definition, and what x.__add__(e) calls).
 //
+// The slots of +, - and * (QuadExpression takes them too) and of += and -= first run a pending
+// signal's handler (Ctrl-C: KeyboardInterrupt), before anything changes. numpy's reductions of
+// object arrays (X @ c, np.sum, np.dot) and Python's sum call them from C loops, in which the
+// interpreter never looks for signals itself; a check costs a few nanoseconds.
+//
 // The comparison slot, which QuadExpression and GeneralExpression take as well, also refuses
 // `==` and `!=` that make no constraint: a general expression with a linear, quadratic or
 // general expression, either way round, or with a number (a general constraint equates a
@@ -188,26 +193,31 @@ PyObject* as_python_would(PyObject* self, PyObject* other, binaryfunc PyNumberMe
 }
 
 PyObject* add_slot(PyObject* a, PyObject* b) {
+  if (PyErr_CheckSignals() != 0) return nullptr;
   if (Outcome fast = fast_add(a, b)) return *fast;
   return as_python_would(a, b, &PyNumberMethods::nb_add, &add_slot, "__add__", "__radd__");
 }
 
 PyObject* subtract_slot(PyObject* a, PyObject* b) {
+  if (PyErr_CheckSignals() != 0) return nullptr;
   if (Outcome fast = fast_subtract(a, b)) return *fast;
   return as_python_would(a, b, &PyNumberMethods::nb_subtract, &subtract_slot, "__sub__", "__rsub__");
 }
 
 PyObject* multiply_slot(PyObject* a, PyObject* b) {
+  if (PyErr_CheckSignals() != 0) return nullptr;
   if (Outcome fast = fast_multiply(a, b)) return *fast;
   return as_python_would(a, b, &PyNumberMethods::nb_multiply, &multiply_slot, "__mul__", "__rmul__");
 }
 
 PyObject* in_place_add_slot(PyObject* a, PyObject* b) {
+  if (PyErr_CheckSignals() != 0) return nullptr;
   if (Outcome fast = fast_in_place<true>(a, b)) return *fast;
   return call_method(a, "__iadd__", b);
 }
 
 PyObject* in_place_subtract_slot(PyObject* a, PyObject* b) {
+  if (PyErr_CheckSignals() != 0) return nullptr;
   if (Outcome fast = fast_in_place<false>(a, b)) return *fast;
   return call_method(a, "__isub__", b);
 }
@@ -260,7 +270,13 @@ void install_operator_fast_paths() {
   linear_info->type->tp_as_number->nb_inplace_subtract = &in_place_subtract_slot;
 }
 
-void install_quadratic_comparison() { quadratic_info->type->tp_richcompare = &compare_slot; }
+void install_quadratic_slots() {
+  PyTypeObject* type = quadratic_info->type;
+  type->tp_as_number->nb_add = &add_slot;
+  type->tp_as_number->nb_subtract = &subtract_slot;
+  type->tp_as_number->nb_multiply = &multiply_slot;
+  type->tp_richcompare = &compare_slot;
+}
 
 void install_general_comparison() { general_info->type->tp_richcompare = &compare_slot; }
 

@@ -125,7 +125,7 @@ void register_quad_expression(py::module_& module) {
       .def("__eq__", [](const QuadExpression& q, const LinearExpression& e) { return compare(q, Sense::equal, e); })
       .def("__eq__", [](const QuadExpression& q, const QuadExpression& q2) { return compare(q, Sense::equal, q2); })
       .def("__eq__", [](const QuadExpression& q, double c) { return compare(q, Sense::equal, c); }, kOperator);
-  install_quadratic_comparison();
+  install_quadratic_slots();
 }
 
 }  // namespace veloriumpy

@@ -5,6 +5,7 @@
 
 #include "core/text/message_catalogue.hpp"
 #include "core/text/text_utils.hpp"
+#include "python/wrappers/expression_arithmetic.hpp"
 
 namespace velorium {
 
@@ -21,20 +22,29 @@ double right_hand_side_met(constraint_sense sense, double rhs) {
   return rhs;
 }
 
+// The factory gives no reason either for an expression it refuses: a term of a removed
+// variable (the row would lose it), a view of a removed row. A sum of the expression refuses
+// them with the library's reason; anything else keeps the general text.
+LinearExpression empty_like(const LinearExpression&) { return new_linear_expression(); }
+QuadExpression empty_like(const QuadExpression&) { return new_quad_expression(); }
+
+template <class Expression>
+SharedInterface<IConstraint> constraint_of(const Expression& expression, constraint_sense sense, double rhs) {
+  IConstraint* raw = CreateConstraint(expression.get_interface(), sense, right_hand_side_met(sense, rhs));
+  if (!raw) empty_like(expression).add_expression(expression, 1.0);
+  return created_constraint(raw);
+}
+
 }  // namespace
 
 // The free constraint holds a copy of the expression's terms, and so reaches their model.
 Constraint::Constraint(const LinearExpression& expression, constraint_sense sense, double rhs)
-    : InterfaceValue(created_constraint(
-                         CreateConstraint(expression.get_interface(), sense, right_hand_side_met(sense, rhs))),
-                     reached_model(expression.use())) {
+    : InterfaceValue(constraint_of(expression, sense, rhs), reached_model(expression.use())) {
   check();
 }
 
 Constraint::Constraint(const QuadExpression& expression, constraint_sense sense, double rhs)
-    : InterfaceValue(created_constraint(
-                         CreateConstraint(expression.get_interface(), sense, right_hand_side_met(sense, rhs))),
-                     reached_model(expression.use())) {
+    : InterfaceValue(constraint_of(expression, sense, rhs), reached_model(expression.use())) {
   check();
 }
 

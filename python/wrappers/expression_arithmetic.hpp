@@ -1,8 +1,9 @@
 // Arithmetic of variables, linear and quadratic expressions that stays linear or quadratic.
 // No operand is changed: every result is a new free expression, built on a copy of the left
 // expression or from nothing. Every library call is checked at once, so a refused operand (a
-// removed variable: 407; another model: 405; a number that is not finite: 505) raises
-// velorium_exception and no result is returned; nothing is dropped silently.
+// removed variable: 407, or 406 for its term in an expression added; another model: 405; a
+// number that is not finite: 505) raises velorium_exception and no result is returned;
+// nothing is dropped silently.
 #pragma once
 
 #include "python/wrappers/linear_expression.hpp"

@@ -1,5 +1,7 @@
 #include "python/wrappers/model.hpp"
 
+#include <string_view>
+
 #include "core/text/message_catalogue.hpp"
 
 namespace velorium {
@@ -7,11 +9,20 @@ namespace velorium {
 namespace {
 
 constexpr int kEmptyConstraint = 155;
+constexpr int kConstantRowNeverHolds = 520;
 
 void refuse_without_terms(const LinearExpression& linear, const QuadExpression& quadratic) {
   if (linear.get_terms_count() == 0 && quadratic.get_terms_count() == 0) {
     throw velorium_exception(-1, get_message(kEmptyConstraint));
   }
+}
+
+// Whether `failure` is the library's catalogue message `id`: its text up to the first value
+// filled in.
+bool is_catalogue_message(const velorium_exception& failure, int id) {
+  const std::string_view text = get_message(id);
+  const std::string_view fixed = text.substr(0, text.find('%'));
+  return std::string_view(failure.what()).substr(0, fixed.size()) == fixed;
 }
 
 void refuse_without_terms(const LinearExpression& expression) {
@@ -114,10 +125,11 @@ Constraint Model::add_constraint(const Constraint& constraint, const char* name)
     Constraint row = call_adopt<Constraint>(&IModel::AddConstraint, constraint.get_interface(), name);
     if (model.GetConstraintsCount() == rows) throw velorium_exception(-1, get_message(kEmptyConstraint));
     return row;
-  } catch (const velorium_exception&) {
+  } catch (const velorium_exception& failure) {
     // The library refuses a constant that its bounds cannot hold; here every constraint
-    // without terms is refused alike, as the other additions refuse it.
-    require_terms(constraint);
+    // without terms is refused alike, as the other additions refuse it. Other refusals stand
+    // as they are: the view that counts the terms would drop one of a removed variable.
+    if (is_catalogue_message(failure, kConstantRowNeverHolds)) require_terms(constraint);
     throw;
   }
 }

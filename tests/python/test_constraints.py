@@ -48,7 +48,9 @@ def test_bounds_range_name_and_expression_views(ops):
     assert shape(second) == ("L", [("x", 1.0), ("y", 4.0)], [], 2.0)
     quadratic = ops.x * ops.y <= 4.0
     assert repr(quadratic.get_quad_expression()) == " + 1*x*y  - 4"
-    assert bool(row) and {row: 1}[row] == 1
+    assert {row: 1}[row] == 1
+    with pytest.raises(TypeError):
+        bool(row)
 
 
 NO_VALUE_MEETS = "^Границе \\[{}\\] не удовлетворяет ни одно значение"

@@ -123,7 +123,7 @@ OPERATORS = [
     ("g == None", False),
     ("g != None", True),
     ("g == 's'", False),
-    ("g != x", False),
+    ("g != x", TypeError),  # not (g == x): a general constraint has no truth value
     ("g ** 2.5", TypeError),
     ("2 ** g", TypeError),
     ("2.0 / g", TypeError),

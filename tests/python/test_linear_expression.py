@@ -116,7 +116,7 @@ OPERATORS = [
     ("e == q", C(0.0, [("y", 1.0), ("x", -2.0)], -2.0, upper=0.0, quadratic=[("x", "y", 1.0)])),
     ("e <= q", C(0.0, [("y", 1.0), ("x", -2.0)], -2.0, quadratic=[("x", "y", 1.0)])),
     ("e >= q", C(-INF, [("y", 1.0), ("x", -2.0)], -2.0, upper=0.0, quadratic=[("x", "y", 1.0)])),
-    ("e != 1.0", False),
+    ("e != 1.0", TypeError),  # not (e == 1.0): a constraint has no truth value
     # A general expression makes no constraint with e: == raises rather than give False.
     ("e == g", TypeError),
     ("g == e", TypeError),

@@ -87,7 +87,7 @@ OPERATORS = [
     ("q == 1.0", C(0.0, [("y", 1.0)], 0.0, upper=0.0, quadratic=XY)),
     ("5.0 <= q", C(0.0, [("y", 1.0)], -4.0, quadratic=XY)),
     ("5.0 == q", C(0.0, [("y", 1.0)], -4.0, upper=0.0, quadratic=XY)),
-    ("q != x", False),
+    ("q != x", TypeError),  # not (q == x): a constraint has no truth value
     # An operand that neither side takes: == and != fall back to identity, an order raises.
     ("q == 's'", False),
     ("q <= 's'", TypeError),

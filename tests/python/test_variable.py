@@ -87,7 +87,7 @@ OPERATORS = [
     ("x ** 2", Q([("x", "x", 1.0)])),
     ("x ** 3", G("pow(x, 3)")),
     ("x ** -1", G("pow(x, -1)")),
-    ("x != 1.0", False),
+    ("x != 1.0", TypeError),  # not (x == 1.0): a constraint has no truth value
     ("x == None", False),
     ("x == 's'", False),
     ("x ** 2.0", TypeError),

@@ -166,8 +166,9 @@ TEST_F(ModelValues, TheObjectiveOfAVariableIsThatVariableOnce) {
 TEST_F(ModelValues, ObjectsTheLibraryCannotMakeAreRefused) {
   RecordingLinearExpression foreign;
   LinearExpression foreign_value(make_interface_ptr<ILinearExpression>(&foreign));  // its Release only records
+  // The factory gives no reason; a sum of the expression tells it.
   EXPECT_EQ(failure_of([&] { Constraint(foreign_value, constraint_sense::equal, 1.0); }),
-            "-1 Невозможно создать ограничение");
+            std::string("-1 ") + get_message(391));
 
   Model other;
   Variable w = other.add_variable(0.0, 1.0, 0.0, variable_type::continuous, "w");
@@ -177,6 +178,21 @@ TEST_F(ModelValues, ObjectsTheLibraryCannotMakeAreRefused) {
   // A node type that takes no children of this kind gives no node.
   EXPECT_EQ(failure_of([&] { GeneralExpression(CreateGeneralExpression(gen_expr_type::minus)); }),
             std::string("-1 ") + get_message(459));
+}
+
+// The factory gives null for an expression with a term of a removed variable, or of a
+// cleared model; the constraint says which, as a sum of the expression would.
+TEST_F(ModelValues, AConstraintOverATermOfARemovedVariableSaysWhy) {
+  const LinearExpression e = linear(1.0, 2.0, 3.0);
+  QuadExpression q = adopt<QuadExpression>(CreateQuadExpression());
+  q.add_term(y, z, 1.0);
+  model.remove(y);
+  EXPECT_EQ(failure_of([&] { Constraint(e, constraint_sense::less_equal, 1.0); }),
+            std::string("-1 ") + get_message(406));
+  EXPECT_EQ(failure_of([&] { Constraint(q, constraint_sense::less_equal, 1.0); }),
+            std::string("-1 ") + get_message(406));
+  model.clear();
+  EXPECT_EQ(failure_of([&] { Constraint(e, constraint_sense::less_equal, 1.0); }), "-1 Объект с индексом [0] удален");
 }
 
 TEST_F(ModelValues, GeneralConstraintsHandOutViewsOfTheirTree) {

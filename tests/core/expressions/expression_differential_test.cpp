@@ -90,7 +90,6 @@ struct ReferencePlace {
   }
   void merge_linear(const Expression& source, double f) {
     for (const LinearTerm& t : source.linear_terms) {
-      if (removed(model, t.variable)) continue;
       const int p = first_linear(t.variable);
       if (p < 0) {
         terms.linear_terms.push_back({t.variable, t.coefficient * f});
@@ -137,6 +136,13 @@ struct ReferencePlace {
   int merge(const ReferencePlace& source_place, double f, bool linear_first) {
     if (f == 0.0) return 0;
     const Expression source = source_place.terms;  // a snapshot: the source may be this place
+    // A term of a removed variable is refused: the sum would lose it.
+    for (const LinearTerm& t : source.linear_terms) {
+      if (removed(source_place.model, t.variable)) return -1;
+    }
+    for (const QuadTerm& t : source.quadratic_terms) {
+      if (removed(source_place.model, t.variable1) || removed(source_place.model, t.variable2)) return -1;
+    }
     const bool has_terms = !source.linear_terms.empty() || !source.quadratic_terms.empty();
     if (model && model != source_place.model && has_terms) return -1;
     if (!model) model = source_place.model;

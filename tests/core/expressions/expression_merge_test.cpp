@@ -24,6 +24,14 @@ class ExpressionMergeTest : public ExpressionFixture {
     q->AddTerm(z, z, 5.0);
     return e;
   }
+  // 1z + 4 + 1xz
+  ILinearExpression* sample_target() {
+    ILinearExpression* e = linear();
+    e->AddTerm(z, 1.0);
+    e->AddConstant(4.0);
+    own(e->GetQuadPart())->AddTerm(x, z, 1.0);
+    return e;
+  }
   static const Expression& terms(const ILinearExpression* e) { return cpp_impl::store_of(e)->get_terms(); }
   static const Expression& terms(const IQuadExpression* e) { return cpp_impl::store_of(e)->get_terms(); }
 };
@@ -80,19 +88,47 @@ TEST_F(ExpressionMergeTest, TwoViewsOfOneRow) {
   EXPECT_TRUE(stored.quadratic_terms.empty());
 }
 
-TEST_F(ExpressionMergeTest, LinearMergeKeepsNegligibleNewTermsAndSkipsRemovedVariables) {
+TEST_F(ExpressionMergeTest, LinearMergeKeepsNegligibleNewTerms) {
   ILinearExpression* source = linear();
   source->AddTerm(x, 1.0);
   source->SetTermCoeff(0, 1e-15);
-  source->AddTerm(y, 1.0);
   ILinearExpression* target = linear();
   target->AddTerm(z, 1.0);
-  y->Remove();
   target->AddExpression(source, 1.0);
   const Expression& t = terms(target);
   ASSERT_EQ(t.linear_terms.size(), 2u);
   EXPECT_EQ(t.linear_terms[1].variable, 0);
   EXPECT_EQ(t.linear_terms[1].coefficient, 1e-15);
+}
+
+// The sum would lose a term of a removed variable without a word: refused by both faces, for a
+// linear or a quadratic term, before anything changes.
+TEST_F(ExpressionMergeTest, ASourceWithATermOfARemovedVariableIsRefused) {
+  ILinearExpression* with_linear = linear();
+  with_linear->AddTerm(x, 1.0);
+  with_linear->AddTerm(y, 2.0);
+  IQuadExpression* with_quadratic = quadratic();
+  with_quadratic->AddTerm(x, x, 1.0);
+  with_quadratic->AddTerm(z, y, 1.0);
+  y->Remove();
+
+  ILinearExpression* target = sample_target();
+  const Expression before = terms(target);
+  target->AddExpression(with_linear, 1.0);
+  EXPECT_TRUE(failed(target, 406));
+  target->AddExpression(own(with_quadratic->GetLinearPart()), 1.0);
+  EXPECT_TRUE(failed(target, 406));
+  IQuadExpression* quad_target = own(target->GetQuadPart());
+  quad_target->AddExpression(with_quadratic, -1.0);
+  EXPECT_TRUE(failed(quad_target, 406));
+  quad_target->AddExpression(own(with_linear->GetQuadPart()), 1.0);
+  EXPECT_TRUE(failed(quad_target, 406));
+  EXPECT_EQ(terms(target).linear_terms.size(), before.linear_terms.size());
+  EXPECT_EQ(terms(target).quadratic_terms.size(), before.quadratic_terms.size());
+  EXPECT_EQ(terms(target).constant, before.constant);
+  // The sources keep their terms too.
+  EXPECT_EQ(terms(with_linear).linear_terms.size(), 2u);
+  EXPECT_EQ(terms(with_quadratic).quadratic_terms.size(), 2u);
 }
 
 TEST_F(ExpressionMergeTest, QuadraticMergeDuplicatesNewPairsAndSweepsNegligibleTerms) {

@@ -182,6 +182,81 @@ TEST_F(ModelConstraintsTest, AnotherModelsTermsAreRefusedAndNothingIsAdded) {
   EXPECT_EQ(other->GetConstraintsCount(), 1);
 }
 
+// A new row, objective or sum would leave a term of a removed variable out of every file
+// without a word: each path refuses it (406), and nothing changes.
+TEST_F(ModelConstraintsTest, ATermOfARemovedVariableIsRefusedByEveryNewRowObjectiveAndSum) {
+  IVariable* r = add(0.0, 10.0, variable_type::continuous, "r");
+  ILinearExpression* e = linear(2.0);  // x + 2y + 3r + 2
+  e->AddTerm(r, 3.0);
+  IQuadExpression* q = own(CreateQuadExpression());  // ry + yy
+  q->AddTerm(r, y, 1.0);
+  q->AddTerm(y, y, 1.0);
+  IQuadExpression* linear_r = own(CreateQuadExpression());  // yy + r
+  linear_r->AddTerm(y, y, 1.0);
+  own(linear_r->GetLinearPart())->AddTerm(r, 1.0);
+  IConstraint* made_before = own(CreateConstraint(e, constraint_sense::less_equal, 10.0));
+  ASSERT_NE(made_before, nullptr);
+  model->RemoveVar(r);
+  expect_ok(model);
+
+  const std::vector<std::pair<const char*, std::function<IConstraint*()>>> rows = {
+      {"linear, sense", [&] { return model->AddConstraintLinear1(e, constraint_sense::less_equal, 1.0, "k"); }},
+      {"linear, bounds", [&] { return model->AddConstraintLinear2(e, 0.0, 1.0, "k"); }},
+      {"quadratic, sense", [&] { return model->AddConstraintQuad1(q, constraint_sense::less_equal, 1.0, "k"); }},
+      {"quadratic, bounds", [&] { return model->AddConstraintQuad2(q, 0.0, 1.0, "k"); }},
+      {"quadratic, linear term", [&] { return model->AddConstraintQuad2(linear_r, 0.0, 1.0, "k"); }},
+      {"constraint made before", [&] { return model->AddConstraint(made_before, "k"); }},
+  };
+  for (const auto& [path, add_row] : rows) {
+    EXPECT_EQ(own(add_row()), nullptr) << path;
+    expect_failure(model, 406);
+  }
+  EXPECT_EQ(model->GetConstraintsCount(), 0);
+
+  model->SetObjectiveLinear(e, objective_sense::maximize);
+  expect_failure(model, 406);
+  model->SetObjectiveQuad(q, objective_sense::maximize);
+  expect_failure(model, 406);
+  EXPECT_TRUE(store().model->objective.linear_terms.empty());
+  EXPECT_TRUE(store().model->objective.quadratic_terms.empty());
+  EXPECT_EQ(model->GetObjectiveSense(), objective_sense::minimize);
+
+  EXPECT_EQ(CreateConstraint(e, constraint_sense::less_equal, 1.0), nullptr);
+  EXPECT_EQ(CreateConstraint(q, constraint_sense::less_equal, 1.0), nullptr);
+  ILinearExpression* sum = own(CreateLinearExpression());
+  sum->AddExpression(e, 1.0);
+  expect_failure(sum, 406);
+  IQuadExpression* quadratic_sum = own(CreateQuadExpression());
+  quadratic_sum->AddExpression(q, 1.0);
+  expect_failure(quadratic_sum, 406);
+  EXPECT_EQ(sum->GetTermsCount(), 0);
+  EXPECT_EQ(quadratic_sum->GetTermsCount(), 0);
+  EXPECT_EQ(e->GetTermsCount(), 3);  // the expression keeps the term
+}
+
+// After Clear the old store's variables are all removed; their terms are refused as the old
+// store's other handles are (111 with the variable's store index), whatever new variable
+// took that index.
+TEST_F(ModelConstraintsTest, TermsOfAClearedStoreAreRefusedAsDeletedObjects) {
+  ILinearExpression* e = linear();  // x (store index 0) + 2y
+  IConstraint* made_before = own(CreateConstraint(e, constraint_sense::less_equal, 1.0));
+  ASSERT_NE(made_before, nullptr);
+  model->Clear();
+  add(0.0, 1.0, variable_type::continuous, "x");
+
+  EXPECT_EQ(own(model->AddConstraintLinear1(e, constraint_sense::less_equal, 1.0, "a")), nullptr);
+  expect_failure(model, 111, 0);
+  EXPECT_EQ(own(model->AddConstraint(made_before, "a")), nullptr);
+  expect_failure(model, 111, 0);
+  model->SetObjectiveLinear(e, objective_sense::maximize);
+  expect_failure(model, 111, 0);
+  EXPECT_EQ(CreateConstraint(e, constraint_sense::less_equal, 1.0), nullptr);
+  ILinearExpression* sum = own(CreateLinearExpression());
+  sum->AddExpression(e, 1.0);
+  expect_failure(sum, 111, 0);
+  EXPECT_EQ(model->GetConstraintsCount(), 0);
+}
+
 TEST_F(ModelConstraintsTest, LookupsAndRemoval) {
   own(model->AddConstraintLinear2(linear(), 0.0, 1.0, "a"));
   own(model->AddConstraintLinear2(linear(), 0.0, 2.0, "b"));
