@@ -15,6 +15,7 @@
 
 #include "core/store/member_table.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <numeric>
@@ -54,10 +55,12 @@ bool is_pooled(const VeloriumNamesHolder& pool, std::int32_t name_id) noexcept {
 
 template <class Record>
 void MemberTable<Record>::reset() {
+  index_count_ = static_cast<std::int32_t>(records.size());
   removed_count = 0;
   removed.clear();
   active.clear();
   position_of.clear();
+  place_of.clear();
   name_index.clear();
   name_index_built.store(false, std::memory_order_release);
   default_names_only = records.empty();
@@ -71,10 +74,11 @@ void MemberTable<Record>::remove_all() {
   name_index.clear();
   name_index_built.store(false, std::memory_order_release);
   default_names_only = false;
-  removed.assign(records.size(), 1);
+  removed.assign(static_cast<std::size_t>(record_count()), 1);
   removed_count = record_count();
   active.clear();
-  position_of.assign(records.size(), -1);
+  position_of.assign(static_cast<std::size_t>(record_count()), -1);
+  if (!place_of.empty()) place_of.assign(static_cast<std::size_t>(record_count()), -1);
   taken_numbers_.clear();
   taken_numbers_with_test_.clear();
 }
@@ -88,6 +92,7 @@ std::int32_t MemberTable<Record>::at_position(std::int32_t position) const {
 template <class Record>
 void MemberTable<Record>::reserve_more_members(std::size_t count) {
   reserve_more(records, count);
+  if (!place_of.empty()) reserve_more(place_of, count);
   if (removed_count == 0) return;
   reserve_more(removed, count);
   reserve_more(position_of, count);
@@ -98,7 +103,7 @@ template <class Record>
 Record& MemberTable<Record>::record(std::int32_t store_index) {
   if (store_index < 0 || store_index >= record_count()) throw_catalogue_error(110, store_index);
   if (is_removed(store_index)) throw_catalogue_error(111, store_index);
-  return records[static_cast<std::size_t>(store_index)];
+  return records[place(store_index)];
 }
 
 template <class Record>
@@ -119,7 +124,7 @@ void MemberTable<Record>::build_index(const VeloriumNamesHolder& pool) {
   name_index.clear();
   for (std::int32_t position = 0; position < live_count(); ++position) {
     const std::int32_t store_index = at_position(position);
-    const std::int32_t name_id = name_id_of(records[static_cast<std::size_t>(store_index)]);
+    const std::int32_t name_id = name_id_of(records[place(store_index)]);
     if (is_pooled(pool, name_id)) name_index.assign(static_cast<std::uint32_t>(name_id), store_index);
   }
   name_index_built.store(true, std::memory_order_release);
@@ -162,11 +167,12 @@ void MemberTable<Record>::forget_taken_number(std::string_view name) noexcept {
 
 template <class Record>
 std::int32_t MemberTable<Record>::append(Record&& record_to_add, std::int32_t name_id, const VeloriumNamesHolder& pool) {
-  if (records.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+  if (record_count() == std::numeric_limits<std::int32_t>::max()) {
     throw std::length_error("too many members in one model");
   }
   const auto store_index = record_count();
   reserve_one_more(records);
+  if (!place_of.empty()) reserve_one_more(place_of);
   if (removed_count != 0) {
     reserve_one_more(removed);
     reserve_one_more(position_of);
@@ -177,7 +183,9 @@ std::int32_t MemberTable<Record>::append(Record&& record_to_add, std::int32_t na
   }
   // Nothing below can fail.
   name_id_of(record_to_add) = name_id;
+  if (!place_of.empty()) place_of.push_back(static_cast<std::int32_t>(records.size()));
   records.push_back(std::move(record_to_add));
+  ++index_count_;
   if (removed_count != 0) {
     removed.push_back(0);
     position_of.push_back(live_count() - 1);
@@ -204,7 +212,7 @@ void MemberTable<Record>::remove(std::int32_t store_index, const VeloriumNamesHo
   const auto index = static_cast<std::size_t>(store_index);
   if (removed_count == 0) {
     // The first removal: the tables of live members now differ from the identity.
-    const std::size_t count = records.size();
+    const auto count = static_cast<std::size_t>(record_count());
     std::vector<std::uint8_t> no_removals(count, 0);
     std::vector<std::int32_t> identity(count);
     std::iota(identity.begin(), identity.end(), 0);
@@ -212,15 +220,36 @@ void MemberTable<Record>::remove(std::int32_t store_index, const VeloriumNamesHo
     active = std::move(identity);
     removed = std::move(no_removals);
   }
-  if (name_index_built.load(std::memory_order_relaxed)) index_erase(pool, name_id_of(records[index]), store_index);
+  if (name_index_built.load(std::memory_order_relaxed)) {
+    index_erase(pool, name_id_of(records[place(store_index)]), store_index);
+  }
   removed[index] = 1;
   ++removed_count;
+  if (!place_of.empty()) place_of[index] = -1;
   const std::int32_t position = position_of[index];
   const std::int32_t last = active.back();
   active[static_cast<std::size_t>(position)] = last;
   position_of[static_cast<std::size_t>(last)] = position;
   position_of[index] = -1;
   active.pop_back();
+}
+
+template <class Record>
+void MemberTable<Record>::compact() {
+  // Kept in store order, so that the records stay in the order of their store indices.
+  std::vector<std::int32_t> live(active.begin(), active.end());
+  std::sort(live.begin(), live.end());
+  std::vector<Record> kept;
+  kept.reserve(live.size() + live.size() / 2 + 1);
+  // The first time every store index gets a place, -1 for the removed ones; afterwards remove
+  // sets a removed member's place to -1 itself.
+  std::vector<std::int32_t> first_places;
+  if (place_of.empty()) first_places.assign(static_cast<std::size_t>(record_count()), -1);
+  // Nothing below can fail.
+  for (const std::int32_t store_index : live) kept.push_back(std::move(records[place(store_index)]));
+  if (!first_places.empty()) place_of.swap(first_places);
+  for (std::size_t k = 0; k < live.size(); ++k) place_of[static_cast<std::size_t>(live[k])] = static_cast<std::int32_t>(k);
+  records.swap(kept);
 }
 
 template <class Record>
