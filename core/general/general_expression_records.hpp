@@ -9,6 +9,7 @@
 
 #include "core/general/general_expression_impl_base.hpp"
 #include "core/records/expr_node_record.hpp"
+#include "core/store/paged_index_table.hpp"
 
 namespace velorium::cpp_impl {
 
@@ -19,15 +20,16 @@ struct VariableRenumbering {
   std::span<const std::int32_t> new_index;
   // The number of store indices the store has given.
   std::int32_t variable_records = 0;
-  // Store index -> place of its record, -1 for one compacted away; empty while every store
-  // index is its own place.
-  std::span<const std::int32_t> place_of = {};
+  // Store index -> place of its record, -1 for one compacted away; null or empty while every
+  // store index is its own place.
+  const PagedIndexTable* place_of = nullptr;
 
   // The flat model's index of store index `index`; -1 when it has none there.
   std::int32_t operator()(std::int32_t index) const noexcept {
     if (index < 0 || index >= variable_records) return -1;
     if (new_index.empty()) return index;
-    const std::int32_t place = place_of.empty() ? index : place_of[static_cast<std::size_t>(index)];
+    const std::int32_t place =
+        place_of == nullptr || place_of->empty() ? index : (*place_of)[static_cast<std::size_t>(index)];
     if (place < 0) return -1;
     return static_cast<std::size_t>(place) < new_index.size() ? new_index[static_cast<std::size_t>(place)] : -1;
   }

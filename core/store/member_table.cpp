@@ -1,7 +1,9 @@
-// Records never move: a store index is fixed for life; removal flags the record and swaps the
-// last live member into its position. Until the first removal every position is its store
-// index and the table keeps no per-member lists; the first removal fills them (removed flags,
-// position -> store index, store index -> position) in one pass.
+// A store index is fixed for life; removal marks the member (its position becomes -1) and swaps
+// the last live member into its position. Until the first removal every position is its store
+// index and the table keeps no per-member lists; the first removal fills them (position ->
+// store index, store index -> position) in one pass. Once removed records outnumber the live
+// ones, compact drops them and store index -> place finds a live member's record; both tables
+// by store index give back the pages that hold no live member.
 // The name index (pool id of the name -> store index; a member's name id is always the pool's
 // id of its text, so an addition interns its name and tests the id, a look-up by name asks the
 // pool for the id first, and a name costs one hash look-up of its text) is built on first use
@@ -57,7 +59,6 @@ template <class Record>
 void MemberTable<Record>::reset() {
   index_count_ = static_cast<std::int32_t>(records.size());
   removed_count = 0;
-  removed.clear();
   active.clear();
   position_of.clear();
   place_of.clear();
@@ -74,11 +75,10 @@ void MemberTable<Record>::remove_all() {
   name_index.clear();
   name_index_built.store(false, std::memory_order_release);
   default_names_only = false;
-  removed.assign(static_cast<std::size_t>(record_count()), 1);
   removed_count = record_count();
   active.clear();
-  position_of.assign(static_cast<std::size_t>(record_count()), -1);
-  if (!place_of.empty()) place_of.assign(static_cast<std::size_t>(record_count()), -1);
+  position_of.assign_empty(static_cast<std::size_t>(record_count()));
+  if (!place_of.empty()) place_of.assign_empty(static_cast<std::size_t>(record_count()));
   taken_numbers_.clear();
   taken_numbers_with_test_.clear();
 }
@@ -92,10 +92,9 @@ std::int32_t MemberTable<Record>::at_position(std::int32_t position) const {
 template <class Record>
 void MemberTable<Record>::reserve_more_members(std::size_t count) {
   reserve_more(records, count);
-  if (!place_of.empty()) reserve_more(place_of, count);
+  if (!place_of.empty()) place_of.reserve_more(count);
   if (removed_count == 0) return;
-  reserve_more(removed, count);
-  reserve_more(position_of, count);
+  position_of.reserve_more(count);
   reserve_more(active, count);
 }
 
@@ -172,10 +171,9 @@ std::int32_t MemberTable<Record>::append(Record&& record_to_add, std::int32_t na
   }
   const auto store_index = record_count();
   reserve_one_more(records);
-  if (!place_of.empty()) reserve_one_more(place_of);
+  if (!place_of.empty()) place_of.reserve_more(1);
   if (removed_count != 0) {
-    reserve_one_more(removed);
-    reserve_one_more(position_of);
+    position_of.reserve_more(1);
     reserve_one_more(active);
   }
   if (name_index_built.load(std::memory_order_relaxed) && is_pooled(pool, name_id)) {
@@ -187,7 +185,6 @@ std::int32_t MemberTable<Record>::append(Record&& record_to_add, std::int32_t na
   records.push_back(std::move(record_to_add));
   ++index_count_;
   if (removed_count != 0) {
-    removed.push_back(0);
     position_of.push_back(live_count() - 1);
     active.push_back(store_index);
   }
@@ -213,24 +210,21 @@ void MemberTable<Record>::remove(std::int32_t store_index, const VeloriumNamesHo
   if (removed_count == 0) {
     // The first removal: the tables of live members now differ from the identity.
     const auto count = static_cast<std::size_t>(record_count());
-    std::vector<std::uint8_t> no_removals(count, 0);
     std::vector<std::int32_t> identity(count);
     std::iota(identity.begin(), identity.end(), 0);
-    position_of = identity;
+    position_of.assign_identity(count);
     active = std::move(identity);
-    removed = std::move(no_removals);
   }
   if (name_index_built.load(std::memory_order_relaxed)) {
     index_erase(pool, name_id_of(records[place(store_index)]), store_index);
   }
-  removed[index] = 1;
   ++removed_count;
-  if (!place_of.empty()) place_of[index] = -1;
+  if (!place_of.empty()) place_of.set(index, -1);
   const std::int32_t position = position_of[index];
   const std::int32_t last = active.back();
   active[static_cast<std::size_t>(position)] = last;
-  position_of[static_cast<std::size_t>(last)] = position;
-  position_of[index] = -1;
+  position_of.set(static_cast<std::size_t>(last), position);  // a live member's page: no allocation
+  position_of.set(index, -1);
   active.pop_back();
 }
 
@@ -241,14 +235,12 @@ void MemberTable<Record>::compact() {
   std::sort(live.begin(), live.end());
   std::vector<Record> kept;
   kept.reserve(live.size() + live.size() / 2 + 1);
-  // The first time every store index gets a place, -1 for the removed ones; afterwards remove
-  // sets a removed member's place to -1 itself.
-  std::vector<std::int32_t> first_places;
-  if (place_of.empty()) first_places.assign(static_cast<std::size_t>(record_count()), -1);
+  PagedIndexTable places;
+  places.assign_empty(static_cast<std::size_t>(record_count()));
+  for (std::size_t k = 0; k < live.size(); ++k) places.set(static_cast<std::size_t>(live[k]), static_cast<std::int32_t>(k));
   // Nothing below can fail.
   for (const std::int32_t store_index : live) kept.push_back(std::move(records[place(store_index)]));
-  if (!first_places.empty()) place_of.swap(first_places);
-  for (std::size_t k = 0; k < live.size(); ++k) place_of[static_cast<std::size_t>(live[k])] = static_cast<std::int32_t>(k);
+  place_of.swap(places);
   records.swap(kept);
 }
 

@@ -16,6 +16,7 @@
 #include "core/names/name_index_map.hpp"
 #include "core/records/constraint.hpp"
 #include "core/records/variable.hpp"
+#include "core/store/paged_index_table.hpp"
 #include "core/store/taken_numbers.hpp"
 
 namespace velorium {
@@ -36,9 +37,9 @@ inline std::int32_t name_id_of(const Constraint& record) { return record.express
 //
 // A store index is the member's place in `records` until the table is first compacted: once
 // removed records outnumber live ones (and a few thousand), `compact` drops them and `place_of`
-// maps every store index to its record (-1 for a removed member), so that a model whose members
-// come and go holds the records of its live members only, and 9 bytes per store index ever
-// given (removed flag, position, place).
+// maps every store index to its record (-1 for a removed member). Both tables by store index
+// are paged and give back the pages of removed members, so a model whose members come and go
+// holds what its live members need.
 //
 // Until the first removal every position is its member's store index and `removed`, `active`
 // and `position_of` stay empty: a model that is only added to pays nothing for them. The first
@@ -61,12 +62,11 @@ struct MemberTable {
   std::string default_prefix;  // the prefix of that run ("x" or "C"); empty until its first member
   std::int32_t removed_count = 0;
   // Filled while removed_count is not 0 (see above):
-  std::vector<std::uint8_t> removed;      // per store index: 1 removed, 0 live
-  std::vector<std::int32_t> active;       // position -> store index, live members only
-  std::vector<std::int32_t> position_of;  // store index -> position; -1 when removed
+  std::vector<std::int32_t> active;  // position -> store index, live members only
+  PagedIndexTable position_of;       // store index -> position; -1 when removed
   // Once compacted: store index -> place in `records`, -1 when removed; empty while every
   // store index is its own place.
-  std::vector<std::int32_t> place_of;
+  PagedIndexTable place_of;
   std::vector<Record>& records;
 
   // All records live again, no index, default names only when there are no records.
@@ -100,7 +100,7 @@ struct MemberTable {
   std::int32_t at_position(std::int32_t position) const;
   // For a store index inside the records: whether it is removed, and its position (-1 when removed).
   bool is_removed(std::int32_t store_index) const noexcept {
-    return removed_count != 0 && removed[static_cast<std::size_t>(store_index)] != 0;
+    return removed_count != 0 && position_of[static_cast<std::size_t>(store_index)] < 0;
   }
   std::int32_t position_of_index(std::int32_t store_index) const noexcept {
     return removed_count == 0 ? store_index : position_of[static_cast<std::size_t>(store_index)];

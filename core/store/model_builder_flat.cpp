@@ -119,7 +119,7 @@ void ModelBuilder::build_flat_model(std::shared_ptr<Model>& out, std::vector<std
   const std::vector<std::int32_t> live_variables = live_in_store_order(column_table);
   const std::vector<std::int32_t> live_rows = live_in_store_order(row_table);
   const std::vector<std::int32_t> variable_by_place = flat_index_by_place(column_table, live_variables);
-  const VariableRenumbering new_variable{variable_by_place, column_table.record_count(), column_table.place_of};
+  const VariableRenumbering new_variable{variable_by_place, column_table.record_count(), &column_table.place_of};
 
   flat->variables.reserve(live_variables.size());
   for (const std::int32_t i : live_variables) flat->variables.push_back(working.variables[column_table.place(i)]);

@@ -207,9 +207,16 @@ TEST_F(ModelVariablesTest, ChurnKeepsLiveHandlesValidAndRemovedOnesRefused) {
     gone_variables.push_back(variables[7]);
     gone_rows.push_back(rows[7]);
   }
-  // The records of the removed members are gone (but for fewer than the compaction's floor).
+  // The records of the removed members are gone (but for fewer than the compaction's floor),
+  // and so are the pages of their positions and places: what stays is the live members' pages
+  // and the last one.
   EXPECT_LT(store().model->variables.size(), 6000u);
   EXPECT_LT(store().model->rows.size(), 6000u);
+  for (const PagedIndexTable* table : {&store().column_table.position_of, &store().column_table.place_of,
+                                       &store().row_table.position_of, &store().row_table.place_of}) {
+    EXPECT_GT(table->size(), 12000u);
+    EXPECT_LE(table->pages_held(), 3u);
+  }
 
   for (IVariable* gone : gone_variables) {
     gone->GetLowerBound();
