@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -30,6 +31,16 @@ void adjust_bounds_for_type(std::uint32_t type, double& lower, double& upper) {
 }
 
 std::string_view text_or_empty(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+
+// Giving memory back after a removal is worth a try but never a failure: the removal is done,
+// and without memory for the smaller copy the store simply keeps the larger one.
+template <class GiveBack>
+void give_back_when_memory_allows(GiveBack&& give_back) noexcept {
+  try {
+    give_back();
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 // Hashes a member's name and asks for its index slot in the pool ahead of its look-up: the
 // slot of one name among millions is seldom in the cache, and the checks and copies of the
@@ -359,7 +370,7 @@ void ModelBuilder::remove_variable(std::int32_t store_index) {
       objective.linear_terms.size() + objective.quadratic_terms.size()) {
     drop_objective_terms_of_removed_variables();
   }
-  if (column_table.worth_compacting()) column_table.compact();
+  if (column_table.worth_compacting()) give_back_when_memory_allows([this] { column_table.compact(); });
 }
 
 void ModelBuilder::remove_row(std::int32_t store_index) {
@@ -371,8 +382,8 @@ void ModelBuilder::remove_row(std::int32_t store_index) {
   LinearTerms().swap(terms.linear_terms);
   std::vector<QuadTerm>().swap(terms.quadratic_terms);
   if (row_table.worth_compacting()) {
-    row_table.compact();
-    note_model_terms_replaced(this);  // the rows' terms moved with their records
+    give_back_when_memory_allows([this] { row_table.compact(); });
+    note_model_terms_replaced(this);  // the rows' terms may have moved with their records
   }
 }
 
@@ -400,8 +411,10 @@ void ModelBuilder::drop_objective_terms_of_removed_variables() {
   if (quadratic.size() != quadratic_before) removed_quadratic_terms_ = true;
   if (!linear_dropped && quadratic.size() == quadratic_before) return;
   // Give the room back once most of it lies idle.
-  if (linear.size() < linear.capacity() / 4) linear.shrink_to_fit();
-  if (quadratic.size() < quadratic.capacity() / 4) quadratic.shrink_to_fit();
+  give_back_when_memory_allows([&] {
+    if (linear.size() < linear.capacity() / 4) linear.shrink_to_fit();
+    if (quadratic.size() < quadratic.capacity() / 4) quadratic.shrink_to_fit();
+  });
   note_model_terms_replaced(this);  // the kept terms moved: views must not trust their positions
 }
 
