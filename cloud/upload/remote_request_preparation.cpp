@@ -90,7 +90,7 @@ std::uint64_t name_bytes(const Table& table) {
   std::uint64_t bytes = 0;
   for (std::int32_t index = 0, records = table.record_count(); index < records; ++index) {
     if (table.is_removed(index)) continue;
-    bytes += pool.name_view(cpp_impl::name_id_of(table.records[static_cast<std::size_t>(index)])).size();
+    bytes += pool.name_view(table.name_id_at(index)).size();
   }
   return bytes;
 }

@@ -46,7 +46,7 @@ std::shared_ptr<expr_data> expr_data::make_free_copy(expr_data& source) {
 Expression& expr_data::get_terms() {
   switch (kind_) {
     case storage_kind::model_objective:
-      return model_->model->objective;
+      return model_->objective_terms();
     case storage_kind::model_row:
       return model_->row_record(row_index_).expression;
     case storage_kind::free_row:

@@ -9,22 +9,29 @@
 
 #include "core/general/general_expression_impl_base.hpp"
 #include "core/records/expr_node_record.hpp"
+#include "core/store/paged_index_table.hpp"
 
 namespace velorium::cpp_impl {
 
 // Where the variables of a store go in a flat model.
 struct VariableRenumbering {
-  // One entry per variable record: its index in the flat model, -1 for a variable left out.
-  // Empty when every variable keeps its store index.
+  // One entry per variable record (per place, see below): its index in the flat model, -1 for
+  // a variable left out. Empty when every variable keeps its store index.
   std::span<const std::int32_t> new_index;
-  // The number of variable records of the store.
+  // The number of store indices the store has given.
   std::int32_t variable_records = 0;
+  // Store index -> place of its record, -1 for one compacted away; null or empty while every
+  // store index is its own place.
+  const PagedIndexTable* place_of = nullptr;
 
   // The flat model's index of store index `index`; -1 when it has none there.
   std::int32_t operator()(std::int32_t index) const noexcept {
     if (index < 0 || index >= variable_records) return -1;
     if (new_index.empty()) return index;
-    return static_cast<std::size_t>(index) < new_index.size() ? new_index[static_cast<std::size_t>(index)] : -1;
+    const std::int32_t place =
+        place_of == nullptr || place_of->empty() ? index : (*place_of)[static_cast<std::size_t>(index)];
+    if (place < 0) return -1;
+    return static_cast<std::size_t>(place) < new_index.size() ? new_index[static_cast<std::size_t>(place)] : -1;
   }
 };
 

@@ -1,7 +1,9 @@
-// Records never move: a store index is fixed for life; removal flags the record and swaps the
-// last live member into its position. Until the first removal every position is its store
-// index and the table keeps no per-member lists; the first removal fills them (removed flags,
-// position -> store index, store index -> position) in one pass.
+// A store index is fixed for life; removal marks the member (its position becomes -1) and swaps
+// the last live member into its position. Until the first removal every position is its store
+// index and the table keeps no per-member lists; the first removal fills them (position ->
+// store index, store index -> position) in one pass. Once removed records outnumber the live
+// ones, compact drops them and store index -> place finds a live member's record; both tables
+// by store index give back the pages that hold no live member.
 // The name index (pool id of the name -> store index; a member's name id is always the pool's
 // id of its text, so an addition interns its name and tests the id, a look-up by name asks the
 // pool for the id first, and a name costs one hash look-up of its text) is built on first use
@@ -15,6 +17,7 @@
 
 #include "core/store/member_table.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <numeric>
@@ -54,10 +57,11 @@ bool is_pooled(const VeloriumNamesHolder& pool, std::int32_t name_id) noexcept {
 
 template <class Record>
 void MemberTable<Record>::reset() {
+  index_count_ = static_cast<std::int32_t>(records.size());
   removed_count = 0;
-  removed.clear();
   active.clear();
   position_of.clear();
+  place_of.clear();
   name_index.clear();
   name_index_built.store(false, std::memory_order_release);
   default_names_only = records.empty();
@@ -71,10 +75,10 @@ void MemberTable<Record>::remove_all() {
   name_index.clear();
   name_index_built.store(false, std::memory_order_release);
   default_names_only = false;
-  removed.assign(records.size(), 1);
   removed_count = record_count();
   active.clear();
-  position_of.assign(records.size(), -1);
+  position_of.assign_empty(static_cast<std::size_t>(record_count()));
+  if (!place_of.empty()) place_of.assign_empty(static_cast<std::size_t>(record_count()));
   taken_numbers_.clear();
   taken_numbers_with_test_.clear();
 }
@@ -88,9 +92,9 @@ std::int32_t MemberTable<Record>::at_position(std::int32_t position) const {
 template <class Record>
 void MemberTable<Record>::reserve_more_members(std::size_t count) {
   reserve_more(records, count);
+  if (!place_of.empty()) place_of.reserve_more(count);
   if (removed_count == 0) return;
-  reserve_more(removed, count);
-  reserve_more(position_of, count);
+  position_of.reserve_more(count);
   reserve_more(active, count);
 }
 
@@ -98,7 +102,7 @@ template <class Record>
 Record& MemberTable<Record>::record(std::int32_t store_index) {
   if (store_index < 0 || store_index >= record_count()) throw_catalogue_error(110, store_index);
   if (is_removed(store_index)) throw_catalogue_error(111, store_index);
-  return records[static_cast<std::size_t>(store_index)];
+  return records[place(store_index)];
 }
 
 template <class Record>
@@ -119,7 +123,7 @@ void MemberTable<Record>::build_index(const VeloriumNamesHolder& pool) {
   name_index.clear();
   for (std::int32_t position = 0; position < live_count(); ++position) {
     const std::int32_t store_index = at_position(position);
-    const std::int32_t name_id = name_id_of(records[static_cast<std::size_t>(store_index)]);
+    const std::int32_t name_id = name_id_of(records[place(store_index)]);
     if (is_pooled(pool, name_id)) name_index.assign(static_cast<std::uint32_t>(name_id), store_index);
   }
   name_index_built.store(true, std::memory_order_release);
@@ -162,14 +166,14 @@ void MemberTable<Record>::forget_taken_number(std::string_view name) noexcept {
 
 template <class Record>
 std::int32_t MemberTable<Record>::append(Record&& record_to_add, std::int32_t name_id, const VeloriumNamesHolder& pool) {
-  if (records.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+  if (record_count() == std::numeric_limits<std::int32_t>::max()) {
     throw std::length_error("too many members in one model");
   }
   const auto store_index = record_count();
   reserve_one_more(records);
+  if (!place_of.empty()) place_of.reserve_more(1);
   if (removed_count != 0) {
-    reserve_one_more(removed);
-    reserve_one_more(position_of);
+    position_of.reserve_more(1);
     reserve_one_more(active);
   }
   if (name_index_built.load(std::memory_order_relaxed) && is_pooled(pool, name_id)) {
@@ -177,9 +181,10 @@ std::int32_t MemberTable<Record>::append(Record&& record_to_add, std::int32_t na
   }
   // Nothing below can fail.
   name_id_of(record_to_add) = name_id;
+  if (!place_of.empty()) place_of.push_back(static_cast<std::int32_t>(records.size()));
   records.push_back(std::move(record_to_add));
+  ++index_count_;
   if (removed_count != 0) {
-    removed.push_back(0);
     position_of.push_back(live_count() - 1);
     active.push_back(store_index);
   }
@@ -204,23 +209,39 @@ void MemberTable<Record>::remove(std::int32_t store_index, const VeloriumNamesHo
   const auto index = static_cast<std::size_t>(store_index);
   if (removed_count == 0) {
     // The first removal: the tables of live members now differ from the identity.
-    const std::size_t count = records.size();
-    std::vector<std::uint8_t> no_removals(count, 0);
+    const auto count = static_cast<std::size_t>(record_count());
     std::vector<std::int32_t> identity(count);
     std::iota(identity.begin(), identity.end(), 0);
-    position_of = identity;
+    position_of.assign_identity(count);
     active = std::move(identity);
-    removed = std::move(no_removals);
   }
-  if (name_index_built.load(std::memory_order_relaxed)) index_erase(pool, name_id_of(records[index]), store_index);
-  removed[index] = 1;
+  if (name_index_built.load(std::memory_order_relaxed)) {
+    index_erase(pool, name_id_of(records[place(store_index)]), store_index);
+  }
   ++removed_count;
+  if (!place_of.empty()) place_of.set(index, -1);
   const std::int32_t position = position_of[index];
   const std::int32_t last = active.back();
   active[static_cast<std::size_t>(position)] = last;
-  position_of[static_cast<std::size_t>(last)] = position;
-  position_of[index] = -1;
+  position_of.set(static_cast<std::size_t>(last), position);  // a live member's page: no allocation
+  position_of.set(index, -1);
   active.pop_back();
+}
+
+template <class Record>
+void MemberTable<Record>::compact() {
+  // Kept in store order, so that the records stay in the order of their store indices.
+  std::vector<std::int32_t> live(active.begin(), active.end());
+  std::sort(live.begin(), live.end());
+  std::vector<Record> kept;
+  kept.reserve(live.size() + live.size() / 2 + 1);
+  PagedIndexTable places;
+  places.assign_empty(static_cast<std::size_t>(record_count()));
+  for (std::size_t k = 0; k < live.size(); ++k) places.set(static_cast<std::size_t>(live[k]), static_cast<std::int32_t>(k));
+  // Nothing below can fail.
+  for (const std::int32_t store_index : live) kept.push_back(std::move(records[place(store_index)]));
+  place_of.swap(places);
+  records.swap(kept);
 }
 
 template <class Record>

@@ -16,6 +16,7 @@
 #include "core/names/name_index_map.hpp"
 #include "core/records/constraint.hpp"
 #include "core/records/variable.hpp"
+#include "core/store/paged_index_table.hpp"
 #include "core/store/taken_numbers.hpp"
 
 namespace velorium {
@@ -30,9 +31,15 @@ inline std::int32_t name_id_of(const Variable& record) { return record.name_id; 
 inline std::int32_t& name_id_of(Constraint& record) { return record.expression.name_id; }
 inline std::int32_t name_id_of(const Constraint& record) { return record.expression.name_id; }
 
-// A store index is a member's place in `records`, fixed for its life; a position is its place
+// A store index is given to a member once and fixed for its life; a position is its place
 // among the live members (`active`). Removing a member moves the last live member into its
 // position. Failures are velorium_exception with code -1 and a catalogue text.
+//
+// A store index is the member's place in `records` until the table is first compacted: once
+// removed records outnumber live ones (and a few thousand), `compact` drops them and `place_of`
+// maps every store index to its record (-1 for a removed member). Both tables by store index
+// are paged and give back the pages of removed members, so a model whose members come and go
+// holds what its live members need.
 //
 // Until the first removal every position is its member's store index and `removed`, `active`
 // and `position_of` stay empty: a model that is only added to pays nothing for them. The first
@@ -55,9 +62,11 @@ struct MemberTable {
   std::string default_prefix;  // the prefix of that run ("x" or "C"); empty until its first member
   std::int32_t removed_count = 0;
   // Filled while removed_count is not 0 (see above):
-  std::vector<std::uint8_t> removed;      // per store index: 1 removed, 0 live
-  std::vector<std::int32_t> active;       // position -> store index, live members only
-  std::vector<std::int32_t> position_of;  // store index -> position; -1 when removed
+  std::vector<std::int32_t> active;  // position -> store index, live members only
+  PagedIndexTable position_of;       // store index -> position; -1 when removed
+  // Once compacted: store index -> place in `records`, -1 when removed; empty while every
+  // store index is its own place.
+  PagedIndexTable place_of;
   std::vector<Record>& records;
 
   // All records live again, no index, default names only when there are no records.
@@ -66,12 +75,32 @@ struct MemberTable {
   void remove_all();
 
   std::int32_t live_count() const noexcept { return record_count() - removed_count; }
-  std::int32_t record_count() const noexcept { return static_cast<std::int32_t>(records.size()); }
+  // The number of store indices given so far (every valid store index is below it); as many
+  // as there are records until the first compaction.
+  std::int32_t record_count() const noexcept { return index_count_; }
+  // The place in `records` of a store index inside the records that is live (or removed since
+  // the last compaction, before any).
+  std::size_t place(std::int32_t store_index) const noexcept {
+    return static_cast<std::size_t>(place_of.empty() ? store_index : place_of[static_cast<std::size_t>(store_index)]);
+  }
+  // The pool id of the name of any store index below record_count(), removed ones included
+  // while their record is kept; -1 once it has been compacted away.
+  std::int32_t name_id_at(std::int32_t store_index) const noexcept {
+    if (!place_of.empty() && place_of[static_cast<std::size_t>(store_index)] < 0) return -1;
+    return name_id_of(records[place(store_index)]);
+  }
+  // Whether removed records have come to outnumber the live ones, and compact would pay.
+  bool worth_compacting() const noexcept {
+    const std::size_t live = static_cast<std::size_t>(live_count());
+    return records.size() - live > live + kCompactionFloor;
+  }
+  // Drops the records of removed members; live members keep their store indices. O(records).
+  void compact();
   // The store index at a live position (110 outside the live positions).
   std::int32_t at_position(std::int32_t position) const;
   // For a store index inside the records: whether it is removed, and its position (-1 when removed).
   bool is_removed(std::int32_t store_index) const noexcept {
-    return removed_count != 0 && removed[static_cast<std::size_t>(store_index)] != 0;
+    return removed_count != 0 && position_of[static_cast<std::size_t>(store_index)] < 0;
   }
   std::int32_t position_of_index(std::int32_t store_index) const noexcept {
     return removed_count == 0 ? store_index : position_of[static_cast<std::size_t>(store_index)];
@@ -105,7 +134,8 @@ struct MemberTable {
   // Gives a live member a new name, keeping the index up to date.
   void rename(std::int32_t store_index, std::int32_t name_id, const VeloriumNamesHolder& pool);
   // Removes a member: 110 for an index outside the records (checked first), nothing for a
-  // member already removed; otherwise O(1): a flag and a swap in `active`.
+  // member already removed; otherwise O(1): a flag and a swap in `active`. Its record stays
+  // until the next compaction.
   void remove(std::int32_t store_index, const VeloriumNamesHolder& pool);
 
   // base + "#" + k for the first k from the live count on such that the name is free in this
@@ -121,6 +151,9 @@ struct MemberTable {
   void forget_taken_number(std::string_view name) noexcept;
 
  private:
+  // Removed records a table keeps at least before it compacts: a small model never moves.
+  static constexpr std::size_t kCompactionFloor = 4096;
+
   void build_index(const VeloriumNamesHolder& pool);
   // Offers base#k, k from the live count on (numbers known to be taken skipped), to `claim`
   // until it takes one; numbers it refuses are remembered as taken.
@@ -131,6 +164,7 @@ struct MemberTable {
   // Per base and kind of test: the numbers known to be taken. Dropped with the index.
   std::unordered_map<std::string, TakenNumbers, Fnv1aHash, std::equal_to<>> taken_numbers_;
   std::unordered_map<std::string, TakenNumbers, Fnv1aHash, std::equal_to<>> taken_numbers_with_test_;
+  std::int32_t index_count_ = 0;
 };
 
 extern template struct MemberTable<Variable>;

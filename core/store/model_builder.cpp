@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -31,6 +32,16 @@ void adjust_bounds_for_type(std::uint32_t type, double& lower, double& upper) {
 
 std::string_view text_or_empty(const char* text) { return text ? std::string_view(text) : std::string_view(); }
 
+// Giving memory back after a removal is worth a try but never a failure: the removal is done,
+// and without memory for the smaller copy the store simply keeps the larger one.
+template <class GiveBack>
+void give_back_when_memory_allows(GiveBack&& give_back) noexcept {
+  try {
+    give_back();
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 // Hashes a member's name and asks for its index slot in the pool ahead of its look-up: the
 // slot of one name among millions is seldom in the cache, and the checks and copies of the
 // addition can go on while it comes; and for the name that likely follows in the caller's next
@@ -56,6 +67,9 @@ ModelBuilder::ModelBuilder(std::shared_ptr<ModelUseFlag> use)
 void ModelBuilder::reset_tables() {
   row_table.reset();
   column_table.reset();
+  removed_non_continuous_variable_ = false;
+  removed_quadratic_terms_ = false;
+  objective_removals_unswept_ = 0;
 }
 
 void ModelBuilder::remove_all() {
@@ -187,7 +201,7 @@ std::int32_t ModelBuilder::add_variable(double lower, double upper, double objec
         // The coefficient is kept even when the variable had no objective term before.
         objective_terms.push_back({existing, objective_coefficient});
       }
-      Variable& replaced = column_table.records[static_cast<std::size_t>(existing)];
+      Variable& replaced = column_table.record(existing);
       replaced.type = type;
       replaced.lower = lower;
       replaced.upper = upper;
@@ -345,12 +359,64 @@ void ModelBuilder::set_row_name(std::int32_t store_index, const char* name) {
 
 void ModelBuilder::remove_variable(std::int32_t store_index) {
   if (column_table.is_removed_checked(store_index)) return;
+  const bool continuous = column_table.record(store_index).type == 0;
   column_table.remove(store_index, kernel_names_holder());
+  if (!continuous) removed_non_continuous_variable_ = true;
+  // The objective's terms of removed variables go in sweeps, each once at least half as many
+  // variables were removed as the objective has terms: O(1) a removal, however long the
+  // objective, and the objective never holds more dead terms than twice its live ones.
+  ++objective_removals_unswept_;
+  const Expression& objective = model->objective;
+  if (2 * static_cast<std::size_t>(objective_removals_unswept_) >=
+      objective.linear_terms.size() + objective.quadratic_terms.size()) {
+    drop_objective_terms_of_removed_variables();
+  }
+  if (column_table.worth_compacting()) give_back_when_memory_allows([this] { column_table.compact(); });
 }
 
 void ModelBuilder::remove_row(std::int32_t store_index) {
   if (row_table.is_removed_checked(store_index)) return;
+  Expression& terms = row_table.record(store_index).expression;
   row_table.remove(store_index, kernel_names_holder());
+  // Nothing reads a removed row's terms again (its views fail with 111, a handle keeps a copy).
+  if (!terms.quadratic_terms.empty()) removed_quadratic_terms_ = true;
+  LinearTerms().swap(terms.linear_terms);
+  std::vector<QuadTerm>().swap(terms.quadratic_terms);
+  if (row_table.worth_compacting()) {
+    give_back_when_memory_allows([this] { row_table.compact(); });
+    note_model_terms_replaced(this);  // the rows' terms may have moved with their records
+  }
+}
+
+Expression& ModelBuilder::objective_terms() {
+  if (objective_removals_unswept_ != 0) drop_objective_terms_of_removed_variables();
+  return model->objective;
+}
+
+void ModelBuilder::drop_objective_terms_of_removed_variables() {
+  objective_removals_unswept_ = 0;
+  Expression& objective = model->objective;
+  const auto removed = [this](std::int32_t variable) {
+    return variable < 0 || variable >= column_table.record_count() || column_table.is_removed(variable);
+  };
+  LinearTerms& linear = objective.linear_terms;
+  std::size_t kept = 0;
+  for (std::size_t p = 0; p < linear.size(); ++p) {
+    if (!removed(linear[p].variable)) linear[kept++] = linear[p];
+  }
+  const bool linear_dropped = kept != linear.size();
+  linear.resize(kept);
+  std::vector<QuadTerm>& quadratic = objective.quadratic_terms;
+  const std::size_t quadratic_before = quadratic.size();
+  std::erase_if(quadratic, [&](const QuadTerm& term) { return removed(term.variable1) || removed(term.variable2); });
+  if (quadratic.size() != quadratic_before) removed_quadratic_terms_ = true;
+  if (!linear_dropped && quadratic.size() == quadratic_before) return;
+  // Give the room back once most of it lies idle.
+  give_back_when_memory_allows([&] {
+    if (linear.size() < linear.capacity() / 4) linear.shrink_to_fit();
+    if (quadratic.size() < quadratic.capacity() / 4) quadratic.shrink_to_fit();
+  });
+  note_model_terms_replaced(this);  // the kept terms moved: views must not trust their positions
 }
 
 void ModelBuilder::set_objective(const Expression& expression, int sense) {

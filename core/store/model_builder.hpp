@@ -129,8 +129,17 @@ class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
   void rename_general_constraint(GeneralConstraint& gc, const char* name);
   // Empties the general constraints and both look-ups (before they are read anew).
   void clear_general_constraints() noexcept;
+  // A removal gives back what no one can reach any more: a removed row's terms at once, a
+  // removed variable's objective terms (linear and quadratic) in amortised sweeps. The records
+  // themselves stay, so that store indices stay fixed.
   void remove_variable(std::int32_t store_index);  // 110; nothing for a removed one
   void remove_row(std::int32_t store_index);       // 110; nothing for a removed one
+  // The objective, without terms of removed variables: what its views work on.
+  Expression& objective_terms();
+  // What removed members had, which the model's kind still counts: a variable of a type other
+  // than continuous; a quadratic term (of a row, or of the objective on a removed variable).
+  bool removed_non_continuous_variable() const noexcept { return removed_non_continuous_variable_; }
+  bool removed_quadratic_terms() const noexcept { return removed_quadratic_terms_; }
   void set_objective(const Expression& expression, int sense);
   void set_objective_name(const char* name);  // 139
   // 113 or 114 when a bound of an integer or semi-integer variable is not integral.
@@ -144,6 +153,8 @@ class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
   // to removed variables (with a warning when log options are given).
   void build_model(std::shared_ptr<Model>& out, std::vector<std::int32_t>& variable_map,
                    std::vector<std::int32_t>& row_map, const VeloriumLogOptions* log_options = nullptr);
+  // The same without the tables (a write needs none): it costs what the live model holds.
+  void build_model(std::shared_ptr<Model>& out, const VeloriumLogOptions* log_options = nullptr);
 
   // Matrix-form additions. Arrays are indexed by variable position; a null array has no
   // entries. Every argument is checked before anything changes, so a failed call leaves the
@@ -193,8 +204,18 @@ class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
   // constraint of that name, when there is one, takes the entry over.
   void forget_general_constraint_name(const std::string& name, std::int32_t index);
 
+  // build_model, with the tables by store index filled only where asked for (not null).
+  void build_flat_model(std::shared_ptr<Model>& out, std::vector<std::int32_t>* variable_map,
+                        std::vector<std::int32_t>* row_map, const VeloriumLogOptions* log_options);
+  // Drops the objective's terms of removed variables, keeping the order of the others.
+  void drop_objective_terms_of_removed_variables();
+
   std::shared_ptr<ModelUseFlag> use_flag_;
   bool replaced_ = false;
+  // Variables removed since the objective was last swept of their terms.
+  std::int32_t objective_removals_unswept_ = 0;
+  bool removed_non_continuous_variable_ = false;
+  bool removed_quadratic_terms_ = false;
 
   // Per name, how many general constraints of that name the name look-up does not lead to
   // (two general constraints read from a file may share a name).

@@ -1,4 +1,5 @@
 // The flat model of a model store: its working model without removed members.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -12,34 +13,55 @@ namespace velorium::cpp_impl {
 
 namespace {
 
-// `map` per old index: the new index, or -1 for a removed member.
+// The live store indices of `table` in store order. A table that holds mostly removed records
+// (a standing model that is edited: every round adds members and removes others) is walked
+// through its live members only, so that a write costs what the live model holds.
 template <class Record>
-std::vector<std::int32_t> old_to_new(const MemberTable<Record>& table) {
-  std::vector<std::int32_t> map(static_cast<std::size_t>(table.record_count()), -1);
-  std::int32_t next = 0;
-  for (std::int32_t i = 0; i < table.record_count(); ++i) {
-    if (!table.is_removed(i)) map[static_cast<std::size_t>(i)] = next++;
+std::vector<std::int32_t> live_in_store_order(const MemberTable<Record>& table) {
+  std::vector<std::int32_t> live;
+  live.reserve(static_cast<std::size_t>(table.live_count()));
+  if (table.removed_count > table.live_count()) {
+    live.assign(table.active.begin(), table.active.end());
+    std::sort(live.begin(), live.end());
+  } else {
+    for (std::int32_t i = 0; i < table.record_count(); ++i) {
+      if (!table.is_removed(i)) live.push_back(i);
+    }
   }
+  return live;
+}
+
+// Per place of a record in the table: the flat index of the member there, or -1 for a removed
+// one. Places, not store indices: a compacted table has far fewer places than store indices.
+// One spare entry at the end, so that the table is never empty (an empty one keeps indices).
+template <class Record>
+std::vector<std::int32_t> flat_index_by_place(const MemberTable<Record>& table, const std::vector<std::int32_t>& live) {
+  std::vector<std::int32_t> map(table.records.size() + 1, -1);
+  for (std::size_t k = 0; k < live.size(); ++k) map[table.place(live[k])] = static_cast<std::int32_t>(k);
   return map;
 }
 
-std::int32_t mapped(const std::vector<std::int32_t>& map, std::int32_t index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= map.size()) return -1;
-  return map[static_cast<std::size_t>(index)];
+// Per store index: the flat index, or -1 for a removed member.
+template <class Record>
+std::vector<std::int32_t> flat_index_by_store_index(const MemberTable<Record>& table,
+                                                    const std::vector<std::int32_t>& live) {
+  std::vector<std::int32_t> map(static_cast<std::size_t>(table.record_count()), -1);
+  for (std::size_t k = 0; k < live.size(); ++k) map[static_cast<std::size_t>(live[k])] = static_cast<std::int32_t>(k);
+  return map;
 }
 
 // The terms whose variables are all kept, renumbered; the others are dropped.
-void copy_kept_terms(const Expression& from, Expression& to, const std::vector<std::int32_t>& variable_map) {
+void copy_kept_terms(const Expression& from, Expression& to, const VariableRenumbering& mapped) {
   to.linear_terms.reserve(from.linear_terms.size());
   for (const LinearTerm& term : from.linear_terms) {
-    const std::int32_t variable = mapped(variable_map, term.variable);
+    const std::int32_t variable = mapped(term.variable);
     if (variable >= 0) to.linear_terms.push_back({variable, term.coefficient});
   }
   to.linear_terms.shrink_to_fit();
   to.quadratic_terms.reserve(from.quadratic_terms.size());
   for (const QuadTerm& term : from.quadratic_terms) {
-    const std::int32_t variable1 = mapped(variable_map, term.variable1);
-    const std::int32_t variable2 = mapped(variable_map, term.variable2);
+    const std::int32_t variable1 = mapped(term.variable1);
+    const std::int32_t variable2 = mapped(term.variable2);
     if (variable1 >= 0 && variable2 >= 0) to.quadratic_terms.push_back({variable1, variable2, term.coefficient});
   }
   to.quadratic_terms.shrink_to_fit();
@@ -70,13 +92,22 @@ std::vector<GeneralConstraintRecord> general_constraint_records_of(const ModelBu
 
 void ModelBuilder::build_model(std::shared_ptr<Model>& out, std::vector<std::int32_t>& variable_map,
                                std::vector<std::int32_t>& row_map, const VeloriumLogOptions* log_options) {
+  build_flat_model(out, &variable_map, &row_map, log_options);
+}
+
+void ModelBuilder::build_model(std::shared_ptr<Model>& out, const VeloriumLogOptions* log_options) {
+  build_flat_model(out, nullptr, nullptr, log_options);
+}
+
+void ModelBuilder::build_flat_model(std::shared_ptr<Model>& out, std::vector<std::int32_t>* variable_map,
+                                    std::vector<std::int32_t>* row_map, const VeloriumLogOptions* log_options) {
   const bool nothing_removed = column_table.removed_count == 0 && row_table.removed_count == 0;
   const VariableRenumbering same_indices{{}, column_table.record_count()};
   model->general_constraints = general_constraint_records_of(*this, same_indices, nothing_removed ? log_options : nullptr);
   if (nothing_removed) {
     out = model;
-    variable_map.clear();  // empty: every index maps to itself
-    row_map.clear();
+    if (variable_map) variable_map->clear();  // empty: every index maps to itself
+    if (row_map) row_map->clear();
     return;
   }
   const Model& working = *model;
@@ -85,41 +116,40 @@ void ModelBuilder::build_model(std::shared_ptr<Model>& out, std::vector<std::int
   flat->source_path = working.source_path;
   flat->objective_sense = working.objective_sense;
 
-  std::vector<std::int32_t> new_variables = old_to_new(column_table);
-  std::vector<std::int32_t> new_rows = old_to_new(row_table);
+  const std::vector<std::int32_t> live_variables = live_in_store_order(column_table);
+  const std::vector<std::int32_t> live_rows = live_in_store_order(row_table);
+  const std::vector<std::int32_t> variable_by_place = flat_index_by_place(column_table, live_variables);
+  const VariableRenumbering new_variable{variable_by_place, column_table.record_count(), &column_table.place_of};
 
-  flat->variables.reserve(static_cast<std::size_t>(variable_count()));
-  for (std::size_t i = 0; i < working.variables.size(); ++i) {
-    if (new_variables[i] >= 0) flat->variables.push_back(working.variables[i]);
-  }
+  flat->variables.reserve(live_variables.size());
+  for (const std::int32_t i : live_variables) flat->variables.push_back(working.variables[column_table.place(i)]);
 
-  flat->rows.reserve(static_cast<std::size_t>(row_count()));
-  for (std::size_t r = 0; r < working.rows.size(); ++r) {
-    if (new_rows[r] < 0) continue;
-    const Constraint& old_row = working.rows[r];
+  flat->rows.reserve(live_rows.size());
+  for (const std::int32_t r : live_rows) {
+    const Constraint& old_row = working.rows[row_table.place(r)];
     Constraint& row = flat->rows.emplace_back(old_row.lower, old_row.upper);
-    copy_kept_terms(old_row.expression, row.expression, new_variables);
-    row.indicator_variable = mapped(new_variables, old_row.indicator_variable);
+    copy_kept_terms(old_row.expression, row.expression, new_variable);
+    row.indicator_variable = new_variable(old_row.indicator_variable);
     row.indicator_value = old_row.indicator_value;
     if (row.indicator_variable >= 0) ++flat->indicator_count;
   }
 
-  copy_kept_terms(working.objective, flat->objective, new_variables);
+  copy_kept_terms(objective_terms(), flat->objective, new_variable);
 
   for (const SosRecord& set : working.sos_sets) {
     SosRecord& kept = flat->sos_sets.emplace_back(SosRecord{set.name_id, set.sos_type, {}});
     for (const auto& [variable, weight] : set.entries) {
-      const std::int32_t new_variable = mapped(new_variables, variable);
-      if (new_variable >= 0) kept.entries.push_back({new_variable, weight});
+      const std::int32_t new_index = new_variable(variable);
+      if (new_index >= 0) kept.entries.push_back({new_index, weight});
     }
   }
 
-  flat->general_constraints =
-      general_constraint_records_of(*this, VariableRenumbering{new_variables, column_table.record_count()}, log_options);
+  flat->general_constraints = general_constraint_records_of(*this, new_variable, log_options);
 
+  // The tables by store index only for those who ask: they cost 4 bytes per store index ever given.
+  if (variable_map) *variable_map = flat_index_by_store_index(column_table, live_variables);
+  if (row_map) *row_map = flat_index_by_store_index(row_table, live_rows);
   out = std::move(flat);
-  variable_map = std::move(new_variables);
-  row_map = std::move(new_rows);
 }
 
 }  // namespace velorium::cpp_impl

@@ -113,7 +113,8 @@ void ModelImpl::Clear() {
 bool ModelImpl::IsMip() {
   return guarded(false, [this] {
     const std::vector<Variable>& variables = builder->model->variables;
-    return std::any_of(variables.begin(), variables.end(), [](const Variable& v) { return v.type != 0; });
+    return builder->removed_non_continuous_variable() ||
+           std::any_of(variables.begin(), variables.end(), [](const Variable& v) { return v.type != 0; });
   });
 }
 
@@ -129,7 +130,7 @@ bool ModelImpl::IsNonlinear() {
   return guarded(false, [this] {
     const Model& record = *builder->model;
     if (builder->general_constraint_count() > 0 || !record.general_constraints.empty()) return true;
-    if (!record.objective.quadratic_terms.empty()) return true;
+    if (!record.objective.quadratic_terms.empty() || builder->removed_quadratic_terms()) return true;
     return std::any_of(record.rows.begin(), record.rows.end(),
                        [](const Constraint& row) { return !row.expression.quadratic_terms.empty(); });
   });

@@ -28,7 +28,7 @@ double value_by_member_name(SolveResultBase& result, Member* member, Lookup look
 // The value of store variable `index` at the solution.
 double variable_value_in(SolveResultBase& result, ModelBuilder& store, std::int32_t index) {
   if (store.column_table.is_removed_checked(index)) throw_catalogue_error(116);
-  const char* name = kernel_names_holder().names_holder_get(store.column_table.records[index].name_id);
+  const char* name = kernel_names_holder().names_holder_get(store.column_table.record(index).name_id);
   if (!name) return 0.0;
   const double value = result.GetVariableValueByName(name);
   if (result.GetErrorCode() != 0) throw velorium_exception(result.GetErrorCode(), result.GetErrorText());

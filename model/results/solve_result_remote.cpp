@@ -107,7 +107,8 @@ ValueByName renamed(ValueByName& entries, const NameMap& written_to_model) {
 // The pooled name of a member, empty for one without a name.
 template <class Table>
 std::string_view member_name(const Table& table, std::int32_t index) {
-  const std::string_view name = kernel_names_holder().name_view(name_id_of(table.records[static_cast<std::size_t>(index)]));
+  // A removed member whose record a compaction has dropped has no name left to show.
+  const std::string_view name = kernel_names_holder().name_view(table.name_id_at(index));
   return name.data() ? name : std::string_view();
 }
 

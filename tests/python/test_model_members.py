@@ -182,6 +182,23 @@ def test_removal_moves_the_last_member_into_the_freed_position(plant, quiet_mode
     assert plant.get_variables_count() == 2
 
 
+def test_a_model_whose_members_come_and_go_keeps_the_live_ones_only(quiet_model, lp_text):
+    kept = quiet_model.add_variable(0.0, 4.0, 3.0, v.variable_type.continuous, "kept")
+    for _ in range(3):
+        xs = [quiet_model.add_variable(0.0, 1.0, 1.0) for _ in range(3000)]
+        rows = [quiet_model.add_constraint(kept + 2 * x <= 5, None) for x in xs]
+        for row in rows:
+            quiet_model.remove(row)
+        for x in xs:
+            quiet_model.remove(x)
+    assert quiet_model.get_objective().get_terms_count() == 1
+    assert quiet_model.get_variables_count() == 1 and quiet_model.get_constraints_count() == 0
+    assert failure(lambda: xs[0].get_lower_bound()).startswith("Объект с индексом")
+    assert kept.get_upper_bound() == 4.0 and quiet_model.get_variable("kept").get_name() == "kept"
+    assert "3*kept" in repr(quiet_model.get_objective())  # no term of a removed variable to show
+    assert "Minimize\n obj: 3 kept \n\nSubject To\n\nBounds\nkept <= 4\n" in lp_text(quiet_model)
+
+
 def test_constraints_from_an_expression_with_names_as_given_or_generated(plant, lp_text):
     expression = plant.get_objective()  # 3 x + 2 y
     plant.add_constraint(expression, LE, 4, "r")

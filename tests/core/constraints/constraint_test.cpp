@@ -180,7 +180,8 @@ TEST_F(ConstraintTest, RemoveTurnsTheHandleIntoAFreeSnapshot) {
   EXPECT_TRUE(ok(new_view));
   EXPECT_EQ(c->GetUpperBound(), 9.0);
   EXPECT_EQ(model->row_table.records[static_cast<std::size_t>(row)].upper, 3.0);
-  EXPECT_EQ(model->row_table.records[static_cast<std::size_t>(row)].expression.linear_terms.size(), 1u);
+  // The removed row gave its terms back; the snapshot's new term did not reach it.
+  EXPECT_EQ(model->row_table.records[static_cast<std::size_t>(row)].expression.linear_terms.size(), 0u);
   EXPECT_EQ(old_view->GetTermsCount(), 0);
   EXPECT_TRUE(failed(old_view, 111, row));
   // A name taken by a live row is accepted by a free constraint.

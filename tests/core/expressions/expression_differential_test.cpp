@@ -49,6 +49,15 @@ struct ReferencePlace {
     }
     return -1;
   }
+  // The objective gives back the terms of a removed variable, keeping the others' order.
+  void drop_variable(int v) {
+    std::size_t kept = 0;
+    for (std::size_t p = 0; p < terms.linear_terms.size(); ++p) {
+      if (terms.linear_terms[p].variable != v) terms.linear_terms[kept++] = terms.linear_terms[p];
+    }
+    terms.linear_terms.resize(kept);
+    std::erase_if(terms.quadratic_terms, [v](const QuadTerm& t) { return t.variable1 == v || t.variable2 == v; });
+  }
   template <class Sequence>
   static void remove_at(Sequence& sequence, std::size_t p) {
     sequence[p] = sequence.back();
@@ -213,6 +222,7 @@ TEST_F(ExpressionDifferentialTest, TenThousandRandomOperationsAgreeWithTheRefere
   IQuadExpression* unbound = quadratic();
   add_faces([&] { return store(unbound); }, 1);
   add_faces([&] { return expr_data::make_row_view(model, row); }, 4);
+  const std::size_t objective_place = stores.size();
   add_faces([&] { return expr_data::make_objective_view(model); }, 2);
   auto* constraint = own(static_cast<cpp_impl::ConstraintImpl*>(CreateConstraint(linear(), constraint_sense::equal, 0.0)));
   add_faces([&] { return expr_data::make_free_row_view(constraint->free_data()); }, 2);
@@ -241,10 +251,12 @@ TEST_F(ExpressionDifferentialTest, TenThousandRandomOperationsAgreeWithTheRefere
     int expected_code = 0;
     std::string what;
     if (pick(150) == 0 && removed_variables.size() < 8) {
-      // Now and then a variable leaves the model; its terms stay where they are.
+      // Now and then a variable leaves the model; its terms stay where they are, but for the
+      // objective's.
       IVariable* leaving = vars[pick(vars.size())];
       leaving->Remove();
       removed_variables.insert(index_of(leaving));
+      reference[objective_place].drop_variable(index_of(leaving));
       continue;
     }
     switch (pick(10)) {

@@ -148,5 +148,44 @@ TEST_F(FlatModelTest, CompactedModelIsASnapshot) {
   EXPECT_EQ(variable_map, (std::vector<std::int32_t>{-1, 0, 1}));
 }
 
+// A store that keeps few of its records live is written from its live members, in store order,
+// whatever order removals left its positions in.
+TEST_F(FlatModelTest, MostlyRemovedStoreKeepsStoreOrder) {
+  for (const char* name : {"v0", "v1", "v2", "v3", "v4", "v5"}) add_variable(name);
+  add_row(Expression{{{5, 1.0}, {3, 2.0}, {1, 4.0}}, {}, 0.0, -1}, "r0");
+  add_row(Expression{{{2, 1.0}}, {}, 0.0, -1}, "r1");
+  add_row(Expression{{{3, 1.0}}, {}, 0.0, -1}, "r2");
+  for (const std::int32_t variable : {0, 1, 2, 4}) store->remove_variable(variable);
+  store->remove_row(1);
+  build();
+  ASSERT_EQ(flat->variables.size(), 2u);
+  EXPECT_EQ(nameOrNone(flat->variables[0].name_id), "v3");
+  EXPECT_EQ(nameOrNone(flat->variables[1].name_id), "v5");
+  EXPECT_EQ(variable_map, (std::vector<std::int32_t>{-1, -1, -1, 0, -1, 1}));
+  EXPECT_EQ(row_map, (std::vector<std::int32_t>{0, -1, 1}));
+  ASSERT_EQ(flat->rows.size(), 2u);
+  ASSERT_EQ(flat->rows[0].expression.linear_terms.size(), 2u);
+  EXPECT_EQ(flat->rows[0].expression.linear_terms[0].variable, 1);
+  EXPECT_EQ(flat->rows[0].expression.linear_terms[1].variable, 0);
+  EXPECT_EQ(nameOrNone(flat->rows[1].expression.name_id), "r2");
+}
+
+// A removed row's terms are given back at once; its record stays for its fixed store index.
+TEST_F(FlatModelTest, RemovedRowGivesBackItsTerms) {
+  Expression long_row;
+  for (std::int32_t i = 0; i < 10; ++i) {
+    add_variable(nullptr);
+    long_row.linear_terms.push_back({i, 1.0 + i});
+  }
+  long_row.quadratic_terms.push_back({0, 1, 2.0});
+  const std::int32_t row = add_row(long_row, "r");
+  store->remove_row(row);
+  const Expression& kept = store->model->rows[static_cast<std::size_t>(row)].expression;
+  EXPECT_EQ(kept.linear_terms.size(), 0u);
+  EXPECT_EQ(kept.linear_terms.capacity(), LinearTerms::inline_capacity);
+  EXPECT_EQ(kept.quadratic_terms.capacity(), 0u);
+  EXPECT_THROW(store->row_record(row), velorium_exception);
+}
+
 }  // namespace
 }  // namespace velorium::cpp_impl

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "core/names/names_holder.hpp"
 #include "core/variables/variable_impl.hpp"
@@ -150,6 +151,109 @@ TEST_F(ModelVariablesTest, RemoveVarRefusesForeignAndDetachedHandles) {
   model->RemoveVar(add(3.0, 2.0));
   expect_failure(model, 110, -1);
   EXPECT_EQ(model->GetVariablesCount(), 1);
+}
+
+// A standing model whose variables come and go: its objective counts, shows and keeps only the
+// terms of live variables, however many were removed, and the live handles stay valid.
+TEST_F(ModelVariablesTest, ObjectiveKeepsOnlyTheTermsOfLiveVariables) {
+  IVariable* kept = add(0.0, 1.0, variable_type::continuous, "kept", 3.0);
+  for (int round = 0; round < 3; ++round) {
+    std::vector<IVariable*> added;
+    for (int i = 0; i < 1000; ++i) added.push_back(add(0.0, 1.0, variable_type::continuous, nullptr, 1.0));
+    store().model->objective.quadratic_terms.push_back({0, static_cast<VariableImpl*>(added[5])->index(), 2.0});
+    for (IVariable* variable : added) model->RemoveVar(variable);
+    expect_ok(model);
+  }
+  Owned<ILinearExpression> objective(model->GetObjective());
+  EXPECT_EQ(objective->GetTermsCount(), 1);
+  EXPECT_EQ(objective->GetTermCoeff(0), 3.0);
+  Owned<IVariable> term_variable(objective->GetTermVariable(0));
+  EXPECT_STREQ(term_variable->GetName(), "kept");
+  Owned<IQuadExpression> quadratic(model->GetQuadObjective());
+  EXPECT_EQ(quadratic->GetTermsCount(), 0);
+  // The store holds no more than a bounded number of dead terms between sweeps.
+  EXPECT_EQ(store().model->objective.linear_terms.size(), 1u);
+  EXPECT_LE(store().model->objective.linear_terms.capacity(), 64u);
+  EXPECT_STREQ(kept->GetName(), "kept");
+  expect_ok(kept);
+}
+
+// A model whose members come and go sheds the records of removed members (the store compacts
+// once they outnumber the live ones): handles of removed members are still refused, live
+// handles, look-ups and the written model are as before.
+TEST_F(ModelVariablesTest, ChurnKeepsLiveHandlesValidAndRemovedOnesRefused) {
+  IVariable* kept = add(1.0, 5.0, variable_type::integer, "kept", 2.0);
+  std::vector<IVariable*> gone_variables;
+  std::vector<IConstraint*> gone_rows;
+  IConstraint* kept_row = nullptr;
+  for (int round = 0; round < 6; ++round) {
+    std::vector<IVariable*> variables;
+    std::vector<IConstraint*> rows;
+    for (int i = 0; i < 2000; ++i) {
+      variables.push_back(add(0.0, 1.0, variable_type::continuous, nullptr, 1.0));
+      ILinearExpression* row = own(CreateLinearExpression());
+      row->AddTerm(kept, 1.0);
+      row->AddTerm(variables.back(), 2.0);
+      rows.push_back(own(model->AddConstraintLinear1(row, constraint_sense::less_equal, 10.0, nullptr)));
+    }
+    if (round == 2) {
+      ILinearExpression* row = own(CreateLinearExpression());
+      row->AddTerm(kept, 3.0);
+      kept_row = own(model->AddConstraintLinear1(row, constraint_sense::greater_equal, 1.0, "kept_row"));
+    }
+    for (IConstraint* row : rows) model->RemoveConstr(row);
+    for (IVariable* variable : variables) model->RemoveVar(variable);
+    expect_ok(model);
+    gone_variables.push_back(variables[7]);
+    gone_rows.push_back(rows[7]);
+  }
+  // The records of the removed members are gone (but for fewer than the compaction's floor),
+  // and so are the pages of their positions and places: what stays is the live members' pages
+  // and the last one.
+  EXPECT_LT(store().model->variables.size(), 6000u);
+  EXPECT_LT(store().model->rows.size(), 6000u);
+  for (const PagedIndexTable* table : {&store().column_table.position_of, &store().column_table.place_of,
+                                       &store().row_table.position_of, &store().row_table.place_of}) {
+    EXPECT_GT(table->size(), 12000u);
+    EXPECT_LE(table->pages_held(), 3u);
+  }
+
+  for (IVariable* gone : gone_variables) {
+    gone->GetLowerBound();
+    EXPECT_EQ(gone->GetErrorCode(), -1);
+    EXPECT_EQ(std::string(gone->GetErrorText()),
+              velorium::testing::catalogue_text(111, static_cast<VariableImpl*>(gone)->index()));
+  }
+  for (IConstraint* gone : gone_rows) EXPECT_EQ(gone->GetErrorCode(), 0);  // a removed row's handle keeps a copy
+  ASSERT_EQ(model->GetVariablesCount(), 1);
+  ASSERT_EQ(model->GetConstraintsCount(), 1);
+  EXPECT_EQ(kept->GetLowerBound(), 1.0);
+  EXPECT_EQ(kept->GetUpperBound(), 5.0);
+  EXPECT_STREQ(own(model->GetVariable(0))->GetName(), "kept");
+  EXPECT_STREQ(own(model->GetVariableByName("kept"))->GetName(), "kept");
+  EXPECT_TRUE(model->IsMip());
+  Owned<ILinearExpression> row_terms(kept_row->GetLinearExpression());
+  ASSERT_EQ(row_terms->GetTermsCount(), 1);
+  EXPECT_EQ(row_terms->GetTermCoeff(0), 3.0);
+  EXPECT_STREQ(Owned<IVariable>(row_terms->GetTermVariable(0))->GetName(), "kept");
+  Owned<ILinearExpression> objective(model->GetObjective());
+  EXPECT_EQ(objective->GetTermsCount(), 1);
+
+  // A new member after the compaction gets a fresh store index and is found like any other.
+  IVariable* later = add(0.0, 3.0, variable_type::continuous, "later");
+  EXPECT_EQ(static_cast<VariableImpl*>(later)->index(), 12001);
+  EXPECT_EQ(own(model->GetVariableByName("later"))->GetUpperBound(), 3.0);
+  std::shared_ptr<Model> flat;
+  std::vector<std::int32_t> variable_map;
+  std::vector<std::int32_t> row_map;
+  store().build_model(flat, variable_map, row_map);
+  ASSERT_EQ(flat->variables.size(), 2u);
+  EXPECT_EQ(get_names_holder()->name_view(flat->variables[1].name_id), "later");
+  ASSERT_EQ(flat->rows.size(), 1u);
+  ASSERT_EQ(flat->rows[0].expression.linear_terms.size(), 1u);
+  EXPECT_EQ(flat->rows[0].expression.linear_terms[0].variable, 0);
+  EXPECT_EQ(variable_map[12001], 1);
+  EXPECT_EQ(variable_map[7], -1);
 }
 
 TEST_F(ModelVariablesTest, ObjectiveSenseOutsideTheEnumerationIsRefused) {
