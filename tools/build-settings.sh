@@ -40,10 +40,10 @@ use_compiler_cache() {
 }
 
 # The optimised configuration of every target (library, tests, benchmarks, examples) in
-# build/optimised; one definition, so that no script reconfigures it another way and makes the
-# next one rebuild everything.
+# build/optimised, with warnings as errors; one definition, so that no script reconfigures it
+# another way and makes the next one rebuild everything. Each script builds the targets it needs.
 optimised_build=build/optimised
 configure_optimised_build() {
   cmake -S . -B "$optimised_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELORIUM_BUILD_TESTS=ON \
-    -DVELORIUM_BUILD_BENCH=ON -DVELORIUM_BUILD_EXAMPLES=ON >/dev/null
+    -DVELORIUM_BUILD_BENCH=ON -DVELORIUM_BUILD_EXAMPLES=ON -DVELORIUM_WARNINGS_AS_ERRORS=ON >/dev/null
 }
