@@ -30,8 +30,9 @@ take_no_arguments() {
   if [ $# -gt 0 ]; then refuse_argument "$1"; fi
 }
 
-# The compiler cache lets builds share what they compile alike (the optimised build, the one
-# that pip's installation test makes, the benchmarks' own), and later runs reuse it.
+# The compiler cache lets builds share what they compile alike (the benchmarks' own build, the
+# examples' and the one that pip's installation test makes; the optimised build's warnings as
+# errors make its commands differ), and later runs reuse it.
 use_compiler_cache() {
   if command -v ccache >/dev/null; then
     export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
