@@ -30,8 +30,9 @@ take_no_arguments() {
   if [ $# -gt 0 ]; then refuse_argument "$1"; fi
 }
 
-# The compiler cache lets builds share what they compile alike (the optimised build, the one
-# that pip's installation test makes, the benchmarks' own), and later runs reuse it.
+# The compiler cache lets builds share what they compile alike (the benchmarks' own build, the
+# examples' and the one that pip's installation test makes; the optimised build's warnings as
+# errors make its commands differ), and later runs reuse it.
 use_compiler_cache() {
   if command -v ccache >/dev/null; then
     export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
@@ -40,10 +41,10 @@ use_compiler_cache() {
 }
 
 # The optimised configuration of every target (library, tests, benchmarks, examples) in
-# build/optimised; one definition, so that no script reconfigures it another way and makes the
-# next one rebuild everything.
+# build/optimised, with warnings as errors; one definition, so that no script reconfigures it
+# another way and makes the next one rebuild everything. Each script builds the targets it needs.
 optimised_build=build/optimised
 configure_optimised_build() {
   cmake -S . -B "$optimised_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELORIUM_BUILD_TESTS=ON \
-    -DVELORIUM_BUILD_BENCH=ON -DVELORIUM_BUILD_EXAMPLES=ON >/dev/null
+    -DVELORIUM_BUILD_BENCH=ON -DVELORIUM_BUILD_EXAMPLES=ON -DVELORIUM_WARNINGS_AS_ERRORS=ON >/dev/null
 }

@@ -11,7 +11,7 @@ variables alone (the first part of the build: Model.add_variable against LpVaria
     /usr/bin/python3 bench/python/large_model_bench.py [--build build/optimised] [--n 1000000]
         [--rounds 2]
 
-The build folder is an optimised build (./tools/test-all makes build/optimised).
+The build folder is an optimised build with the module (./tools/bench-python builds it in build/optimised).
 """
 
 import argparse

@@ -13,7 +13,8 @@ made them.
     /usr/bin/python3 bench/python/matrix_model_bench.py [--build build/optimised] [--rounds 5]
         [--repeat 3] [--pulp-rounds 2] [--rows 100000] [--per-row 10] [--columns 100000]
 
-The build folder is an optimised build with the benchmarks (./tools/test-all makes build/optimised).
+The build folder is an optimised build with the module and bench_python_csr_rows (./tools/bench-python
+builds them in build/optimised).
 """
 
 import argparse

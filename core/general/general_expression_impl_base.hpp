@@ -80,7 +80,6 @@ class GeneralExpressionImplBase : public ErrorInfoBase<IGeneralExpression>,
   std::shared_ptr<ModelBuilder> own_model() const noexcept { return model_.lock(); }
   // The store, looked through a view to its target.
   std::shared_ptr<ModelBuilder> effective_model() const noexcept;
-  const std::weak_ptr<ModelBuilder>& model_ref() const noexcept { return model_; }
   // For trees the library builds itself (conversions, trees read from records), whose nodes
   // all belong to one store: sets the model reference without a check.
   void bind_model(std::weak_ptr<ModelBuilder> model) noexcept { model_ = std::move(model); }

@@ -103,7 +103,10 @@ FileReplacement::FileReplacement(const std::string& path) {
       folder_ = -1;
     }
     if (folder_ >= 0) {
-      const std::string base = "." + target_name_.substr(0, kLongestKeptName) + ".";
+      // Appended rather than "." + name + ".": GCC 12 at -O2 warns (-Wrestrict) of an overlap
+      // that cannot happen in the operator+ that inserts before a temporary string.
+      std::string base = ".";
+      base.append(target_name_, 0, kLongestKeptName).push_back('.');
       for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         new_name_ = base + randomSuffix() + ".new";
         // The mode that a new file gets by its path (the process's umask applied).

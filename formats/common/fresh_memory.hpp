@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace velorium {
 
@@ -21,5 +22,20 @@ void populateAhead(Vector& table, std::size_t count) noexcept {
   const std::size_t ahead = count < room ? count : room;
   if (ahead > 0) populateForWrite(table.data() + table.size(), ahead * sizeof(*table.data()));
 }
+
+// For blocks that the general allocator hands out one after another from the end of its heap
+// (a reader's rows of terms): the heap's next pages are made present in one call each time a
+// block reaches past those made present before, instead of faulting in one by one.
+class HeapEndPresenter {
+ public:
+  // A block just taken from the allocator ends at `end`.
+  void blockEndsAt(std::uintptr_t end) noexcept {
+    if (end > present_to_) presentFrom(end);
+  }
+
+ private:
+  void presentFrom(std::uintptr_t end) noexcept;
+  std::uintptr_t present_to_ = 0;  // the heap's fresh memory is made present up to here
+};
 
 }  // namespace velorium

@@ -1,4 +1,4 @@
-// A reader's per-read index from a name to a value (a row, a column, a local id).
+// The MPS reader's per-read index from a row name to its row (the LP reader has its own).
 #pragma once
 
 #include <algorithm>

@@ -8,10 +8,6 @@
 #include <string>
 #include <tuple>
 
-#if defined(__GLIBC__)
-#include <unistd.h>
-#endif
-
 #include "core/names/names_holder.hpp"
 #include "core/store/variable_bounds.hpp"
 #include "formats/common/fresh_memory.hpp"
@@ -25,10 +21,6 @@ namespace velorium {
 namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::size_t kLongExpression = 1 << 16;
-// How much of the heap beyond a row's block is made present at once, and how near the heap's
-// end a block must lie to count as taken from there (see presentHeapFrom).
-constexpr std::uintptr_t kHeapPresentAhead = std::uintptr_t{1} << 16;
-constexpr std::uintptr_t kHeapEndNear = std::uintptr_t{1} << 20;
 
 constexpr std::uint32_t typeCode(variable_type type) { return static_cast<std::uint32_t>(type); }
 
@@ -249,26 +241,6 @@ void LpSectionReader::readExpression(Expression& target, bool objective) {
   // A long objective line would otherwise keep its room here for the rest of the reading.
   if (linear_.capacity() > kLongExpression) std::vector<LinearTerm>().swap(linear_);
   if (quadratic_.capacity() > kLongExpression) std::vector<QuadTerm>().swap(quadratic_);
-}
-
-// The rows' term blocks (about 200 bytes each) come one after another from the end of the
-// allocator's heap, which grows about 128 KiB at a time; each fresh 4 KiB page there cost a
-// fault of its own as the allocator or the copy first wrote it (about 5,000 for 200,000 rows
-// of 11 terms). When a block near the heap's end reaches past what was made present, the next
-// 64 KiB of the heap, up to the program break, are asked for in one call; their contents do
-// not change, and no more than that is made present ahead of the blocks. A block from
-// elsewhere (a hole, another arena, a mapping of its own) asks nothing.
-void LpSectionReader::presentHeapFrom(std::uintptr_t end) {
-#if defined(__GLIBC__)
-  const auto heapEnd = reinterpret_cast<std::uintptr_t>(::sbrk(0));
-  heapPresentTo_ = end;
-  if (heapEnd == static_cast<std::uintptr_t>(-1) || end > heapEnd || heapEnd - end > kHeapEndNear) return;
-  const std::uintptr_t until = std::min(heapEnd, end + kHeapPresentAhead);
-  populateForWrite(reinterpret_cast<void*>(end), until - end);
-  heapPresentTo_ = until;
-#else
-  heapPresentTo_ = end;
-#endif
 }
 
 void LpSectionReader::readQuadraticBlock(bool objective) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/records/model.hpp"
+#include "formats/common/fresh_memory.hpp"
 #include "formats/common/huge_pages.hpp"
 #include "formats/lp/lp_column_index.hpp"
 #include "formats/lp/lp_syntax_error.hpp"
@@ -96,9 +97,8 @@ class LpSectionReader {
   void presentHeapAfter(const Expression& expression) {
     if (expression.linear_terms.capacity() <= LinearTerms::inline_capacity) return;
     const auto end = reinterpret_cast<std::uintptr_t>(expression.linear_terms.data() + expression.linear_terms.capacity());
-    if (end > heapPresentTo_) presentHeapFrom(end);
+    heapEnd_.blockEndsAt(end);
   }
-  void presentHeapFrom(std::uintptr_t end);
   void readQuadraticBlock(bool objective);
   void addConstant(Expression& target, const LpToken& number);
   void readConstraints();
@@ -136,8 +136,7 @@ class LpSectionReader {
   // By column: bit 0 generals, bit 1 binaries, bits 2-3 how often semi-continuous (up to 2).
   std::vector<std::uint8_t> typeMentions_;
   std::optional<LpSyntaxError> maximizeFailure_;
-  // The heap's fresh memory is made present up to here (see presentHeapFrom).
-  std::uintptr_t heapPresentTo_ = 0;
+  HeapEndPresenter heapEnd_;
 };
 
 }  // namespace velorium

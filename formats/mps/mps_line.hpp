@@ -1,4 +1,5 @@
-// One line of an MPS file cut into its fields, and the strict number readers of the format.
+// The reader's side: one line of an MPS file cut into its fields, and the format's strict
+// number readers (the writer's line pieces are in mps_lines.hpp).
 #pragma once
 
 #include <array>

@@ -1,4 +1,5 @@
-// Line pieces shared by the sections of the MPS writer.
+// The writer's side: line pieces shared by the sections of the MPS writer (the reader's line
+// is mps_line.hpp).
 #pragma once
 
 #include <cstddef>

@@ -215,11 +215,6 @@ std::int32_t MpsReader::findRowIndex(std::string_view name) const {
   return found == NameIndex::kMissing ? -1 : found;
 }
 
-Constraint* MpsReader::findRow(std::string_view name) {
-  std::int32_t index = findRowIndex(name);
-  return index >= 0 ? &model.rows[static_cast<std::size_t>(index)] : nullptr;
-}
-
 std::int32_t MpsReader::findColumnIndex(std::string_view name) const {
   const VeloriumNamesHolder& pool = names_pool();
   // From the column the last look-up found: several lines often name one column.

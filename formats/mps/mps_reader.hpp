@@ -140,7 +140,6 @@ class MpsReader {
 
   // Names.
   std::int32_t findRowIndex(std::string_view name) const;
-  Constraint* findRow(std::string_view name);
   std::int32_t findColumnIndex(std::string_view name) const;
   std::int32_t addColumn(std::int32_t name_id);
   void reserveColumnTables();
@@ -214,7 +213,7 @@ class MpsReader {
   MpsEntryBuffer row_entries_;                       // the rows' COLUMNS entries, in file order
   std::vector<std::uint8_t> bounds_given_;           // per column
   std::vector<std::uint32_t> described_in_section_;  // per column: the COLUMNS section that described it
-  std::uint32_t columns_sections_ = 0;
+  std::uint32_t columns_sections_ = 0;  // the COLUMNS sections begun: the current one's number
 
   // ROWS: the lines queued for completion.
   std::array<PendingRow, kPendingRows> pending_rows_;
@@ -224,7 +223,6 @@ class MpsReader {
 
   // COLUMNS: the column that the lines name, and the steps queued for completion.
   MpsLineName current_column_name_;
-  std::uint32_t columns_section_stamp_ = 0;
   std::uint64_t columns_section_offset_ = 0;  // where the section's lines start in the file
   std::uint64_t threaded_offset_ = 0;         // while threads read ahead: where the lines applied end
   std::size_t columns_at_section_start_ = 0;

@@ -32,7 +32,7 @@ constexpr std::size_t kDirectRows = 1024;
 }  // namespace
 
 MpsSection MpsReader::readColumns() {
-  columns_section_stamp_ = ++columns_sections_;
+  ++columns_sections_;
   columns_section_offset_ = input_->offset();
   columns_at_section_start_ = model.variables.size();
   column_tables_reserved_ = false;
@@ -191,13 +191,13 @@ bool MpsReader::startColumn(std::string_view name, std::uint64_t name_hash, bool
   std::int32_t column = column_of_name_id_.get(id);
   if (column < 0) column = addColumn(id);
   std::uint32_t& described = described_in_section_[static_cast<std::size_t>(column)];
-  if (described == columns_section_stamp_) {
+  if (described == columns_sections_) {
     // The lines of one column must follow each other within a section.
     line_number_ = line_number;
     fail("Повторение описания переменной [%s]\n", std::string(name).c_str());
     return false;
   }
-  described = columns_section_stamp_;
+  described = columns_sections_;
   resolved_column_ = column;
   resolved_column_rows_.clear();
   if (integer) markColumnInteger();
