@@ -20,6 +20,7 @@
 #include "cloud/service/service_requests.hpp"
 #include "cloud/upload/multipart_upload.hpp"
 #include "core/log/log_options.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/mps/mps_writer.hpp"
 #include "support/calc_service.hpp"
 
@@ -41,7 +42,8 @@ void BM_GzipAndUploadMps(benchmark::State& state) {
     VeloriumLogOptions log;
     log.output_flag = &quiet;
     MpsWriter writer;
-    if (writer.writeModelToFile(log, path, bench::largeModel()) != 0) {
+    ReplacedFile file(path);
+    if (writer.writeModelToFile(log, file, bench::largeModel()) != 0) {
       state.SkipWithError("the MPS file was not written");
       return;
     }

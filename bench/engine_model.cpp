@@ -14,6 +14,7 @@
 
 #include "core/names/names_holder.hpp"
 #include "core/records/model.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/engine/engine_lp_file.hpp"
 #include "formats/engine/velorium_model.hpp"
 
@@ -82,8 +83,9 @@ void BM_WriteEngineModel(benchmark::State& state) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("velorium-engine-bench-" + std::to_string(::getpid()) + ".lp")).string();
   VeloriumLogOptions quiet;
+  ReplacedFile file(path);
   for (auto _ : state) {
-    if (writeEngineModelToFile(quiet, path, engine) != kVeloriumStatusOk) state.SkipWithError("not written");
+    if (writeEngineModelToFile(quiet, file, engine) != kVeloriumStatusOk) state.SkipWithError("not written");
   }
   std::filesystem::remove(path);
   state.counters["ns_per_nonzero"] = benchmark::Counter(

@@ -27,6 +27,7 @@
 #include "core/log/log_options.hpp"
 #include "core/names/names_holder.hpp"
 #include "core/records/model.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/lp/lp_reader.hpp"
 #include "formats/lp/lp_writer.hpp"
 #include "formats/mps/mps_reader.hpp"
@@ -55,7 +56,8 @@ void runWriter(benchmark::State& state, ModelFileWriter& writer, const char* fil
   for (auto _ : state) {
     const bench::PeakMemoryProbe memory;
     auto start = std::chrono::steady_clock::now();
-    if (writer.writeModelToFile(log, path, model) != 0) state.SkipWithError("the file was not written");
+    ReplacedFile file(path);
+    if (writer.writeModelToFile(log, file, model) != 0) state.SkipWithError("the file was not written");
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     extra_peak = std::max(extra_peak, memory.growth_bytes());
   }
@@ -96,8 +98,9 @@ void BM_WriteMpsColumnsSection(benchmark::State& state) {
   std::string path = outputPath("velorium-bench-columns.mps");
   double bytes = 0;
   for (auto _ : state) {
+    ReplacedFile file(path);
     TextOutput out;
-    if (!out.open(path)) state.SkipWithError("cannot create the file");
+    if (!out.open(file)) state.SkipWithError("cannot create the file");
     writeMpsColumns(out, copy, true);
     out.finish();
     bytes = static_cast<double>(std::filesystem::file_size(path));
@@ -143,7 +146,8 @@ void BM_GlpsolRewritesFreeMps(benchmark::State& state) {
   bool quiet = false;
   VeloriumLogOptions log;
   log.output_flag = &quiet;
-  writeModelAsMps(log, input, largeModel());
+  ReplacedFile input_file(input);
+  MpsWriter().writeModelToFile(log, input_file, largeModel());
   if (std::system(("sed -i '2,3d' '" + input + "'").c_str()) != 0) state.SkipWithError("sed failed");
   std::string command = "glpsol --freemps '" + input + "' --wfreemps '" + output + "' --check >/dev/null 2>&1";
   double seconds = 0;
@@ -180,8 +184,10 @@ bool readFileReady(benchmark::State& state, ReadFile file, std::string& path) {
     bool quiet = false;
     VeloriumLogOptions log;
     log.output_flag = &quiet;
-    LpWriter lp_writer;
-    return writeModelAsMps(log, mps, largeModel()) == 0 && lp_writer.writeModelToFile(log, lp, largeModel()) == 0 &&
+    ReplacedFile mps_file(mps);
+    ReplacedFile lp_file(lp);
+    return MpsWriter().writeModelToFile(log, mps_file, largeModel()) == 0 &&
+           LpWriter().writeModelToFile(log, lp_file, largeModel()) == 0 &&
            std::system(("sed '2,3d' '" + mps + "' >'" + glpsol_mps + "'").c_str()) == 0;
   }();
   if (!written) {

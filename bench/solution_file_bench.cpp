@@ -7,6 +7,7 @@
 #include <string>
 
 #include "formats/common/line_reader.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/solution/solution_reader.hpp"
 #include "formats/solution/solution_writer.hpp"
 
@@ -29,7 +30,8 @@ std::string scratchPath(const char* name) {
 void BM_WriteSolutionFile(benchmark::State& state) {
   const auto data = makeSolution(static_cast<std::size_t>(state.range(0)));
   const std::string path = scratchPath("velorium-bench-write.sol");
-  for (auto _ : state) benchmark::DoNotOptimize(velorium::writeSolutionFile(data, path));
+  velorium::ReplacedFile file(path);
+  for (auto _ : state) benchmark::DoNotOptimize(velorium::writeSolutionFile(data, file));
   std::remove(path.c_str());
   state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
@@ -37,7 +39,8 @@ BENCHMARK(BM_WriteSolutionFile)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 void BM_ReadSolutionFile(benchmark::State& state) {
   const std::string path = scratchPath("velorium-bench-read.sol");
-  velorium::writeSolutionFile(makeSolution(static_cast<std::size_t>(state.range(0))), path);
+  velorium::ReplacedFile file(path);
+  velorium::writeSolutionFile(makeSolution(static_cast<std::size_t>(state.range(0))), file);
   velorium::SolutionData data;
   for (auto _ : state) benchmark::DoNotOptimize(velorium::readSolutionFile(data, path));
   std::remove(path.c_str());
@@ -55,7 +58,8 @@ BENCHMARK(BM_ReadSolutionText)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 void BM_LineReader(benchmark::State& state) {
   const std::string path = scratchPath("velorium-bench-lines.txt");
-  velorium::writeSolutionFile(makeSolution(1 << 20), path);
+  velorium::ReplacedFile file(path);
+  velorium::writeSolutionFile(makeSolution(1 << 20), file);
   std::size_t bytes = 0;
   for (auto _ : state) {
     velorium::LineReader reader(path, static_cast<std::size_t>(state.range(0)), true);

@@ -35,6 +35,7 @@
 
 #include "core/log/log_options.hpp"
 #include "core/records/model.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/lp/lp_writer.hpp"
 #include "formats/mps/mps_writer.hpp"
 #include "matrix_files.hpp"
@@ -60,8 +61,9 @@ int writeOnly(const std::string& input, const std::string& format, const std::st
   MpsWriter mps;
   LpWriter lp;
   ModelFileWriter& writer = format == "lp" ? static_cast<ModelFileWriter&>(lp) : mps;
+  ReplacedFile file(output);
   const auto start = std::chrono::steady_clock::now();
-  if (writer.writeModelToFile(log, output, *model) != 0) return 1;
+  if (writer.writeModelToFile(log, file, *model) != 0) return 1;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const bool sent = ::write(report_fd, &seconds, sizeof seconds) == sizeof seconds;
   ::_exit(sent ? 0 : 1);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cloud/upload/temporary_file.hpp"
-#include "formats/common/text_output.hpp"
+#include "formats/common/text_target.hpp"
 
 namespace velorium::nimbrova {
 

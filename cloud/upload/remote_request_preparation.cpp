@@ -12,11 +12,11 @@
 #include "cloud/run/remote_operation_lock.hpp"
 #include "cloud/upload/block_gzip.hpp"
 #include "cloud/upload/gzip_while_writing.hpp"
+#include "cloud/upload/temporary_file_target.hpp"
 #include "core/names/names_holder.hpp"
 #include "core/store/model_builder.hpp"
 #include "core/text/message_catalogue.hpp"
 #include "core/text/text_utils.hpp"
-#include "formats/common/text_output.hpp"
 #include "formats/export/export_model.hpp"
 #include "formats/export/legal_names.hpp"
 #include "formats/solution/solution_writer.hpp"
@@ -160,9 +160,8 @@ RemoteRequest prepare_remote_request(const RemoteSolveModel& source, const std::
   // Compressed as it is written; the rest of the preparation runs beside the last blocks.
   GzipWhileWriting compressing(folder->file(file_name + ".gz"), gzip_workers_for_this_machine());
   {
-    const ScopedTextOutputCreation creation(model_file->path(), [&model_file] { return model_file->create(); });
-    const ScopedTextOutputTap tap(model_file->path(), compressing);
-    model.Write(model_file->path().c_str(), name_mapping_file.c_str());
+    TemporaryFileTarget target(*model_file, &compressing);
+    source.write(target, name_mapping_file);
   }
   if (model.GetErrorCode() != 0) return request;
 
@@ -209,8 +208,8 @@ RemoteRequest prepare_remote_request(const RemoteSolveModel& source, const std::
       }
     }
     start_file = folder->file("start.sol");
-    const ScopedTextOutputCreation creation(start_file->path(), [&start_file] { return start_file->create(); });
-    if (!writeSolutionFile(start, start_file->path())) {
+    TemporaryFileTarget target(*start_file);
+    if (!writeSolutionFile(start, target)) {
       throw std::runtime_error("cannot write the start values to " + start_file->path());
     }
   }

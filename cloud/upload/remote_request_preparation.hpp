@@ -4,11 +4,13 @@
 // a client takes over the files and the folder.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "cloud/run/nimbrova_client.hpp"
+#include "formats/common/text_target.hpp"
 #include "formats/namemap/name_map_file.hpp"
 #include "velorium/velorium.hpp"
 
@@ -19,13 +21,16 @@ class ModelBuilder;
 namespace velorium::nimbrova {
 
 // What the preparation reads of the model whose remote solve it prepares: the model through
-// its interface (options, name, objective sense, writer, error information), its store, the
-// remote parameters it keeps, and its start values by variable name.
+// its interface (options, name, objective sense, error information), its store, the remote
+// parameters it keeps, its start values by variable name, and its writer: as IModel::Write
+// with the file's path and a name-map path, but into the given target, which sets the model's
+// error information the same way.
 struct RemoteSolveModel {
   IModel& model;
   cpp_impl::ModelBuilder& store;
   RemoteParameters& parameters;
   const std::unordered_map<std::string, double>& start_values;
+  std::function<void(TextTarget& model_file, const std::string& name_mapping_file)> write;
 };
 
 struct RemoteRequest {

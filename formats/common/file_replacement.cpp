@@ -19,8 +19,6 @@ constexpr int kNameAttempts = 100;
 // Room for the added prefix and suffix within the longest file name a folder takes (255).
 constexpr std::size_t kLongestKeptName = 200;
 
-thread_local ScopedHeldReplacements* current_holder = nullptr;
-
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -169,29 +167,32 @@ void FileReplacement::discard() {
   folder_ = -1;
 }
 
-ScopedHeldReplacements::ScopedHeldReplacements() { current_holder = this; }
+ReplacedFile::ReplacedFile(std::string path, Commit commit) : path_(std::move(path)), mode_(commit) {}
 
-ScopedHeldReplacements::~ScopedHeldReplacements() { current_holder = nullptr; }
-
-bool ScopedHeldReplacements::commit() {
-  bool ok = true;
-  for (Held& held : held_) {
-    if (!ok) {
-      held.file->discard();
-    } else if (!held.file->commit()) {
-      ok = false;
-      failed_path_ = held.path;
-      error_ = held.file->error();
-    }
+int ReplacedFile::open() {
+  replacement_ = std::make_unique<FileReplacement>(path_);
+  const int fd = replacement_->releaseFd();
+  if (fd < 0) {
+    errno = replacement_->error();
+    replacement_.reset();
   }
-  held_.clear();
-  return ok;
+  return fd;
 }
 
-bool ScopedHeldReplacements::hold(std::unique_ptr<FileReplacement>& file, const std::string& path) {
-  if (current_holder == nullptr) return false;
-  current_holder->held_.push_back({std::move(file), path});
-  return true;
+bool ReplacedFile::finished(bool whole, int& error) {
+  if (!whole) {
+    replacement_.reset();  // removes the new file
+    return false;
+  }
+  return mode_ == Commit::held || commit(error);
+}
+
+bool ReplacedFile::commit(int& error) {
+  if (replacement_ == nullptr) return true;
+  const bool put = replacement_->commit();
+  if (!put) error = replacement_->error();
+  replacement_.reset();
+  return put;
 }
 
 }  // namespace velorium

@@ -7,7 +7,8 @@
 
 #include <memory>
 #include <string>
-#include <vector>
+
+#include "formats/common/text_target.hpp"
 
 namespace velorium {
 
@@ -48,35 +49,24 @@ class FileReplacement {
   std::string target_name_;
 };
 
-// While the scope lasts, files that TextOutputs on this thread write by replacement stay
-// beside their targets after a successful finish, and are put in place together by commit; the
-// scope removes those it did not put in place. So two files that belong together (a model file
-// and its name map) are both replaced, or neither. Scopes do not nest.
-class ScopedHeldReplacements {
+// A file at `path` replaced whole or not at all, as a writer's target: the new file is put in
+// place once the writer has written it whole (or, held, when the caller commits: so two files
+// that belong together, a model file and its name map, are both replaced or neither). Dropped
+// uncommitted, it removes the new file and leaves the earlier one as it was.
+class ReplacedFile final : public TextTarget {
  public:
-  ScopedHeldReplacements();
-  ~ScopedHeldReplacements();
-  ScopedHeldReplacements(const ScopedHeldReplacements&) = delete;
-  ScopedHeldReplacements& operator=(const ScopedHeldReplacements&) = delete;
+  enum class Commit { when_written, held };
+  explicit ReplacedFile(std::string path, Commit commit = Commit::when_written);
 
-  // Puts every held file in place, in the order written. On a failed rename the rest are
-  // removed and false is given, with the target's path and the error number.
-  bool commit();
-  const std::string& failedPath() const { return failed_path_; }
-  int error() const { return error_; }
-
-  // Takes a written file to put in place at commit; false when no scope holds files on this
-  // thread (the caller commits it itself).
-  static bool hold(std::unique_ptr<FileReplacement>& file, const std::string& path);
+  const std::string& name() const override { return path_; }
+  int open() override;
+  bool finished(bool whole, int& error) override;
+  bool commit(int& error) override;
 
  private:
-  struct Held {
-    std::unique_ptr<FileReplacement> file;
-    std::string path;
-  };
-  std::vector<Held> held_;
-  std::string failed_path_;
-  int error_ = 0;
+  std::string path_;
+  Commit mode_;
+  std::unique_ptr<FileReplacement> replacement_;  // from open until put in place or dropped
 };
 
 }  // namespace velorium

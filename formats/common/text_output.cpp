@@ -3,26 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
-#include <utility>
 
 namespace velorium {
 
 namespace {
 
 constexpr std::size_t kFlushThreshold = 1 << 20;
-
-struct TapSlot {
-  const std::string* path = nullptr;
-  TextOutputTap* tap = nullptr;
-};
-thread_local TapSlot current_tap;
-
-struct CreationSlot {
-  const std::string* path = nullptr;
-  const std::function<int()>* create = nullptr;
-};
-thread_local CreationSlot current_creation;
 
 std::FILE* open_stream(int fd) {
   if (fd < 0) return nullptr;
@@ -37,41 +23,27 @@ std::FILE* open_stream(int fd) {
 
 }  // namespace
 
-ScopedTextOutputTap::ScopedTextOutputTap(const std::string& path, TextOutputTap& tap) : path_(path) {
-  current_tap = {&path_, &tap};
-}
-
-ScopedTextOutputTap::~ScopedTextOutputTap() { current_tap = {}; }
-
-ScopedTextOutputCreation::ScopedTextOutputCreation(const std::string& path, std::function<int()> create)
-    : path_(path), create_(std::move(create)) {
-  current_creation = {&path_, &create_};
-}
-
-ScopedTextOutputCreation::~ScopedTextOutputCreation() { current_creation = {}; }
-
 TextOutput::~TextOutput() {
-  // Unfinished (the writer threw): the new file goes with it, and the target stays as it was.
-  if (file_ != nullptr) std::fclose(file_);
+  // Unfinished (the writer threw): the target drops the text and stays as it was.
+  if (file_ == nullptr) return;
+  std::fclose(file_);
+  int ignored = 0;
+  target_->finished(false, ignored);
 }
 
-bool TextOutput::open(const std::string& path) {
+bool TextOutput::open(TextTarget& target) {
   errno = 0;
-  if (current_creation.create != nullptr && *current_creation.path == path) {
-    // The creator makes a new file of its own, which it removes on failure: nothing to replace.
-    file_ = open_stream((*current_creation.create)());
-  } else {
-    replacement_ = std::make_unique<FileReplacement>(path);
-    errno = replacement_->error();
-    file_ = open_stream(replacement_->releaseFd());
-    path_ = path;
-  }
+  file_ = open_stream(target.open());
   if (file_ == nullptr) {
     error_ = errno;
-    replacement_.reset();
+    // Nothing was written: the target puts nothing in place.
+    int ignored = 0;
+    target.finished(false, ignored);
+    return false;
   }
-  if (file_ != nullptr && current_tap.tap != nullptr && *current_tap.path == path) tap_ = current_tap.tap;
-  return file_ != nullptr;
+  target_ = &target;
+  tap_ = target.tap();
+  return true;
 }
 
 bool TextOutput::writeToFile(const char* data, std::size_t size) {
@@ -111,13 +83,12 @@ bool TextOutput::finish() {
     failed_ = true;
   }
   file_ = nullptr;
-  if (replacement_ == nullptr) return !failed_;
-  // A failed write is not put in place: dropping the replacement removes the new file.
-  if (!failed_ && !ScopedHeldReplacements::hold(replacement_, path_) && !replacement_->commit()) {
-    error_ = replacement_->error();
+  // A failed write is not put in place: the target drops it.
+  int error = 0;
+  if (!target_->finished(!failed_, error) && !failed_) {
+    error_ = error;
     failed_ = true;
   }
-  replacement_.reset();
   return !failed_;
 }
 

@@ -263,13 +263,13 @@ int readModelFile(const VeloriumLogOptions& log, const std::string& path, Velori
   return 0;
 }
 
-VeloriumStatus writeEngineModelToFile(const VeloriumLogOptions& log, const std::string& path,
+VeloriumStatus writeEngineModelToFile(const VeloriumLogOptions& log, TextTarget& target,
                                       const VeloriumModel& model) {
   const ConstraintMatrix rows = rowwiseCopy(model);
   TextOutput out;
-  if (!openModelFile(out, log, path)) return kVeloriumStatusError;
+  if (!openModelFile(out, log, target)) return kVeloriumStatusError;
   EngineLpWriter(model, rows, get_names_holder()).write(out);
-  return finishModelFile(out, log, path) ? kVeloriumStatusOk : kVeloriumStatusError;
+  return finishModelFile(out, log, target) ? kVeloriumStatusOk : kVeloriumStatusError;
 }
 
 std::string writeEngineModelToText(const VeloriumModel& model) {

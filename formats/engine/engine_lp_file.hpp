@@ -14,14 +14,14 @@ namespace velorium {
 // opened, 2 not a legal LP file; `model` is filled only on 0.
 int readModelFile(const VeloriumLogOptions& log, const std::string& path, VeloriumModel& model);
 
-// Writes `model` as an LP file, under the names the pool gives its ids (unchanged, not made
+// Writes `model` as an LP file to `target`, under the names the pool gives its ids (unchanged, not made
 // legal; " x<j+1>" and " con<r+1>" for ids that name nothing). The objective's quadratic
 // block is the Hessian's lower triangle, off-diagonal entries doubled, over "/2": the
 // quadratic part written is half of the model's. Returns 0; -1 when the file cannot be
 // created (catalogue message 69 as an error) or not written whole (message 118). The model
 // itself is not changed. Throws velorium_exception (catalogue message 110) when its arrays
 // do not fit its counts or its matrix or Hessian does not hold together.
-VeloriumStatus writeEngineModelToFile(const VeloriumLogOptions& log, const std::string& path,
+VeloriumStatus writeEngineModelToFile(const VeloriumLogOptions& log, TextTarget& target,
                                       const VeloriumModel& model);
 
 // The text that writeEngineModelToFile puts in the file.

@@ -1,5 +1,5 @@
-// The common frame of the LP and MPS writers: open the file, build the export copy, print it,
-// close the file, report the renamed names.
+// The common frame of the LP and MPS writers: build the export copy, open the caller's target,
+// print the copy, finish the target, report the renamed names.
 #pragma once
 
 #include <string>
@@ -16,23 +16,24 @@ using VeloriumStatus = int;
 inline constexpr VeloriumStatus kVeloriumStatusOk = 0;
 inline constexpr VeloriumStatus kVeloriumStatusError = -1;
 
-// The two ends of writing a model file, with their failures logged as errors: opening `path`
-// (catalogue message 69 when it cannot be created) and finishing it (118 when it could not be
-// written whole), each with the system's reason. Each gives true on success.
-bool openModelFile(TextOutput& out, const VeloriumLogOptions& log, const std::string& path);
-bool finishModelFile(TextOutput& out, const VeloriumLogOptions& log, const std::string& path);
+// The two ends of writing a model file, with their failures logged as errors under the
+// target's name: opening `target` (catalogue message 69 when it cannot be created) and
+// finishing it (118 when it could not be written whole), each with the system's reason. Each
+// gives true on success.
+bool openModelFile(TextOutput& out, const VeloriumLogOptions& log, TextTarget& target);
+bool finishModelFile(TextOutput& out, const VeloriumLogOptions& log, const TextTarget& target);
 
 class ModelFileWriter {
  public:
   virtual ~ModelFileWriter() = default;
 
-  // Writes `model` to `path` (created, or replaced whole when it exists: see TextOutput) and
+  // Writes `model` to `target` (a ReplacedFile, say, which replaces the file whole) and
   // returns 0. A model that refers to a missing variable, or that this format cannot carry
-  // (checkCopy), throws velorium_exception before the file is opened. When the file cannot be
-  // created: catalogue message 69 as an error, -1. When the file cannot be written whole (a
-  // full disk): message 118 as an error, -1, and an earlier file at `path` is left as it was.
-  // The renamed names are logged after the file is closed.
-  VeloriumStatus writeModelToFile(const VeloriumLogOptions& log, const std::string& path, const Model& model);
+  // (checkCopy), throws velorium_exception before the target is opened. When the target cannot
+  // be created: catalogue message 69 as an error, -1. When it cannot be written whole (a full
+  // disk): message 118 as an error, -1, and the target puts nothing in place. The renamed names
+  // are logged after the target is finished.
+  VeloriumStatus writeModelToFile(const VeloriumLogOptions& log, TextTarget& target, const Model& model);
 
   // The text that writeModelToFile puts in the file.
   std::string writeModelToText(const Model& model);

@@ -6,6 +6,7 @@
 
 #include "core/log/logger.hpp"
 #include "core/options/velorium_options.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/front/model_file_format.hpp"
 #include "formats/lp/lp_reader.hpp"
 #include "formats/lp/lp_writer.hpp"
@@ -56,14 +57,22 @@ bool ModelImportExport::Import(const char* path, std::uint8_t mode, VeloriumLogO
 
 bool ModelImportExport::Export(const Model* model, const char* path, std::uint8_t mode,
                                VeloriumLogOptions* log_options) {
-  if (model == nullptr) return false;
+  if (model == nullptr || chooseModelFileFormat(path, mode) == ModelFileFormat::none) return false;
+  ReplacedFile file(path);
+  return exportModel(*model, file, mode, log_options);
+}
+
+bool exportModel(const Model& model, TextTarget& target, std::uint8_t mode, VeloriumLogOptions* log_options) {
+  const char* path = target.name().c_str();
   switch (chooseModelFileFormat(path, mode)) {
     case ModelFileFormat::lp:
-      return runFormatStep(log_options, path,
-                           [&](const VeloriumLogOptions& log) { return ExportLp(*model, path, log); });
+      return runFormatStep(log_options, path, [&](const VeloriumLogOptions& log) {
+        return LpWriter().writeModelToFile(log, target, model) == kVeloriumStatusOk;
+      });
     case ModelFileFormat::mps:
-      return runFormatStep(log_options, path,
-                           [&](const VeloriumLogOptions& log) { return ExportMps(*model, path, log); });
+      return runFormatStep(log_options, path, [&](const VeloriumLogOptions& log) {
+        return MpsWriter().writeModelToFile(log, target, model) == kVeloriumStatusOk;
+      });
     case ModelFileFormat::none:
       break;
   }
@@ -82,14 +91,6 @@ bool ModelImportExport::ImportMps(const char* path, const VeloriumLogOptions& lo
   if (!read) return false;
   model_ = std::move(read);
   return true;
-}
-
-bool ModelImportExport::ExportLp(const Model& model, const char* path, const VeloriumLogOptions& log) {
-  return LpWriter().writeModelToFile(log, path, model) == kVeloriumStatusOk;
-}
-
-bool ModelImportExport::ExportMps(const Model& model, const char* path, const VeloriumLogOptions& log) {
-  return writeModelAsMps(log, path, model) == kVeloriumStatusOk;
 }
 
 IModelImportExport* create_model_import_export() { return new (std::nothrow) ModelImportExport(); }

@@ -1,5 +1,5 @@
 // The one object through which a model file is read into a flat model record or a flat model
-// is written to a file.
+// is written to a file: it opens the file to read and replaces the file written.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "core/log/log_options.hpp"
 #include "core/records/model.hpp"
+#include "formats/common/text_target.hpp"
 #include "velorium/velorium.hpp"
 
 namespace velorium {
@@ -28,10 +29,13 @@ class ModelImportExport final : public IModelImportExport {
  private:
   bool ImportLp(const char* path, const VeloriumLogOptions& log);
   bool ImportMps(const char* path, const VeloriumLogOptions& log);
-  static bool ExportLp(const Model& model, const char* path, const VeloriumLogOptions& log);
-  static bool ExportMps(const Model& model, const char* path, const VeloriumLogOptions& log);
 
   std::shared_ptr<Model> model_;
 };
+
+// Writes `model` to `target` in the format that `mode`, or else the extension of the target's
+// name, chooses, as Export does (which passes a ReplacedFile of its path); false when no format
+// is chosen or the writer failed (logged). The remote upload passes its own target.
+bool exportModel(const Model& model, TextTarget& target, std::uint8_t mode, VeloriumLogOptions* log_options);
 
 }  // namespace velorium

@@ -123,10 +123,6 @@ void MpsWriter::writeFile(TextOutput& out, const ExportModel& copy) {
   out.text() += "ENDATA\n";
 }
 
-VeloriumStatus writeModelAsMps(const VeloriumLogOptions& log, const std::string& path, const Model& model) {
-  MpsWriter writer;
-  return writer.writeModelToFile(log, path, model);
-}
 
 void writeMpsBounds(TextOutput& out, const ExportModel& copy, bool consider_empty_columns) {
   bool header = false;

@@ -20,9 +20,6 @@ class MpsWriter : public ModelFileWriter {
   void writeFile(TextOutput& out, const ExportModel& copy) override;
 };
 
-// Writes `model` to `path` as MPS: 0 written, -1 not (see ModelFileWriter::writeModelToFile).
-VeloriumStatus writeModelAsMps(const VeloriumLogOptions& log, const std::string& path, const Model& model);
-
 // The sections, each printing its header before its first line.
 // COLUMNS, with integer marker blocks; a column without coefficients gets a 0 objective line
 // (so that the reader declares it) unless `write_empty_columns` is false.

@@ -61,14 +61,15 @@ NameMap readLines(Lines& lines, int direction) {
 }
 }  // namespace
 
-bool writeNameMap(const std::string& path, const NameMapEntries& entries, const VeloriumLogOptions* log) {
+bool writeNameMap(TextTarget& target, const NameMapEntries& entries, const VeloriumLogOptions* log) {
+  const std::string& path = target.name();
   if (path.empty() || entries.empty()) return true;
   if (!namesFitOnLines(entries)) {
     if (log) logLevelFormat(*log, kLogLevelError, kNameWithLineFeed, path.c_str());
     return false;
   }
   TextOutput out;
-  if (!out.open(path)) {
+  if (!out.open(target)) {
     if (log) logUnopenedFile(*log, path, out.error());
     return false;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/log/log_options.hpp"
+#include "formats/common/text_target.hpp"
 
 namespace velorium {
 
@@ -28,11 +29,12 @@ using NameMap = std::unordered_map<std::string, std::string>;
 inline constexpr int kNameMapModelToGenerated = 0;
 inline constexpr int kNameMapGeneratedToModel = 1;
 
-// Writes one line per entry, replacing the file whole (see TextOutput). An empty path or an empty list writes
-// nothing (no file is created) and counts as success; false when the file cannot be created,
-// not every byte could be written, or a name holds a line feed (nothing is written then).
-// A failure is logged as an error through `log` when it is not null, with the system's reason.
-bool writeNameMap(const std::string& path, const NameMapEntries& entries, const VeloriumLogOptions* log = nullptr);
+// Writes one line per entry to `target`. A target without a name (no path) or an empty list
+// writes nothing (nothing is created) and counts as success; false when the target cannot be
+// created, not every byte could be written, or a name holds a line feed (nothing is written
+// then). A failure is logged as an error through `log` when it is not null, with the system's
+// reason.
+bool writeNameMap(TextTarget& target, const NameMapEntries& entries, const VeloriumLogOptions* log = nullptr);
 // The same text, in memory; nothing for entries that writeNameMap refuses.
 std::optional<std::string> writeNameMapText(const NameMapEntries& entries);
 

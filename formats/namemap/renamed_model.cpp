@@ -34,7 +34,7 @@ NameMapEntries buildNameMap(Model& model, VeloriumNamesHolder& names) {
   return entries;
 }
 
-RenamedModel::RenamedModel(const Model* source, VeloriumNamesHolder* names, const std::string& name_map_path,
+RenamedModel::RenamedModel(const Model* source, VeloriumNamesHolder* names, TextTarget& name_map,
                            const VeloriumLogOptions* log) {
   if (source == nullptr) return;
   model_ = std::make_shared<Model>(*source);
@@ -42,7 +42,7 @@ RenamedModel::RenamedModel(const Model* source, VeloriumNamesHolder* names, cons
     name_map_written_ = false;
     return;
   }
-  name_map_written_ = writeNameMap(name_map_path, buildNameMap(*model_, *names), log);
+  name_map_written_ = writeNameMap(name_map, buildNameMap(*model_, *names), log);
 }
 
 }  // namespace velorium

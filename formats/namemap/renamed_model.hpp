@@ -20,11 +20,11 @@ NameMapEntries buildNameMap(Model& model, VeloriumNamesHolder& names);
 
 class RenamedModel {
  public:
-  // Copies `source` (the source is not changed), renames the copy and writes the name-map
-  // file at `name_map_path`. A null source gives no copy and writes nothing; without a pool
+  // Copies `source` (the source is not changed), renames the copy and writes the name map to
+  // `name_map`. A null source gives no copy and writes nothing; without a pool
   // the copy cannot be renamed, which counts as a map that could not be written. A map that
   // cannot be written is logged through `log` when it is not null.
-  RenamedModel(const Model* source, VeloriumNamesHolder* names, const std::string& name_map_path,
+  RenamedModel(const Model* source, VeloriumNamesHolder* names, TextTarget& name_map,
                const VeloriumLogOptions* log = nullptr);
 
   // The copy with generated names; null when no source was given.

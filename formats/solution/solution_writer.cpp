@@ -96,9 +96,9 @@ bool withSolutionMaps(const SolutionData& data, Write&& write) {
 }
 }  // namespace
 
-bool writeSolutionFile(const SolutionData& data, const std::string& path) {
+bool writeSolutionFile(const SolutionData& data, TextTarget& target) {
   return withSolutionMaps(data, [&](const auto& values, const auto& duals, const auto& reduced_costs) {
-    return writeTextFile(path, [&](TextOutput& out) { writeSolution(out, data, values, duals, reduced_costs); });
+    return writeTextFile(target, [&](TextOutput& out) { writeSolution(out, data, values, duals, reduced_costs); });
   });
 }
 

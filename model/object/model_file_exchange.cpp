@@ -17,6 +17,7 @@
 #include "formats/common/file_replacement.hpp"
 #include "formats/front/error_recording_log.hpp"
 #include "formats/front/model_file_format.hpp"
+#include "formats/front/model_import_export.hpp"
 #include "formats/namemap/renamed_model.hpp"
 
 namespace velorium::cpp_impl {
@@ -107,34 +108,54 @@ void load_model(ModelBuilder& builder, IModelImportExport& front, const char* pa
   general_constraints_from_records(builder);
 }
 
-void export_flat_model(IModelImportExport& front, const Model& flat, const char* path, std::uint8_t mode,
-                       const std::string& name_map_path, VeloriumLogOptions* log) {
+void export_flat_model(const Model& flat, TextTarget& model_file, std::uint8_t mode, const std::string& name_map_path,
+                       VeloriumLogOptions* log) {
   ErrorRecordingLog recording(log);
+  const char* path = model_file.name().c_str();
   bool written = false;
   if (chooseModelFileFormat(path, mode) == ModelFileFormat::none) {
     // No model file can be written: no map file either.
   } else if (name_map_path.empty()) {
-    written = front.Export(&flat, path, mode, recording.options());
+    written = exportModel(flat, model_file, mode, recording.options());
   } else {
     // The map and the model file are put in place together, or neither: a map without its
     // model file would describe a file that is not there, and a failed call leaves both
     // earlier files as they were.
-    ScopedHeldReplacements held;
-    const RenamedModel renamed(&flat, &kernel_names_holder(), name_map_path, recording.options());
-    written = renamed.nameMapWritten() && front.Export(renamed.model().get(), path, mode, recording.options());
-    if (written && !held.commit()) {
-      written = false;
-      logUnwrittenFile(*recording.options(), held.failedPath(), held.error());
+    ReplacedFile map(name_map_path, ReplacedFile::Commit::held);
+    const RenamedModel renamed(&flat, &kernel_names_holder(), map, recording.options());
+    written = renamed.nameMapWritten() && exportModel(*renamed.model(), model_file, mode, recording.options());
+    int error = 0;
+    for (TextTarget* file : {static_cast<TextTarget*>(&map), &model_file}) {
+      // On a failed rename the other file is dropped with its target: neither is replaced.
+      if (written && !file->commit(error)) {
+        written = false;
+        logUnwrittenFile(*recording.options(), file->name(), error);
+      }
     }
   }
   if (!written) fail_write(path, mode, recording.errors());
 }
 
-void write_model(ModelBuilder& builder, IModelImportExport& front, const char* path, std::uint8_t mode,
-                 const std::string& name_map_path, VeloriumLogOptions* log) {
+void export_flat_model(const Model& flat, const char* path, std::uint8_t mode, const std::string& name_map_path,
+                       VeloriumLogOptions* log) {
+  if (chooseModelFileFormat(path, mode) == ModelFileFormat::none) fail_write(path, mode, "");
+  // With a map, the model file waits for it: both are put in place together.
+  ReplacedFile file(path, name_map_path.empty() ? ReplacedFile::Commit::when_written : ReplacedFile::Commit::held);
+  export_flat_model(flat, file, mode, name_map_path, log);
+}
+
+void write_model(ModelBuilder& builder, const char* path, std::uint8_t mode, const std::string& name_map_path,
+                 VeloriumLogOptions* log) {
   std::shared_ptr<Model> flat;
   builder.build_model(flat);
-  export_flat_model(front, *flat, path, mode, name_map_path, log);
+  export_flat_model(*flat, path, mode, name_map_path, log);
+}
+
+void write_model(ModelBuilder& builder, TextTarget& model_file, std::uint8_t mode, const std::string& name_map_path,
+                 VeloriumLogOptions* log) {
+  std::shared_ptr<Model> flat;
+  builder.build_model(flat);
+  export_flat_model(*flat, model_file, mode, name_map_path, log);
 }
 
 }  // namespace velorium::cpp_impl

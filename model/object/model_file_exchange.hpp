@@ -1,5 +1,6 @@
 // The model store's exchange with model files: taking over a model that the import/export
-// object reads, and writing a flat model out through it.
+// object reads, and writing a flat model out to a target (a file replaced whole, or the
+// remote upload's own).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "core/log/log_options.hpp"
 #include "core/records/model.hpp"
+#include "formats/common/text_target.hpp"
 #include "velorium/velorium.hpp"
 
 namespace velorium::cpp_impl {
@@ -26,7 +28,8 @@ class ModelBuilder;
 void load_model(ModelBuilder& builder, IModelImportExport& front, const char* path, std::uint8_t mode,
                 const VeloriumLogOptions* log);
 
-// Writes `flat` through `front` to `path` in `mode`. With a non-empty name-map path a copy with
+// Writes `flat` to `model_file` (its name is the path that chooses the format and that messages
+// name) in `mode`. With a non-empty name-map path a copy with
 // generated names is written instead, and the map file first: when the map cannot be written,
 // nothing else is; a path or mode that gives no format writes no map, and a model file that
 // cannot be written takes its map away again. The writer logs through `log`, or, when it is
@@ -34,12 +37,19 @@ void load_model(ModelBuilder& builder, IModelImportExport& front, const char* pa
 // either file cannot be written, followed by ": " and why (the errors the writer logged: the
 // system's reason for a file that cannot be created or written whole; the extension that
 // chooses no format).
-void export_flat_model(IModelImportExport& front, const Model& flat, const char* path, std::uint8_t mode,
-                       const std::string& name_map_path, VeloriumLogOptions* log);
+// A target that the caller commits (ReplacedFile's held mode) is committed here, after the map.
+void export_flat_model(const Model& flat, TextTarget& model_file, std::uint8_t mode, const std::string& name_map_path,
+                       VeloriumLogOptions* log);
+// The same into the file at `path` (may be null), which is replaced whole, or with a map
+// together with the map.
+void export_flat_model(const Model& flat, const char* path, std::uint8_t mode, const std::string& name_map_path,
+                       VeloriumLogOptions* log);
 
 // Builds the flat model of `builder` (without removed members) and writes it as
 // export_flat_model does.
-void write_model(ModelBuilder& builder, IModelImportExport& front, const char* path, std::uint8_t mode,
-                 const std::string& name_map_path, VeloriumLogOptions* log);
+void write_model(ModelBuilder& builder, const char* path, std::uint8_t mode, const std::string& name_map_path,
+                 VeloriumLogOptions* log);
+void write_model(ModelBuilder& builder, TextTarget& model_file, std::uint8_t mode, const std::string& name_map_path,
+                 VeloriumLogOptions* log);
 
 }  // namespace velorium::cpp_impl

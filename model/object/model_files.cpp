@@ -53,15 +53,22 @@ void ModelImpl::read_model_file(const char* file_name, std::uint8_t mode) noexce
   });
 }
 
-void ModelImpl::write_model_file(const char* file_name, std::uint8_t mode, const char* name_mapping_file) noexcept {
+void ModelImpl::write_model_file(const char* file_name, std::uint8_t mode, const char* name_mapping_file,
+                                 TextTarget* model_file) noexcept {
   const Operation operation(*this);
   if (operation.refused()) return;
   clear_error();
-  FrontPtr front = get_import_export(*this);
-  if (!front) return;
+  // The writers need no import/export object, but a model file is written only where one can
+  // be made, as for reading.
+  if (!get_import_export(*this)) return;
   guarded([&] {
     const ModelUseFlag::Changing change(use_.get());
-    write_model(*builder, *front, file_name, mode, name_mapping_file ? name_mapping_file : "", &options.log_options);
+    const std::string map = name_mapping_file ? name_mapping_file : "";
+    if (model_file != nullptr) {
+      write_model(*builder, *model_file, mode, map, &options.log_options);
+    } else {
+      write_model(*builder, file_name, mode, map, &options.log_options);
+    }
   });
 }
 

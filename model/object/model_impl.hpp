@@ -15,6 +15,10 @@
 #include "core/records/expression.hpp"
 #include "velorium/velorium.hpp"
 
+namespace velorium {
+class TextTarget;
+}
+
 namespace velorium::nimbrova {
 struct RemoteSolveModel;
 }
@@ -192,7 +196,10 @@ class ModelImpl : public ErrorInfoBase<IMatrixModel> {
   // and writers log through the model's own log (file, callback, console), like every other
   // operation of the model.
   void read_model_file(const char* file_name, std::uint8_t mode) noexcept;
-  void write_model_file(const char* file_name, std::uint8_t mode, const char* name_mapping_file) noexcept;
+  // With `model_file`, the model goes to that target (named `file_name`) instead of replacing
+  // the file at `file_name`.
+  void write_model_file(const char* file_name, std::uint8_t mode, const char* name_mapping_file,
+                        TextTarget* model_file = nullptr) noexcept;
   // The engine's per-run object with the flat model and the start values handed over (which
   // then leave the model); null with the reason stored. The maps receive the flat model's
   // old-to-new index tables.

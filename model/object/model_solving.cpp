@@ -11,6 +11,7 @@
 #include "core/store/model_builder.hpp"
 #include "core/text/message_catalogue.hpp"
 #include "core/text/text_utils.hpp"
+#include "formats/front/model_file_format.hpp"
 #include "model/object/model_impl.hpp"
 #include "model/results/compute_iis_result_local.hpp"
 #include "model/results/solve_result_local.hpp"
@@ -28,7 +29,10 @@ constexpr int kRemoteLogFailed = 399;
 }  // namespace
 
 nimbrova::RemoteSolveModel ModelImpl::remote_solve_model() noexcept {
-  return {*this, *builder, remote_params, start_values};
+  auto write = [this](TextTarget& model_file, const std::string& name_mapping_file) {
+    write_model_file(model_file.name().c_str(), kModelFileByExtension, name_mapping_file.c_str(), &model_file);
+  };
+  return {*this, *builder, remote_params, start_values, write};
 }
 
 std::unique_ptr<SolvePipeline> ModelImpl::create_solve_pipeline(const VeloriumOptions& run_options,

@@ -4,6 +4,7 @@
 #include "core/names/names_holder.hpp"
 #include "core/text/message_catalogue.hpp"
 #include "core/text/text_utils.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/lp/lp_writer.hpp"
 #include "model/results/engine_status.hpp"
 
@@ -73,7 +74,11 @@ void ComputeIisResultLocal::WriteIis(const char* file_name) {
   guarded([&] {
     // Log options without file, hook or flags: the writer logs nothing.
     const VeloriumLogOptions silent;
-    if (!file_name || LpWriter().writeModelToFile(silent, file_name, *set_) != kVeloriumStatusOk) {
+    const auto write = [&] {
+      ReplacedFile file(file_name);
+      return LpWriter().writeModelToFile(silent, file, *set_) == kVeloriumStatusOk;
+    };
+    if (!file_name || !write()) {
       SetError(formatString(get_message(378), file_name ? file_name : "null").c_str(), -1);
     }
   });

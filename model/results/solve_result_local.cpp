@@ -7,6 +7,7 @@
 #include "core/store/model_builder.hpp"
 #include "core/text/message_catalogue.hpp"
 #include "core/text/text_utils.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/solution/solution_writer.hpp"
 #include "model/results/engine_status.hpp"
 
@@ -132,7 +133,11 @@ double SolveResultLocal::GetExpressionValueLinear(ILinearExpression* expr) {
 void SolveResultLocal::WriteSolution(const char* file_name) {
   guarded([&] {
     if (GetSolutionStatus() == solution_status::imprecise) throw_catalogue_error(518);
-    if (!file_name || !writeSolutionFile(solution_, file_name)) {
+    const auto write = [&] {
+      ReplacedFile file(file_name);
+      return writeSolutionFile(solution_, file);
+    };
+    if (!file_name || !write()) {
       throw_catalogue_error(392, file_name ? file_name : kNullName);
     }
   });

@@ -18,6 +18,7 @@
 #include "core/text/message_catalogue.hpp"
 #include "core/text/text_utils.hpp"
 #include "formats/common/file_failures.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/solution/solution_writer.hpp"
 
 namespace velorium::cpp_impl {
@@ -636,7 +637,11 @@ void SolveResultRemote::WriteSolution(const char* file_name) {
     require_solution();
     SolutionData solution = calculation_.solution;
     solution.write_zeros = true;
-    if (!file_name || !writeSolutionFile(solution, file_name)) throw_catalogue_error(kWriteFailed, file_name ? file_name : kNullName);
+    const auto write = [&] {
+      ReplacedFile file(file_name);
+      return writeSolutionFile(solution, file);
+    };
+    if (!file_name || !write()) throw_catalogue_error(kWriteFailed, file_name ? file_name : kNullName);
   });
 }
 

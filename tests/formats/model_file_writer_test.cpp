@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/text/message_catalogue.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/lp/lp_writer.hpp"
 #include "formats/mps/mps_writer.hpp"
 #include "support/log_capture.hpp"
@@ -58,7 +59,8 @@ TEST(ModelFileWriter, TheFileHoldsTheTextWhateverTheSizeOfItsPieces) {
     test::ScratchDir dir;
     test::LogCapture log;
     const std::string path = dir.file(w.file);
-    ASSERT_EQ(w.make()->writeModelToFile(log.options(), path, m.model), kVeloriumStatusOk);
+    ReplacedFile file(path);
+    ASSERT_EQ(w.make()->writeModelToFile(log.options(), file, m.model), kVeloriumStatusOk);
     const std::string text = w.make()->writeModelToText(m.model);
     EXPECT_GT(text.size(), 1000000u);
     EXPECT_TRUE(test::readFileBytes(path) == text);
@@ -72,7 +74,8 @@ TEST(ModelFileWriter, WritesTheTextThenReportsRenamings) {
     TestModel m = modelWithRenamings(1);
     test::LogCapture log;
     std::string path = dir.file(w.file);
-    ASSERT_EQ(w.make()->writeModelToFile(log.options(), path, m.model), kVeloriumStatusOk);
+    ReplacedFile file(path);
+    ASSERT_EQ(w.make()->writeModelToFile(log.options(), file, m.model), kVeloriumStatusOk);
     EXPECT_EQ(test::readFileBytes(path), w.make()->writeModelToText(m.model));
     ASSERT_EQ(log.texts().size(), 2u);
     EXPECT_EQ(log.texts()[0].text, std::string(get_message(496)) + "[a b] в [a_b]\n");
@@ -80,7 +83,7 @@ TEST(ModelFileWriter, WritesTheTextThenReportsRenamings) {
 
     // An existing file is replaced.
     TestModel empty;
-    ASSERT_EQ(w.make()->writeModelToFile(log.options(), path, empty.model), kVeloriumStatusOk);
+    ASSERT_EQ(w.make()->writeModelToFile(log.options(), file, empty.model), kVeloriumStatusOk);
     EXPECT_EQ(test::readFileBytes(path), w.make()->writeModelToText(empty.model));
   }
 }
@@ -92,7 +95,8 @@ TEST(ModelFileWriter, FileThatCannotBeCreated) {
     TestModel m = modelWithRenamings(1);
     test::LogCapture log;
     std::string path = dir.file(std::string("missing/") + w.file);
-    EXPECT_EQ(w.make()->writeModelToFile(log.options(), path, m.model), kVeloriumStatusError);
+    ReplacedFile file(path);
+    EXPECT_EQ(w.make()->writeModelToFile(log.options(), file, m.model), kVeloriumStatusError);
     ASSERT_EQ(log.texts().size(), 1u);  // no rename report
     EXPECT_EQ(log.texts()[0].level, 5);
     EXPECT_EQ(log.texts()[0].text, "ОШИБКА: Невозможно открыть файл " + path + ": " + std::strerror(ENOENT) + "\n");
@@ -107,7 +111,8 @@ TEST(ModelFileWriter, FileThatCannotBeWrittenWhole) {
     SCOPED_TRACE(w.file);
     TestModel m = modelWithRenamings(1000);
     test::LogCapture log;
-    EXPECT_EQ(w.make()->writeModelToFile(log.options(), "/dev/full", m.model), kVeloriumStatusError);
+    ReplacedFile file("/dev/full");
+    EXPECT_EQ(w.make()->writeModelToFile(log.options(), file, m.model), kVeloriumStatusError);
     ASSERT_EQ(log.texts().size(), 1u);
     EXPECT_EQ(log.texts()[0].level, 5);
     EXPECT_EQ(log.texts()[0].text, "ОШИБКА: Невозможно записать файл [/dev/full]: " + std::string(std::strerror(ENOSPC)) + "\n");
@@ -123,7 +128,8 @@ TEST(ModelFileWriter, ModelWithAMissingVariableWritesNothing) {
     m.model.rows[0].expression.linear_terms.push_back({7, 1.0});
     test::LogCapture log;
     std::string path = dir.file(w.file);
-    EXPECT_THROW(w.make()->writeModelToFile(log.options(), path, m.model), velorium_exception);
+    ReplacedFile file(path);
+    EXPECT_THROW(w.make()->writeModelToFile(log.options(), file, m.model), velorium_exception);
     EXPECT_EQ(test::readFileBytes(path), "");
     EXPECT_TRUE(log.texts().empty());
   }

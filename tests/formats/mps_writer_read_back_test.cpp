@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "formats/mps/mps_reader.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/mps/mps_writer.hpp"
 #include "support/log_capture.hpp"
 #include "support/scratch_dir.hpp"
@@ -25,7 +26,8 @@ std::shared_ptr<Model> writeAndRead(const Model& model) {
   test::ScratchDir dir;
   test::LogCapture log;
   std::string path = dir.file("model.mps");
-  EXPECT_EQ(writeModelAsMps(log.options(), path, model), 0);
+  ReplacedFile file(path);
+  EXPECT_EQ(MpsWriter().writeModelToFile(log.options(), file, model), 0);
   std::shared_ptr<Model> back = readMpsFile(log.options(), path);
   if (!back) {
     ADD_FAILURE() << log.all() << "\n" << test::readFileBytes(path);

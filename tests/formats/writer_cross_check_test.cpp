@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "formats/lp/lp_writer.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/mps/mps_writer.hpp"
 #include "support/external_tool.hpp"
 #include "support/log_capture.hpp"
@@ -226,8 +227,9 @@ class WriterCrossCheck : public testing::Test {
   std::string write(const std::string& file, const Model& model) {
     std::string path = dir_.file(file);
     bool lp = file.ends_with(".lp");
-    int status = lp ? LpWriter().writeModelToFile(log_.options(), path, model)
-                    : writeModelAsMps(log_.options(), path, model);
+    ReplacedFile target(path);
+    int status = lp ? LpWriter().writeModelToFile(log_.options(), target, model)
+                    : MpsWriter().writeModelToFile(log_.options(), target, model);
     EXPECT_EQ(status, 0);
     return path;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/lp/lp_reader.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/lp/lp_test_support.hpp"
 #include "formats/lp/lp_writer.hpp"
 #include "formats/mps/mps_reader.hpp"
@@ -47,8 +48,9 @@ Written writeAndRead(Format format, const Model& model) {
   // A model that no file can carry is refused by an exception, which the callers log.
   std::string refusal;
   try {
-    result.status = format == Format::mps ? writeModelAsMps(log.options(), path, model)
-                                          : LpWriter().writeModelToFile(log.options(), path, model);
+    ReplacedFile file(path);
+    result.status = format == Format::mps ? MpsWriter().writeModelToFile(log.options(), file, model)
+                                          : LpWriter().writeModelToFile(log.options(), file, model);
   } catch (const std::exception& error) {
     refusal = error.what();
   }
@@ -384,7 +386,8 @@ TEST(WrittenModelReadBack, ABinaryColumnAfterMiSolvesAsBinaryInCbc) {
   std::shared_ptr<Model> read = readMpsFile(log.options(), path);
   ASSERT_TRUE(read) << log.all();
   const std::string written = dir.file("written.mps");
-  ASSERT_EQ(writeModelAsMps(log.options(), written, *read), 0) << log.all();
+  ReplacedFile file(written);
+  ASSERT_EQ(MpsWriter().writeModelToFile(log.options(), file, *read), 0) << log.all();
   const test::SolverOutcome outcome = test::solveWithCbc(written);
   EXPECT_TRUE(outcome.read_cleanly) << outcome.output;
   ASSERT_TRUE(outcome.objective) << outcome.output;

@@ -15,6 +15,7 @@
 #include "cloud/support/process_limits.hpp"
 #include "cloud/support/recording_reporter.hpp"
 #include "cloud/upload/multipart_upload.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/common/text_output.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -23,11 +24,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The file at `path`, replaced, with `tap` (may be null) seeing its text.
+class TappedFile final : public TextTarget {
+ public:
+  TappedFile(const std::string& path, TextOutputTap* tap) : file_(path), tap_(tap) {}
+  const std::string& name() const override { return file_.name(); }
+  int open() override { return file_.open(); }
+  TextOutputTap* tap() override { return tap_; }
+  bool finished(bool whole, int& error) override { return file_.finished(whole, error); }
+
+ private:
+  ReplacedFile file_;
+  TextOutputTap* tap_;
+};
+
 // Writes `size` bytes of model-like lines to `path` as the model writers do: in pieces
-// flushed once they are large. Throws after `fail_after` bytes when that is smaller.
-void write_model_like(const std::string& path, std::size_t size, std::size_t fail_after = SIZE_MAX) {
+// flushed once they are large, shown to `tap` when it is not null. Throws after `fail_after`
+// bytes when that is smaller.
+void write_model_like(const std::string& path, TextOutputTap* tap, std::size_t size, std::size_t fail_after = SIZE_MAX) {
   std::mt19937 random(11);
-  const bool written = writeTextFile(path, [&](TextOutput& out) {
+  TappedFile file(path, tap);
+  const bool written = writeTextFile(file, [&](TextOutput& out) {
     std::size_t made = 0;
     while (made < size) {
       if (made >= fail_after) throw std::runtime_error("the writer stopped");
@@ -69,10 +86,7 @@ TEST_F(GzipWhileWritingTest, TheBodyFromTheMemberIsTheBodyOfTheFileCompressedAft
     for (const unsigned workers : {1u, 3u}) {
       const std::string path = dir_.file("model.mps");
       GzipWhileWriting compressing(member_file(), workers);
-      {
-        const ScopedTextOutputTap tap(path, compressing);
-        write_model_like(path, size);
-      }
+      write_model_like(path, &compressing, size);
       std::unique_ptr<TemporaryFile> member = compressing.finish(file_at(path));
       ASSERT_NE(member, nullptr) << size << " " << workers;
       const std::string member_path = member->path();
@@ -96,7 +110,7 @@ TEST_F(GzipWhileWritingTest, AMemberThatIsMissingOrNotTheFilesIsNotUsed) {
   const std::string path = dir_.file("model.mps");
   {
     // One on disk is taken as it is, never compressed again.
-    write_model_like(path, 1000);
+    write_model_like(path, nullptr, 1000);
     dir_.write("model.mps.gz", "MEMBER");
     const std::string body = body_of(path, member_file());
     EXPECT_NE(body.find("filename=\"model.mps.gz\"\r\n\r\nMEMBER\r\n\r\n--"), std::string::npos) << body;
@@ -104,10 +118,7 @@ TEST_F(GzipWhileWritingTest, AMemberThatIsMissingOrNotTheFilesIsNotUsed) {
   {
     // Deleted before the body is built: the body compresses the file itself.
     GzipWhileWriting compressing(member_file(), 2);
-    {
-      const ScopedTextOutputTap tap(path, compressing);
-      write_model_like(path, 3u << 20);
-    }
+    write_model_like(path, &compressing, 3u << 20);
     std::unique_ptr<TemporaryFile> member = compressing.finish(file_at(path));
     ASSERT_NE(member, nullptr);
     fs::remove(member->path());
@@ -116,21 +127,15 @@ TEST_F(GzipWhileWritingTest, AMemberThatIsMissingOrNotTheFilesIsNotUsed) {
   {
     // Bytes added behind the writer's back.
     GzipWhileWriting compressing(member_file(), 2);
-    {
-      const ScopedTextOutputTap tap(path, compressing);
-      write_model_like(path, 3u << 20);
-    }
+    write_model_like(path, &compressing, 3u << 20);
     std::ofstream(path, std::ios::app) << "more\n";
     EXPECT_EQ(compressing.finish(file_at(path)), nullptr);
     EXPECT_FALSE(fs::exists(dir_.file("model.mps.gz")));
   }
   {
-    // The tap was set for another file: it saw nothing of this one.
+    // The file was written without the compressor: it saw nothing of it.
     GzipWhileWriting compressing(member_file(), 2);
-    {
-      const ScopedTextOutputTap tap(dir_.file("other.mps"), compressing);
-      write_model_like(path, 3u << 20);
-    }
+    write_model_like(path, nullptr, 3u << 20);
     EXPECT_EQ(compressing.finish(file_at(path)), nullptr);
     EXPECT_FALSE(fs::exists(dir_.file("model.mps.gz")));
   }
@@ -141,9 +146,8 @@ TEST_F(GzipWhileWritingTest, AWriteThatFailsMidwayLeavesNoThreadAndNoMemberBehin
   const std::string path = dir_.file("model.mps");
   {
     GzipWhileWriting compressing(member_file(), 3);
-    const ScopedTextOutputTap tap(path, compressing);
     // Far more than the queue holds: the writer has waited for the compressor on the way.
-    EXPECT_THROW(write_model_like(path, 40u << 20, 20u << 20), std::runtime_error);
+    EXPECT_THROW(write_model_like(path, &compressing, 40u << 20, 20u << 20), std::runtime_error);
   }
   EXPECT_FALSE(fs::exists(dir_.file("model.mps.gz")));
   EXPECT_LE(test::thread_count(), threads_before);
@@ -153,10 +157,7 @@ TEST_F(GzipWhileWritingTest, AFailingCompressorNeverHoldsTheWriterUpAndItsFailur
   const int threads_before = test::thread_count();
   const std::string path = dir_.file("model.mps");
   GzipWhileWriting compressing(std::make_unique<TemporaryFile>("model.mps.gz", "", dir_.file("missing"), true, false), 2);
-  {
-    const ScopedTextOutputTap tap(path, compressing);
-    write_model_like(path, 20u << 20);
-  }
+  write_model_like(path, &compressing, 20u << 20);
   EXPECT_THROW(compressing.finish(file_at(path)), std::runtime_error);
   EXPECT_LE(test::thread_count(), threads_before);
 }

@@ -46,7 +46,12 @@ const test::TestModel& largeModel() {
 
 struct Writer {
   const char* what;
-  std::function<bool(const std::string&)> write;
+  std::function<bool(TextTarget&)> write_to;
+  // Writes to the file at `path`, replaced whole.
+  bool write(const std::string& path) const {
+    ReplacedFile file(path);
+    return write_to(file);
+  }
 };
 
 test::LogCapture* writerLog() {
@@ -57,19 +62,19 @@ test::LogCapture* writerLog() {
 std::vector<Writer> writers() {
   test::LogCapture* log = writerLog();
   return {
-      {"LP", [=](const std::string& path) { return LpWriter().writeModelToFile(log->options(), path, largeModel().model) == 0; }},
-      {"MPS", [=](const std::string& path) { return writeModelAsMps(log->options(), path, largeModel().model) == 0; }},
+      {"LP", [=](TextTarget& file) { return LpWriter().writeModelToFile(log->options(), file, largeModel().model) == 0; }},
+      {"MPS", [=](TextTarget& file) { return MpsWriter().writeModelToFile(log->options(), file, largeModel().model) == 0; }},
       {"solution",
-       [](const std::string& path) {
+       [](TextTarget& file) {
          SolutionData data;
          for (std::size_t i = 0; i < kMembers; ++i) data.values["x" + std::to_string(i)] = 1.5;
-         return writeSolutionFile(data, path);
+         return writeSolutionFile(data, file);
        }},
       {"name map",
-       [](const std::string& path) {
+       [](TextTarget& file) {
          NameMapEntries entries;
          for (std::size_t i = 0; i < kMembers; ++i) entries.push_back({"member " + std::to_string(i), "x" + std::to_string(i)});
-         return writeNameMap(path, entries);
+         return writeNameMap(file, entries);
        }},
   };
 }
@@ -187,7 +192,8 @@ TEST(FileReplacement, APipeIsWrittenInPlaceAndNeverRemoved) {
     // Held open for reading, so that opening it for writing does not wait.
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    EXPECT_TRUE(writeTextFile(path, [](TextOutput& out) { out.text() = "through the pipe\n"; }));
+    ReplacedFile file(path);
+    EXPECT_TRUE(writeTextFile(file, [](TextOutput& out) { out.text() = "through the pipe\n"; }));
     char bytes[64] = {};
     EXPECT_EQ(::read(reader, bytes, sizeof bytes), 17);
     EXPECT_EQ(std::string(bytes), "through the pipe\n");
@@ -204,8 +210,9 @@ TEST(FileReplacement, AnUnfinishedWriteLeavesTheTarget) {
   test::ScratchDir dir;
   const std::string path = dir.write("model.lp", "kept\n");
   {
+    ReplacedFile file(path);
     TextOutput out;
-    ASSERT_TRUE(out.open(path));
+    ASSERT_TRUE(out.open(file));
     out.text() = "half";
     out.flushIfFull();
   }
@@ -213,8 +220,7 @@ TEST(FileReplacement, AnUnfinishedWriteLeavesTheTarget) {
   EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"model.lp"});
 }
 
-// Files written while a ScopedHeldReplacements lasts are put in place by its commit, all
-// together; without a commit none is.
+// Held files are put in place by their commits, each after the other; without a commit none is.
 TEST(FileReplacement, HeldFilesArePutInPlaceTogetherOrNotAtAll) {
   for (const bool commit : {true, false}) {
     SCOPED_TRACE(commit ? "committed" : "dropped");
@@ -222,12 +228,14 @@ TEST(FileReplacement, HeldFilesArePutInPlaceTogetherOrNotAtAll) {
     const std::string first = dir.write("first.txt", "first before\n");
     const std::string second = dir.file("second.txt");
     {
-      ScopedHeldReplacements held;
-      ASSERT_TRUE(writeTextFile(first, [](TextOutput& out) { out.text() = "first after\n"; }));
-      ASSERT_TRUE(writeTextFile(second, [](TextOutput& out) { out.text() = "second after\n"; }));
+      ReplacedFile first_file(first, ReplacedFile::Commit::held);
+      ReplacedFile second_file(second, ReplacedFile::Commit::held);
+      ASSERT_TRUE(writeTextFile(first_file, [](TextOutput& out) { out.text() = "first after\n"; }));
+      ASSERT_TRUE(writeTextFile(second_file, [](TextOutput& out) { out.text() = "second after\n"; }));
       EXPECT_EQ(test::readFileBytes(first), "first before\n");
       EXPECT_FALSE(fs::exists(second));
-      if (commit) EXPECT_TRUE(held.commit());
+      int error = 0;
+      if (commit) EXPECT_TRUE(first_file.commit(error) && second_file.commit(error));
     }
     EXPECT_EQ(test::readFileBytes(first), commit ? "first after\n" : "first before\n");
     EXPECT_EQ(fs::exists(second), commit);

@@ -1,4 +1,4 @@
-// Where a TextOutput creates its file: by its path, or as a ScopedTextOutputCreation says.
+// Where a TextOutput writes: wherever its target opens, with the target told how it ended.
 #include "formats/common/text_output.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/common/file_replacement.hpp"
 
 #include "support/scratch_dir.hpp"
 
@@ -15,9 +19,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool write_text(const std::string& path, const std::string& text, int* error = nullptr) {
+// A target that creates its text as a new file at `elsewhere` (never one that stands there) and
+// remembers how each writing ended.
+class ElsewhereTarget final : public TextTarget {
+ public:
+  ElsewhereTarget(std::string name, std::string elsewhere) : name_(std::move(name)), elsewhere_(std::move(elsewhere)) {}
+  const std::string& name() const override { return name_; }
+  int open() override {
+    ++opens;
+    return ::open(elsewhere_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  }
+  bool finished(bool whole, int& error) override {
+    endings.push_back(whole);
+    return TextTarget::finished(whole, error);
+  }
+  int opens = 0;
+  std::vector<bool> endings;
+
+ private:
+  std::string name_;
+  std::string elsewhere_;
+};
+
+bool write_text(TextTarget& target, const std::string& text, int* error = nullptr) {
   TextOutput out;
-  if (!out.open(path)) {
+  if (!out.open(target)) {
     if (error) *error = out.error();
     return false;
   }
@@ -25,30 +51,27 @@ bool write_text(const std::string& path, const std::string& text, int* error = n
   return out.finish();
 }
 
-TEST(ScopedTextOutputCreation, TheScopesPathIsCreatedByItsFunctionAndOthersByTheirPaths) {
+TEST(TextOutput, WritesWhereItsTargetOpensAndTellsTheTargetHowItEnded) {
   test::ScratchDir dir;
   const std::string named = dir.file("model.mps");
   const std::string elsewhere = dir.file("elsewhere");
-  int calls = 0;
+  ElsewhereTarget target(named, elsewhere);
+  ASSERT_TRUE(write_text(target, "through the target"));
+  // A second open asks the target again, and it refuses as it will.
+  int error = 0;
+  EXPECT_FALSE(write_text(target, "again", &error));
+  EXPECT_EQ(error, EEXIST);
+  EXPECT_EQ(target.opens, 2);
+  EXPECT_FALSE(fs::exists(named)) << "the name is only for messages";
+  EXPECT_EQ(test::readFileBytes(elsewhere), "through the target");
+  // A writer that stops midway (it threw) leaves a text that is not whole.
+  fs::remove(elsewhere);
   {
-    const ScopedTextOutputCreation creation(named, [&] {
-      ++calls;
-      return ::open(elsewhere.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    });
-    ASSERT_TRUE(write_text(named, "through the function"));
-    ASSERT_TRUE(write_text(dir.file("other.mps"), "by its path"));
-    // A second open of the same path asks again, and the function refuses as it will.
-    int error = 0;
-    EXPECT_FALSE(write_text(named, "again", &error));
-    EXPECT_EQ(error, EEXIST);
+    TextOutput out;
+    ASSERT_TRUE(out.open(target));
+    out.text() = "half";
   }
-  EXPECT_EQ(calls, 2);
-  EXPECT_FALSE(fs::exists(named));
-  EXPECT_EQ(test::readFileBytes(elsewhere), "through the function");
-  EXPECT_EQ(test::readFileBytes(dir.file("other.mps")), "by its path");
-  ASSERT_TRUE(write_text(named, "after the scope"));  // by the path again
-  EXPECT_EQ(test::readFileBytes(named), "after the scope");
-  EXPECT_EQ(test::readFileBytes(elsewhere), "through the function");
+  EXPECT_EQ(target.endings, (std::vector<bool>{true, false, false}));
 }
 
 // Pieces given to write() go straight to the file, after the text collected before them.
@@ -56,8 +79,9 @@ TEST(TextOutput, WrittenPiecesKeepTheirPlaceAmongTheCollectedText) {
   test::ScratchDir dir;
   const std::string path = dir.file("pieces.txt");
   const std::string large(3 << 20, 'x');
+  ReplacedFile file(path);
   TextOutput out;
-  ASSERT_TRUE(out.open(path));
+  ASSERT_TRUE(out.open(file));
   out.text() += "first ";
   out.write(large.data(), large.size());
   out.text() += " then ";

@@ -10,6 +10,7 @@
 
 #include "core/text/message_catalogue.hpp"
 #include "core/text/text_utils.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/engine/engine_test_support.hpp"
 #include "formats/lp/lp_writer.hpp"
 #include "support/log_capture.hpp"
@@ -160,7 +161,8 @@ TEST(EngineLpFile, FileCannotBeCreated) {
   test::ScratchDir dir;
   test::LogCapture log;
   const std::string path = dir.file("missing/folder/model.lp");
-  EXPECT_EQ(writeEngineModelToFile(log.options(), path, VeloriumModel{}), kVeloriumStatusError);
+  ReplacedFile file(path);
+  EXPECT_EQ(writeEngineModelToFile(log.options(), file, VeloriumModel{}), kVeloriumStatusError);
   ASSERT_EQ(log.texts().size(), 1u);
   EXPECT_EQ(log.texts()[0].level, kLogLevelError);
   EXPECT_EQ(log.texts()[0].text, get_message(72) + formatString("Невозможно открыть файл %s: %s\n", path.c_str(),
@@ -218,7 +220,8 @@ VeloriumModel writtenAndReadBack(const VeloriumModel& engine) {
   test::ScratchDir dir;
   test::LogCapture log;
   const std::string path = dir.file("engine.lp");
-  EXPECT_EQ(writeEngineModelToFile(log.options(), path, engine), kVeloriumStatusOk) << log.all();
+  ReplacedFile file(path);
+  EXPECT_EQ(writeEngineModelToFile(log.options(), file, engine), kVeloriumStatusOk) << log.all();
   VeloriumModel back;
   EXPECT_EQ(readModelFile(log.options(), path, back), 0) << log.all();
   EXPECT_EQ(back.matrix.format, kMatrixColumnwise);

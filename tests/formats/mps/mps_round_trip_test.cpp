@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/mps/mps_read_helper.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/mps/mps_writer.hpp"
 #include "support/test_models.hpp"
 
@@ -71,7 +72,8 @@ TEST(MpsRoundTripTest, TheWrittenModelReadsBackUnchanged) {
   mps_test::ScratchDir dir;
   const std::string path = dir.file("round.mps");
   mps_test::LogCapture quiet;
-  ASSERT_EQ(writeModelAsMps(quiet.options(), path, original), 0);
+  ReplacedFile file(path);
+  ASSERT_EQ(MpsWriter().writeModelToFile(quiet.options(), file, original), 0);
   auto read = mps_test::readMpsPath(path);
   ASSERT_TRUE(read.model) << read.log << mps_test::readFileBytes(path);
   const Model& back = *read.model;
@@ -124,7 +126,8 @@ TEST(MpsRoundTripTest, NumbersKeepEveryBit) {
   mps_test::ScratchDir dir;
   const std::string path = dir.file("numbers.mps");
   mps_test::LogCapture quiet;
-  ASSERT_EQ(writeModelAsMps(quiet.options(), path, m.model), 0);
+  ReplacedFile file(path);
+  ASSERT_EQ(MpsWriter().writeModelToFile(quiet.options(), file, m.model), 0);
   auto read = mps_test::readMpsPath(path);
   ASSERT_TRUE(read.model) << read.log;
   ASSERT_EQ(read.model->rows.size(), std::size(values));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/common/file_replacement.hpp"
 #include "formats/namemap/generated_names.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -54,7 +55,8 @@ TEST(NameMapFile, WritesOneLinePerEntryInOrder) {
 
   test::ScratchDir dir;
   const std::string path = dir.write("map.txt", "stale line that must vanish\n");
-  ASSERT_TRUE(writeNameMap(path, entries));
+  ReplacedFile file(path);
+  ASSERT_TRUE(writeNameMap(file, entries));
   EXPECT_EQ(test::readFileBytes(path), expected);
 }
 
@@ -65,7 +67,8 @@ TEST(NameMapFile, RoundTripsInBothDirections) {
                                   {"shared", "c0"},        {"a b  c", "c1"}, {"r", "c2"}};
   test::ScratchDir dir;
   const std::string path = dir.file("map.txt");
-  ASSERT_TRUE(writeNameMap(path, entries));
+  ReplacedFile file(path);
+  ASSERT_TRUE(writeNameMap(file, entries));
   for (const NameMap& back : {readNameMap(path, kNameMapGeneratedToModel),
                               readNameMapText(writeNameMapText(entries).value(), kNameMapGeneratedToModel)}) {
     ASSERT_EQ(back.size(), entries.size());
@@ -79,22 +82,28 @@ TEST(NameMapFile, RoundTripsInBothDirections) {
 TEST(NameMapFile, NothingToWriteCreatesNoFile) {
   test::ScratchDir dir;
   const std::string path = dir.file("map.txt");
-  EXPECT_TRUE(writeNameMap(path, {}));
+  ReplacedFile file(path);
+  EXPECT_TRUE(writeNameMap(file, {}));
   EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_TRUE(writeNameMap("", {{"a", "x0"}}));
+  ReplacedFile unnamed("");
+  EXPECT_TRUE(writeNameMap(unnamed, {{"a", "x0"}}));
 
   const std::string kept = dir.write("kept.txt", "a x0\n");
-  EXPECT_TRUE(writeNameMap(kept, {}));
+  ReplacedFile kept_file(kept);
+  EXPECT_TRUE(writeNameMap(kept_file, {}));
   EXPECT_EQ(test::readFileBytes(kept), "a x0\n");
 }
 
 TEST(NameMapFile, AMapThatCannotBeWrittenIsReported) {
   test::ScratchDir dir;
   const NameMapEntries entries = {{"a", "x0"}};
-  EXPECT_FALSE(writeNameMap(dir.file("no/such/folder/map.txt"), entries));
+  ReplacedFile missing_folder(dir.file("no/such/folder/map.txt"));
+  EXPECT_FALSE(writeNameMap(missing_folder, entries));
   EXPECT_FALSE(std::filesystem::exists(dir.file("no/such/folder/map.txt")));
-  EXPECT_FALSE(writeNameMap(dir.path().string(), entries));
-  EXPECT_FALSE(writeNameMap("/dev/full", entries));
+  ReplacedFile folder(dir.path().string());
+  EXPECT_FALSE(writeNameMap(folder, entries));
+  ReplacedFile full("/dev/full");
+  EXPECT_FALSE(writeNameMap(full, entries));
 }
 
 TEST(NameMapFile, ANameWithALineFeedIsRefusedBeforeWriting) {
@@ -102,7 +111,8 @@ TEST(NameMapFile, ANameWithALineFeedIsRefusedBeforeWriting) {
   test::ScratchDir dir;
   const std::string path = dir.file("map.txt");
   const NameMapEntries entries = {{"b", "x1"}, {"a\nx5", "x0"}};
-  EXPECT_FALSE(writeNameMap(path, entries));
+  ReplacedFile file(path);
+  EXPECT_FALSE(writeNameMap(file, entries));
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_FALSE(writeNameMapText(entries).has_value());
   // A carriage return inside a name is no line end and stays.

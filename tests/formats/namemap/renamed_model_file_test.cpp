@@ -8,6 +8,7 @@
 
 #include "core/log/log_options.hpp"
 #include "core/names/names_holder.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "formats/lp/lp_writer.hpp"
 #include "formats/mps/mps_writer.hpp"
 #include "formats/namemap/renamed_model.hpp"
@@ -39,16 +40,19 @@ TEST(RenamedModelFiles, ModelFilesCarryOnlyGeneratedNames) {
 
   test::ScratchDir dir;
   const std::string map_path = dir.file("names.map");
-  RenamedModel renamed(&source.model, get_names_holder(), map_path);
+  ReplacedFile map_file(map_path);
+  RenamedModel renamed(&source.model, get_names_holder(), map_file);
   ASSERT_TRUE(renamed.nameMapWritten());
   EXPECT_EQ(test::readFileBytes(map_path), "cost objective\na x0\nb x1\nr1 c0\n");
 
   const VeloriumLogOptions quiet;
   const std::string mps_path = dir.file("model.mps");
   const std::string lp_path = dir.file("model.lp");
-  ASSERT_EQ(writeModelAsMps(quiet, mps_path, *renamed.model()), kVeloriumStatusOk);
+  ReplacedFile mps_file(mps_path);
+  ASSERT_EQ(MpsWriter().writeModelToFile(quiet, mps_file, *renamed.model()), kVeloriumStatusOk);
   LpWriter lp_writer;
-  ASSERT_EQ(lp_writer.writeModelToFile(quiet, lp_path, *renamed.model()), kVeloriumStatusOk);
+  ReplacedFile lp_file(lp_path);
+  ASSERT_EQ(lp_writer.writeModelToFile(quiet, lp_file, *renamed.model()), kVeloriumStatusOk);
 
   for (const std::string& path : {mps_path, lp_path}) {
     const std::set<std::string> written = words(test::readFileBytes(path));

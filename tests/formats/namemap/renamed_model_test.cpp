@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/names/names_holder.hpp"
+#include "formats/common/file_replacement.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace velorium {
@@ -43,7 +44,8 @@ TEST_F(RenamedModelTest, CopyCarriesGeneratedNamesAndTheMapFileListsThem) {
   source.general_constraints.push_back(general);
   const std::string path = dir.file("map.txt");
 
-  RenamedModel renamed(&source, &pool, path);
+  ReplacedFile file(path);
+  RenamedModel renamed(&source, &pool, file);
   ASSERT_TRUE(renamed.nameMapWritten());
   const Model& copy = *renamed.model();
   EXPECT_EQ(text(copy.objective.name_id), "objective");
@@ -63,7 +65,8 @@ TEST_F(RenamedModelTest, CopyCarriesGeneratedNamesAndTheMapFileListsThem) {
 TEST_F(RenamedModelTest, UnnamedMembersAreRenamedWithoutALine) {
   const Model source = makeModel(nullptr, {"a", nullptr}, {nullptr});
   const std::string path = dir.file("map.txt");
-  RenamedModel renamed(&source, &pool, path);
+  ReplacedFile file(path);
+  RenamedModel renamed(&source, &pool, file);
   EXPECT_EQ(text(renamed.model()->objective.name_id), "objective");
   EXPECT_EQ(text(renamed.model()->variables[1].name_id), "x1");
   EXPECT_EQ(text(renamed.model()->rows[0].expression.name_id), "c0");
@@ -73,7 +76,8 @@ TEST_F(RenamedModelTest, UnnamedMembersAreRenamedWithoutALine) {
 TEST_F(RenamedModelTest, NothingToMapWritesNoFile) {
   const Model source = makeModel(nullptr, {}, {});
   const std::string path = dir.file("map.txt");
-  RenamedModel renamed(&source, &pool, path);
+  ReplacedFile file(path);
+  RenamedModel renamed(&source, &pool, file);
   EXPECT_TRUE(renamed.nameMapWritten());
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(text(renamed.model()->objective.name_id), "objective");
@@ -82,7 +86,8 @@ TEST_F(RenamedModelTest, NothingToMapWritesNoFile) {
 TEST_F(RenamedModelTest, SharedNamesAndBlanksMapBackExactly) {
   const Model source = makeModel("same", {"same", "with  blanks", "v"}, {"same", "with  blanks"});
   const std::string path = dir.file("map.txt");
-  RenamedModel renamed(&source, &pool, path);
+  ReplacedFile file(path);
+  RenamedModel renamed(&source, &pool, file);
   ASSERT_TRUE(renamed.nameMapWritten());
 
   const NameMap back = readNameMap(path, kNameMapGeneratedToModel);
@@ -99,21 +104,25 @@ TEST_F(RenamedModelTest, SharedNamesAndBlanksMapBackExactly) {
 
 TEST_F(RenamedModelTest, AMapThatCannotBeWrittenIsReported) {
   const Model source = makeModel("cost", {"a"}, {});
-  RenamedModel renamed(&source, &pool, dir.file("no/such/folder/map.txt"));
+  ReplacedFile missing_folder(dir.file("no/such/folder/map.txt"));
+  RenamedModel renamed(&source, &pool, missing_folder);
   EXPECT_FALSE(renamed.nameMapWritten());
   ASSERT_NE(renamed.model(), nullptr);
 
-  RenamedModel without_pool(&source, nullptr, dir.file("map.txt"));
+  ReplacedFile file(dir.file("map.txt"));
+  RenamedModel without_pool(&source, nullptr, file);
   EXPECT_FALSE(without_pool.nameMapWritten());
 
   const Model with_line_feed = makeModel(nullptr, {"a\nb"}, {});
-  RenamedModel refused(&with_line_feed, &pool, dir.file("map.txt"));
+  ReplacedFile refused_file(dir.file("map.txt"));
+  RenamedModel refused(&with_line_feed, &pool, refused_file);
   EXPECT_FALSE(refused.nameMapWritten());
   EXPECT_FALSE(std::filesystem::exists(dir.file("map.txt")));
 }
 
 TEST_F(RenamedModelTest, NoSourceGivesNoCopy) {
-  RenamedModel renamed(nullptr, &pool, dir.file("map.txt"));
+  ReplacedFile file(dir.file("map.txt"));
+  RenamedModel renamed(nullptr, &pool, file);
   EXPECT_EQ(renamed.model(), nullptr);
   EXPECT_TRUE(renamed.nameMapWritten());
   EXPECT_FALSE(std::filesystem::exists(dir.file("map.txt")));
@@ -121,9 +130,11 @@ TEST_F(RenamedModelTest, NoSourceGivesNoCopy) {
 
 TEST_F(RenamedModelTest, WritingAgainFindsTheGeneratedNamesInThePool) {
   const Model source = makeModel("cost", {"a", "b"}, {"r"});
-  RenamedModel first(&source, &pool, dir.file("one.txt"));
+  ReplacedFile one(dir.file("one.txt"));
+  RenamedModel first(&source, &pool, one);
   const std::uint32_t size = pool.size();
-  RenamedModel second(&source, &pool, dir.file("two.txt"));
+  ReplacedFile two(dir.file("two.txt"));
+  RenamedModel second(&source, &pool, two);
   EXPECT_EQ(pool.size(), size);
   EXPECT_EQ(second.model()->variables[1].name_id, first.model()->variables[1].name_id);
   EXPECT_EQ(test::readFileBytes(dir.file("one.txt")), test::readFileBytes(dir.file("two.txt")));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/common/file_replacement.hpp"
 #include "formats/solution/solution_writer.hpp"
 #include "support/comma_locale.hpp"
 #include "support/scratch_dir.hpp"
@@ -247,7 +248,8 @@ TEST(SolutionReader, RoundTripThroughTextAndFile) {
 
   test::ScratchDir dir;
   const std::string path = dir.file("round.sol");
-  ASSERT_TRUE(writeSolutionFile(data, path));
+  ReplacedFile file(path);
+  ASSERT_TRUE(writeSolutionFile(data, file));
   SolutionData from_file;
   ASSERT_TRUE(readSolutionFile(from_file, path));
   EXPECT_EQ(from_file.values, data.values);

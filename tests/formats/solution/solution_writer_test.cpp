@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/common/file_replacement.hpp"
 #include "support/comma_locale.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -122,7 +123,8 @@ TEST(SolutionWriter, FileHoldsTheSameBytes) {
   data.values = {{"a", 2.0}, {"b", 0.0}};
   const std::string path = dir.file("out.sol");
   dir.write("out.sol", "old content that must go away entirely\n");
-  ASSERT_TRUE(writeSolutionFile(data, path));
+  ReplacedFile file(path);
+  ASSERT_TRUE(writeSolutionFile(data, file));
   EXPECT_EQ(test::readFileBytes(path), writeSolutionText(data));
 }
 
@@ -130,9 +132,12 @@ TEST(SolutionWriter, FailuresAreReported) {
   test::ScratchDir dir;
   SolutionData data;
   data.values = {{"x", 1.0}};
-  EXPECT_FALSE(writeSolutionFile(data, dir.file("no/such/folder/out.sol")));
-  EXPECT_FALSE(writeSolutionFile(data, dir.path().string()));  // a directory
-  EXPECT_FALSE(writeSolutionFile(data, "/dev/full"));            // created, but every write fails
+  ReplacedFile missing_folder(dir.file("no/such/folder/out.sol"));
+  EXPECT_FALSE(writeSolutionFile(data, missing_folder));
+  ReplacedFile folder(dir.path().string());
+  EXPECT_FALSE(writeSolutionFile(data, folder));  // a directory
+  ReplacedFile full("/dev/full");
+  EXPECT_FALSE(writeSolutionFile(data, full));  // created, but every write fails
 }
 
 TEST(SolutionWriter, ANameWithALineFeedIsRefusedBeforeWriting) {
@@ -142,7 +147,8 @@ TEST(SolutionWriter, ANameWithALineFeedIsRefusedBeforeWriting) {
   SolutionData data;
   data.values = {{"x", 1.0}};
   data.reduced_costs = {{"a\nb", 5.0}};
-  EXPECT_FALSE(writeSolutionFile(data, path));
+  ReplacedFile file(path);
+  EXPECT_FALSE(writeSolutionFile(data, file));
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_FALSE(writeSolutionText(data).has_value());
 
@@ -151,7 +157,7 @@ TEST(SolutionWriter, ANameWithALineFeedIsRefusedBeforeWriting) {
   source->values = {1.0};
   SolutionData from_source;
   from_source.source = source;
-  EXPECT_FALSE(writeSolutionFile(from_source, path));
+  EXPECT_FALSE(writeSolutionFile(from_source, file));
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 

@@ -191,12 +191,12 @@ TEST_F(ModelFileExchangeTest, ExportWithoutAndWithANameMap) {
   const Model& flat = *builder->model;
 
   const std::string plain = dir.file("plain.lp");
-  export_flat_model(front, flat, plain.c_str(), 0, "", &quiet);
+  export_flat_model(flat, plain.c_str(), 0, "", &quiet);
   EXPECT_NE(test::readFileBytes(plain).find("\nind :"), std::string::npos) << test::readFileBytes(plain);
 
   const std::string mapped = dir.file("mapped.mps");
   const std::string map = dir.file("names.map");
-  export_flat_model(front, flat, mapped.c_str(), 0, map, &quiet);
+  export_flat_model(flat, mapped.c_str(), 0, map, &quiet);
   const std::string text = test::readFileBytes(mapped);
   EXPECT_EQ(text.find("ind"), std::string::npos) << text;
   EXPECT_NE(text.find(" IF c1        x2        1"), std::string::npos) << text;
@@ -213,7 +213,7 @@ TEST_F(ModelFileExchangeTest, AMapThatCannotBeWrittenStopsTheModelFile) {
   // The failure's text of writing the loaded model to `path` with the map `map`.
   auto write_failure = [&](const char* path, const std::string& map) -> std::string {
     try {
-      export_flat_model(front, *builder->model, path, path ? 0 : 1, map, &quiet);
+      export_flat_model(*builder->model, path, path ? 0 : 1, map, &quiet);
     } catch (const velorium_exception& e) {
       EXPECT_EQ(e.code(), -1);
       return e.what();
