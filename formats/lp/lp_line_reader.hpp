@@ -22,8 +22,8 @@ class LpLineReader {
  public:
   static constexpr std::size_t kReadableAfterLine = 16;
 
-  // Reads the source's text in memory, or its file from where it stands (an input error
-  // throws LpFileError); the source must outlive the reader.
+  // Reads the source's text in memory, or its file from where it stands (an input error, or
+  // a source that did not open, throws LpFileError); the source must outlive the reader.
   static LpLineReader of(const TextSource& source);
   // Reads a text held in memory; the text must outlive the reader.
   static LpLineReader ofText(std::string_view text);

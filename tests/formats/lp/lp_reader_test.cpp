@@ -30,6 +30,19 @@ TEST(LpReaderFile, MissingFileAndDirectoryDoNotOpen) {
   }
 }
 
+// A source that did not open is a file that cannot be read (1), never an empty text.
+TEST(LpReaderFile, ASourceThatDidNotOpenGivesOne) {
+  test::ScratchDir dir;
+  const std::string path = dir.file("missing.lp");
+  LogCapture log;
+  auto previous = std::make_shared<Model>();
+  std::shared_ptr<Model> model = previous;
+  EXPECT_EQ(readLpModel(log.options(), TextSource::openFile(path), model), 1);
+  EXPECT_EQ(model, previous);
+  ASSERT_EQ(log.texts().size(), 1u);
+  EXPECT_NE(log.all().find(path + ": the file cannot be read"), std::string::npos) << log.all();
+}
+
 // A file read twice (a Minimize section behind a Maximize section that was read) is read again
 // from where it was given, not opened again.
 TEST(LpReaderFile, MinimizeAfterMaximizeReadsTheOpenedFileAgain) {

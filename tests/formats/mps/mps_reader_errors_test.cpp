@@ -318,5 +318,17 @@ TEST(MpsReaderErrorsTest, AFileThatCannotBeOpenedIsLoggedAsTheLpReaderLogsIt) {
   }
 }
 
+// A source that did not open is refused with one error naming it, never read as an empty text
+// (which would be a file without ENDATA).
+TEST(MpsReaderErrorsTest, ASourceThatDidNotOpenIsRefused) {
+  mps_test::ScratchDir dir;
+  const std::string path = dir.file("missing.mps");
+  test::LogCapture log;
+  EXPECT_FALSE(readMpsModel(log.options(), TextSource::openFile(path)));
+  ASSERT_EQ(log.texts().size(), 1u) << log.all();
+  EXPECT_NE(log.all().find(path), std::string::npos) << log.all();
+  EXPECT_EQ(log.all().find("ENDATA"), std::string::npos) << log.all();
+}
+
 }  // namespace
 }  // namespace velorium
