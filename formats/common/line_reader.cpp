@@ -2,34 +2,32 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <new>
+
+#include "formats/common/text_source.hpp"
 
 namespace velorium {
 
 LineReader::LineReader(const std::string& path, std::size_t buffer_size, bool binary)
     : LineReader(path, buffer_size, binary, kMinimumBufferSize) {}
 
-LineReader::LineReader(const std::string& path, std::size_t buffer_size, bool binary, std::size_t minimum_size) {
+LineReader::LineReader(const std::string& path, std::size_t buffer_size, bool binary, std::size_t minimum_size)
+    : owns_file_(true) {
+  file_ = openFileForReading(path, binary, open_error_);
+  start(buffer_size, minimum_size);
+}
+
+LineReader::LineReader(std::FILE* file, std::size_t buffer_size) : file_(file) { start(buffer_size, kMinimumBufferSize); }
+
+void LineReader::start(std::size_t buffer_size, std::size_t minimum_size) {
   if (minimum_size < 2) minimum_size = 2;
   bool regular = false;
-  errno = 0;
-  file_ = std::fopen(path.c_str(), binary ? "rb" : "r");
-  if (file_ == nullptr) open_error_ = errno;
-  if (file_ != nullptr) {
-    // A directory opens for reading on some systems but can never give data; treat it as a
-    // file that cannot be opened rather than as an empty one.
-    struct stat info {};
-    if (::fstat(::fileno(file_), &info) == 0 && S_ISDIR(info.st_mode)) {
-      std::fclose(file_);
-      file_ = nullptr;
-      open_error_ = EISDIR;
-    } else if (S_ISREG(info.st_mode)) {
-      regular = true;
-      file_size_ = static_cast<std::uint64_t>(info.st_size > 0 ? info.st_size : 0);
-    }
+  struct stat info {};
+  if (file_ != nullptr && ::fstat(::fileno(file_), &info) == 0 && S_ISREG(info.st_mode)) {
+    regular = true;
+    file_size_ = static_cast<std::uint64_t>(info.st_size > 0 ? info.st_size : 0);
   }
   // A file smaller than the buffer gets a buffer of its size (the bytes and the zero).
   std::size_t wanted = buffer_size;
@@ -41,7 +39,7 @@ LineReader::LineReader(const std::string& path, std::size_t buffer_size, bool bi
 }
 
 LineReader::~LineReader() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (owns_file_ && file_ != nullptr) std::fclose(file_);
 }
 
 void LineReader::fill() {

@@ -28,6 +28,8 @@ class LineReader {
   // `buffer_size` bytes, but never fewer than kMinimumBufferSize. A path that cannot be
   // opened, or that names a directory, gives a reader without lines (isOpen() is false).
   LineReader(const std::string& path, std::size_t buffer_size, bool binary);
+  // Reads `file`, which the caller opened at its start and closes after the reader is gone.
+  LineReader(std::FILE* file, std::size_t buffer_size);
   ~LineReader();
 
   LineReader(const LineReader&) = delete;
@@ -106,11 +108,14 @@ class LineReader {
 #endif
   }
 
+  // Finds the size of a regular file and makes the buffer.
+  void start(std::size_t buffer_size, std::size_t minimum_size);
   // Reads into the free part of the buffer; marks the end of the input on a short read.
   void fill();
   void grow();
 
   std::FILE* file_ = nullptr;
+  bool owns_file_ = false;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;  // the buffer holds at most capacity_ - 1 bytes and a zero byte
   std::size_t position_ = 0;  // next unread byte

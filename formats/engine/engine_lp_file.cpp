@@ -10,6 +10,7 @@
 #include "core/base/catalogue_error.hpp"
 #include "core/names/names_holder.hpp"
 #include "formats/common/number_text.hpp"
+#include "formats/common/text_source.hpp"
 #include "formats/export/name_slots.hpp"
 #include "formats/lp/lp_item_writer.hpp"
 #include "formats/lp/lp_reader.hpp"
@@ -255,8 +256,10 @@ ConstraintMatrix rowwiseCopy(const VeloriumModel& model) {
 }  // namespace
 
 int readModelFile(const VeloriumLogOptions& log, const std::string& path, VeloriumModel& model) {
+  TextSource source;
+  if (!openReadSource(log, path, source)) return 1;
   std::shared_ptr<Model> read;
-  const int result = readLpModelFile(log, path, read);
+  const int result = readLpModel(log, source, read);
   if (result != 0 || !read) return result;
   model.fillFromModel(*read, &log);
   ensureColumnwise(model.matrix);

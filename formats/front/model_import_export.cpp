@@ -7,6 +7,7 @@
 #include "core/log/logger.hpp"
 #include "core/options/velorium_options.hpp"
 #include "formats/common/file_replacement.hpp"
+#include "formats/common/text_source.hpp"
 #include "formats/front/model_file_format.hpp"
 #include "formats/lp/lp_reader.hpp"
 #include "formats/lp/lp_writer.hpp"
@@ -80,14 +81,18 @@ bool exportModel(const Model& model, TextTarget& target, std::uint8_t mode, Velo
 }
 
 bool ModelImportExport::ImportLp(const char* path, const VeloriumLogOptions& log) {
+  TextSource source;
+  if (!openReadSource(log, path, source)) return false;
   std::shared_ptr<Model> read;
-  if (readLpModelFile(log, path, read) != 0 || !read) return false;
+  if (readLpModel(log, source, read) != 0 || !read) return false;
   model_ = std::move(read);
   return true;
 }
 
 bool ModelImportExport::ImportMps(const char* path, const VeloriumLogOptions& log) {
-  std::shared_ptr<Model> read = readMpsFile(log, path);
+  TextSource source;
+  if (!openReadSource(log, path, source)) return false;
+  std::shared_ptr<Model> read = readMpsModel(log, source);
   if (!read) return false;
   model_ = std::move(read);
   return true;

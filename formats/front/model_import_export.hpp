@@ -1,5 +1,6 @@
 // The one object through which a model file is read into a flat model record or a flat model
-// is written to a file: it opens the file to read and replaces the file written.
+// is written to a file: it opens the file to read (logging one that cannot be opened) and
+// gives the reader the opened file, and replaces the file written.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,9 @@
 #include "formats/lp/lp_line_reader.hpp"
 
-#include <sys/stat.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -52,16 +49,11 @@ std::size_t findLineBreak(const char* data, std::size_t size, bool comments) {
 LpLineReader::LpLineReader(std::size_t capacity)
     : buffer_(std::make_unique_for_overwrite<char[]>(capacity + kRoomBehind)), capacity_(capacity) {}
 
-LpLineReader LpLineReader::ofFile(const std::string& path) {
+LpLineReader LpLineReader::of(const TextSource& source) {
+  if (!source.isOpen()) throw LpFileError(LpFileError::kCannotRead, source.openError());
+  if (source.file() == nullptr) return ofText(source.text());
   LpLineReader reader(kBufferSize);
-  errno = 0;
-  reader.file_.reset(std::fopen(path.c_str(), "rb"));
-  if (!reader.file_) throw LpFileError(LpFileError::kCannotOpen, errno);
-  // A directory opens for reading on some systems but never gives data.
-  struct stat info {};
-  if (::fstat(::fileno(reader.file_.get()), &info) == 0 && S_ISDIR(info.st_mode)) {
-    throw LpFileError(LpFileError::kCannotOpen, EISDIR);
-  }
+  reader.file_ = source.file();
   return reader;
 }
 
@@ -94,9 +86,9 @@ bool LpLineReader::readMore() {
   const std::size_t wanted = capacity_ - end_;
   std::size_t got;
   if (file_) {
-    got = std::fread(buffer_.get() + end_, 1, wanted, file_.get());
+    got = std::fread(buffer_.get() + end_, 1, wanted, file_);
     if (got < wanted) {
-      if (std::ferror(file_.get())) throw LpFileError(LpFileError::kCannotRead);
+      if (std::ferror(file_)) throw LpFileError(LpFileError::kCannotRead);
       inputEnded_ = true;
     }
   } else {

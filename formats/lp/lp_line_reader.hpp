@@ -1,4 +1,4 @@
-// Lines of an LP text, from a file or from memory.
+// Lines of an LP text, from a file its caller opened or from memory.
 #pragma once
 
 #include <cstdio>
@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/common/text_source.hpp"
 #include "formats/lp/lp_syntax_error.hpp"
 
 namespace velorium {
@@ -21,9 +22,9 @@ class LpLineReader {
  public:
   static constexpr std::size_t kReadableAfterLine = 16;
 
-  // Opens the file; one that cannot be opened (missing, a directory, no permission) throws
-  // LpFileError at once, and an input error later throws it too.
-  static LpLineReader ofFile(const std::string& path);
+  // Reads the source's text in memory, or its file from where it stands (an input error, or
+  // a source that did not open, throws LpFileError); the source must outlive the reader.
+  static LpLineReader of(const TextSource& source);
   // Reads a text held in memory; the text must outlive the reader.
   static LpLineReader ofText(std::string_view text);
 
@@ -33,17 +34,13 @@ class LpLineReader {
   LpLineNumber lineNumber() const { return lineNumber_; }
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-
   explicit LpLineReader(std::size_t capacity);
   // Reads more of the text behind the data held; false when none is left.
   bool readMore();
   // Makes room behind the data held: moves the unread part to the front, or grows.
   void makeRoom();
 
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  std::FILE* file_ = nullptr;
   std::string_view text_;  // the rest of a text in memory not yet copied in
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;  // bytes the buffer holds, without the readable room behind

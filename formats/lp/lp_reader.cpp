@@ -1,12 +1,15 @@
 #include "formats/lp/lp_reader.hpp"
 
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "core/log/logger.hpp"
 #include "core/names/names_holder.hpp"
-#include "formats/common/file_failures.hpp"
 #include "formats/lp/lp_lexer.hpp"
 #include "formats/lp/lp_line_reader.hpp"
 #include "formats/lp/lp_column_index.hpp"
@@ -22,15 +25,20 @@ constexpr int kMessageSosNotSupported = 68;
 constexpr int kMessageErrorReadingNamedFile = 385;
 
 // Reads a text in one pass: tokens stream from the lexer into the section reader, and
-// nothing of the text is kept but the model. A file whose Minimize section follows a
-// Maximize section that was read is read a second time, passing over the Maximize section.
-template <class OpenLines>
-std::shared_ptr<Model> readLpText(OpenLines openLines) {
+// nothing of the text is kept but the model. A text whose Minimize section follows a
+// Maximize section that was read is read a second time from where it started (a file is
+// positioned there again), passing over the Maximize section.
+std::shared_ptr<Model> readLpText(const TextSource& source) {
+  std::FILE* file = source.file();
+  const off_t start = file != nullptr ? ::ftello(file) : 0;
   for (bool skipMaximize = false;; skipMaximize = true) {
+    if (skipMaximize && file != nullptr && (start < 0 || ::fseeko(file, start, SEEK_SET) != 0)) {
+      throw LpFileError(LpFileError::kCannotRead, errno);
+    }
     // No room reserved up front: a small file costs little, and a large one's arrays grow in
     // huge pages as they are filled.
     auto model = std::make_shared<Model>(Model::NoReservation{});
-    LpLineReader lines = openLines();
+    LpLineReader lines = LpLineReader::of(source);
     LpLexer lexer(lines);
     LpColumnIndex columns;
     LpTokenStream tokens(lexer, columns);
@@ -48,27 +56,20 @@ void logReadError(const VeloriumLogOptions& options, const std::string& detail) 
 }
 }  // namespace
 
-std::shared_ptr<Model> parseLpFile(const std::string& path) {
-  std::shared_ptr<Model> model = readLpText([&] { return LpLineReader::ofFile(path); });
-  model->source_path = path;
-  model->name = fileNamePart(path);
+std::shared_ptr<Model> parseLp(const TextSource& source) {
+  std::shared_ptr<Model> model = readLpText(source);
+  model->source_path = source.name();
+  model->name = fileNamePart(source.name());
   return model;
 }
 
-std::shared_ptr<Model> parseLpText(std::string_view text) {
-  return readLpText([&] { return LpLineReader::ofText(text); });
-}
-
-int readLpModelFile(const VeloriumLogOptions& options, const std::string& path, std::shared_ptr<Model>& model) {
+int readLpModel(const VeloriumLogOptions& options, const TextSource& source, std::shared_ptr<Model>& model) {
+  const std::string& path = source.name();
   std::shared_ptr<Model> read;
   try {
-    read = parseLpFile(path);
+    read = parseLp(source);
   } catch (const LpFileError& error) {
-    if (error.reason() == LpFileError::kCannotOpen) {
-      logUnopenedFile(options, path, error.systemError());
-    } else {
-      logReadError(options, path + ": " + error.reason());
-    }
+    logReadError(options, path + ": " + error.reason());
     return 1;
   } catch (const LpSyntaxError& error) {
     std::string where = error.line() > 0 ? path + ":" + std::to_string(error.line()) : path;

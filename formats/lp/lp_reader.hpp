@@ -59,22 +59,21 @@
 
 #include "core/log/log_options.hpp"
 #include "core/records/model.hpp"
+#include "formats/common/text_source.hpp"
 #include "formats/lp/lp_syntax_error.hpp"
 
 namespace velorium {
 
-// Reads an LP file into a new model; its source path is `path` and its name the file-name
-// part of it. Every failure is a std::invalid_argument with the text "File not existent or
-// illegal file format.": LpFileError when the file cannot be opened or read, LpSyntaxError
-// when the text is not legal. Other failures (std::bad_alloc) pass through.
-std::shared_ptr<Model> parseLpFile(const std::string& path);
+// Reads the LP text of `source` (a text in memory, or a file its caller opened) into a new
+// model; its source path is the source's name and its name the file-name part of it. Every
+// failure is a std::invalid_argument with the text "File not existent or illegal file
+// format.": LpFileError when the file cannot be read, LpSyntaxError when the text is not
+// legal. Other failures (std::bad_alloc) pass through.
+std::shared_ptr<Model> parseLp(const TextSource& source);
 
-// The same for a text held in memory; the model's name and source path stay empty.
-std::shared_ptr<Model> parseLpText(std::string_view text);
-
-// Reads an LP file into `model`: 0 read, 1 the file cannot be opened or read, 2 the text is
+// Reads the LP text of `source` into `model`: 0 read, 1 the file cannot be read, 2 the text is
 // not a legal LP file, holds SOS sets (`model` then holds what was read), or memory ran out.
-// Never throws. Each failure is logged at level 5, naming the file (and the line).
-int readLpModelFile(const VeloriumLogOptions& options, const std::string& path, std::shared_ptr<Model>& model);
+// Never throws. Each failure is logged at level 5, naming the source (and the line).
+int readLpModel(const VeloriumLogOptions& options, const TextSource& source, std::shared_ptr<Model>& model);
 
 }  // namespace velorium

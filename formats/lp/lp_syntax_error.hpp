@@ -32,7 +32,6 @@ class LpSyntaxError : public std::invalid_argument {
 // result 1 rather than 2.
 class LpFileError : public std::invalid_argument {
  public:
-  static constexpr const char* kCannotOpen = "the file cannot be opened";
   static constexpr const char* kCannotRead = "the file cannot be read";
 
   // `system_error`: the errno value behind the failure, 0 when there is none.

@@ -47,9 +47,9 @@
 // - Reading ends at ENDATA; a file without it gives no model. Sections may repeat and come
 //   in any order, except that a name must be declared (ROWS, COLUMNS) before it is used; a
 //   later COLUMNS section may describe a column again.
-// - A file that cannot be opened (or a directory) is logged as the LP reader logs it: catalogue
-//   message 69 with the path and the system's reason. Every other failure is logged, followed
-//   by the number of the line it stopped at and the file's path. Running out of memory is a
+// - The caller opens the file (the front logs one that cannot be opened: catalogue message 69
+//   with the path and the system's reason). Every failure is logged, followed by the number
+//   of the line it stopped at and the source's name. Running out of memory is a
 //   failed reading too.
 //
 // Messages are fixed Russian texts, not catalogue entries.
@@ -58,6 +58,7 @@
 
 #include <cstdarg>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <new>
 
@@ -65,7 +66,6 @@
 #include "core/names/names_holder.hpp"
 #include "core/store/variable_bounds.hpp"
 #include "core/text/text_utils.hpp"
-#include "formats/common/file_failures.hpp"
 #include "formats/common/fresh_memory.hpp"
 #include "formats/common/line_reader.hpp"
 
@@ -78,6 +78,10 @@ constexpr std::size_t kPopulatedTermBytes = std::size_t{1} << 13;
 constexpr std::size_t kColumnsPopulated = 2048;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 // What follows the last "/" or "\", or a drive letter and its colon.
 std::string fileNamePart(const std::string& path) {
@@ -92,10 +96,11 @@ std::string fileNamePart(const std::string& path) {
 
 }  // namespace
 
-std::shared_ptr<Model> readMpsFile(const VeloriumLogOptions& log, const std::string& path) {
+std::shared_ptr<Model> readMpsModel(const VeloriumLogOptions& log, const TextSource& source) {
+  const std::string& path = source.name();
   try {
     MpsReader reader(log);
-    if (reader.readSections(path) != 0) return nullptr;
+    if (reader.readSections(source) != 0) return nullptr;
     auto model = std::make_shared<Model>(std::move(reader.model));
     model->source_path = path;
     model->name = fileNamePart(path);
@@ -273,13 +278,22 @@ void MpsReader::reserveColumnTables() {
 // ---------------------------------------------------------------------------------------
 // The section loop
 
-int MpsReader::readSections(const std::string& path) {
-  path_ = path;
-  LineReader reader(path, kReadBufferSize, true);
-  if (!reader.isOpen()) {
-    logUnopenedFile(log_, path, reader.openError());
-    return 1;
+int MpsReader::readSections(const TextSource& source) {
+  source.requireOpen();
+  path_ = source.name();
+  // The line reader reads files: a text in memory is read as a file in memory (which has no
+  // size, so the reading takes none of the paths that read parts of a file again).
+  std::unique_ptr<std::FILE, FileCloser> in_memory;
+  std::FILE* file = source.file();
+  if (file == nullptr) {
+    static char no_text[1] = {};
+    std::string_view text = source.text();
+    char* bytes = text.empty() ? no_text : const_cast<char*>(text.data());
+    in_memory.reset(::fmemopen(bytes, text.size(), "r"));
+    if (!in_memory) throw std::bad_alloc();
+    file = in_memory.get();
   }
+  LineReader reader(file, kReadBufferSize);
   input_ = &reader;
   MpsSection state = MpsSection::None;
   for (;;) {

@@ -13,6 +13,7 @@
 #include "core/log/log_options.hpp"
 #include "core/records/model.hpp"
 #include "formats/common/line_reader.hpp"
+#include "formats/common/text_source.hpp"
 #include "formats/mps/mps_entry_buffer.hpp"
 #include "formats/mps/mps_line.hpp"
 #include "formats/mps/mps_line_name.hpp"
@@ -43,9 +44,10 @@ struct ColumnsPiece;
 
 }  // namespace mps_detail
 
-// The model read from `path`, or null when reading failed for any reason (the reason is
-// logged to `log`, except for a file that cannot be opened). Never throws.
-std::shared_ptr<Model> readMpsFile(const VeloriumLogOptions& log, const std::string& path);
+// The model read from `source` (a text in memory, or a file its caller opened at its start),
+// or null when reading failed for any reason (the reason is logged to `log`). The model's
+// source path is the source's name and its name the file-name part of it. Never throws.
+std::shared_ptr<Model> readMpsModel(const VeloriumLogOptions& log, const TextSource& source);
 
 // The state of one reading. Each section reader starts on the keyword line of its section
 // (held in the current line) and returns the section whose keyword line ended it, or
@@ -55,7 +57,7 @@ class MpsReader {
   explicit MpsReader(const VeloriumLogOptions& log);
 
   // 0 when ENDATA was reached and the model is complete, non-zero otherwise.
-  int readSections(const std::string& path);
+  int readSections(const TextSource& source);
 
   // Its tables get their room as the file shows how much it needs: rows at the end of each
   // ROWS section, columns from the size of the file (a small file costs little).

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ TEST(LpLineReader, FileAndMemoryGiveTheSameLines) {
   test::ScratchDir dir;
   for (const std::string& text : texts) {
     LpLineReader fromMemory = LpLineReader::ofText(text);
-    LpLineReader fromFile = LpLineReader::ofFile(dir.write("t.lp", text));
+    const TextSource file = TextSource::openFile(dir.write("t.lp", text));
+    LpLineReader fromFile = LpLineReader::of(file);
     std::vector<std::string> lines = linesOf(fromMemory);
     EXPECT_EQ(linesOf(fromFile), lines) << text.substr(0, 20);
   }
@@ -55,13 +57,15 @@ TEST(LpLineReader, LinesAcrossTheBuffer) {
   text += expected.back() + "\\" + std::string(300000, 'c') + "\n" + "last";
   expected.push_back("last");
   test::ScratchDir dir;
-  LpLineReader fromFile = LpLineReader::ofFile(dir.write("big.lp", text));
+  const TextSource file = TextSource::openFile(dir.write("big.lp", text));
+  LpLineReader fromFile = LpLineReader::of(file);
   LpLineReader fromMemory = LpLineReader::ofText(text);
   EXPECT_EQ(linesOf(fromFile), expected);
   EXPECT_EQ(linesOf(fromMemory), expected);
 
   const std::string withNul = text + "\n" + std::string(500000, 'w') + " ; " + std::string(1, '\0') + "\nmore\n";
-  LpLineReader nulFile = LpLineReader::ofFile(dir.write("nul.lp", withNul));
+  const TextSource nulSource = TextSource::openFile(dir.write("nul.lp", withNul));
+  LpLineReader nulFile = LpLineReader::of(nulSource);
   std::string_view line;
   try {
     while (nulFile.nextLine(line)) {
@@ -72,10 +76,14 @@ TEST(LpLineReader, LinesAcrossTheBuffer) {
   }
 }
 
-TEST(LpLineReader, MissingFileOrDirectoryFailsAtOnce) {
+TEST(LpLineReader, MissingFileOrDirectoryDoesNotOpen) {
   test::ScratchDir dir;
-  EXPECT_THROW(LpLineReader::ofFile(dir.file("missing.lp")), LpFileError);
-  EXPECT_THROW(LpLineReader::ofFile(dir.path().string()), LpFileError);
+  const TextSource missing = TextSource::openFile(dir.file("missing.lp"));
+  EXPECT_FALSE(missing.isOpen());
+  EXPECT_EQ(missing.openError(), ENOENT);
+  const TextSource folder = TextSource::openFile(dir.path().string());
+  EXPECT_FALSE(folder.isOpen());
+  EXPECT_EQ(folder.openError(), EISDIR);
 }
 
 }  // namespace

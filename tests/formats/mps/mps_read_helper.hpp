@@ -32,12 +32,25 @@ struct MpsRead {
   std::string log;  // all messages one after another
 };
 
-// One reading, with COLUMNS shared out among threads as the machine allows.
+// One reading of a file the front opens (it logs a file that cannot be opened), with COLUMNS
+// shared out among threads as the machine allows.
 inline MpsRead readMpsPathOnce(const std::string& path) {
   LogCapture capture;
   MpsRead result;
   result.path = path;
-  result.model = readMpsFile(capture.options(), path);
+  TextSource source;
+  if (openReadSource(capture.options(), path, source)) result.model = readMpsModel(capture.options(), source);
+  result.messages = capture.texts();
+  result.log = capture.all();
+  return result;
+}
+
+// One reading of `text` held in memory, named `name` in messages and in the model.
+inline MpsRead readMpsTextOf(const std::string& text, const std::string& name) {
+  LogCapture capture;
+  MpsRead result;
+  result.path = name;
+  result.model = readMpsModel(capture.options(), TextSource::ofText(text, name));
   result.messages = capture.texts();
   result.log = capture.all();
   return result;
@@ -118,10 +131,10 @@ inline void expectIdenticalReadings(const MpsRead& a, const MpsRead& b, const st
 }
 
 // Reads `path` line by line, again line by line with the COLUMNS steps queued as a file with
-// many rows has them (a small file's are completed at once), and again with the COLUMNS
+// many rows has them (a small file's are completed at once), again with the COLUMNS
 // lines shared out among threads in pieces of a few bytes (pieces of the usual size on a
-// large file), so that every test of the reader covers all three ways; all must give the
-// same model and the same messages.
+// large file), and once more from its text in memory, so that every test of the reader
+// covers every way; all must give the same model and the same messages.
 inline MpsRead readMpsPath(const std::string& path) {
   MpsRead result = readMpsPathWith(path, noThreads());
   mps_detail::ColumnsThreading queued = noThreads();
@@ -132,6 +145,9 @@ inline MpsRead readMpsPath(const std::string& path) {
   const bool small = !error && size < 65536;
   MpsRead threaded = readMpsPathWith(path, small ? forcedThreads(3, 7, 3) : forcedThreads(3, 0, 0));
   expectIdenticalReadings(result, threaded, path);
+  if (std::filesystem::is_regular_file(path, error)) {
+    expectIdenticalReadings(result, readMpsTextOf(readFileBytes(path), path), path + " (from memory)");
+  }
   return result;
 }
 

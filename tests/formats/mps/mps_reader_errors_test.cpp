@@ -6,7 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "formats/lp/lp_reader.hpp"
+#include "formats/front/model_file_format.hpp"
+#include "formats/front/model_import_export.hpp"
 #include "formats/mps/mps_read_helper.hpp"
 #include "support/catalogue_failure.hpp"
 
@@ -296,8 +297,8 @@ TEST(MpsReaderErrorsTest, RowsMessagesComeInLineOrder) {
   }
 }
 
-// A file that cannot be opened is one error line, the LP reader's: catalogue message 69 with the
-// path and the system's reason.
+// A file that cannot be opened is one error line of the front, for either format: catalogue
+// message 69 with the path and the system's reason.
 TEST(MpsReaderErrorsTest, AFileThatCannotBeOpenedIsLoggedAsTheLpReaderLogsIt) {
   mps_test::ScratchDir dir;
   for (const auto& [path, error] : {std::pair{dir.file("missing.mps"), ENOENT}, std::pair{dir.path().string(), EISDIR}}) {
@@ -310,11 +311,23 @@ TEST(MpsReaderErrorsTest, AFileThatCannotBeOpenedIsLoggedAsTheLpReaderLogsIt) {
                                          velorium::testing::catalogue_line(69, path.c_str()) + ": " +
                                          std::strerror(error) + "\n");
     test::LogCapture lp_log;
-    std::shared_ptr<Model> lp_model;
-    EXPECT_EQ(readLpModelFile(lp_log.options(), path, lp_model), 1);
+    ModelImportExport front;
+    EXPECT_FALSE(front.Import(path.c_str(), kModelFileLp, const_cast<VeloriumLogOptions*>(&lp_log.options())));
     ASSERT_EQ(lp_log.texts().size(), 1u);
     EXPECT_EQ(lp_log.texts()[0].text, read.messages[0].text);
   }
+}
+
+// A source that did not open is refused with one error naming it, never read as an empty text
+// (which would be a file without ENDATA).
+TEST(MpsReaderErrorsTest, ASourceThatDidNotOpenIsRefused) {
+  mps_test::ScratchDir dir;
+  const std::string path = dir.file("missing.mps");
+  test::LogCapture log;
+  EXPECT_FALSE(readMpsModel(log.options(), TextSource::openFile(path)));
+  ASSERT_EQ(log.texts().size(), 1u) << log.all();
+  EXPECT_NE(log.all().find(path), std::string::npos) << log.all();
+  EXPECT_EQ(log.all().find("ENDATA"), std::string::npos) << log.all();
 }
 
 }  // namespace

@@ -53,6 +53,23 @@ const std::string kBasic =
     "    RHS       c3        3\n"
     "ENDATA\n";
 
+// A text in memory is named by its source: the model's name is the file-name part of that
+// name, and an unnamed text gives an unnamed model.
+TEST(MpsReaderTest, ATextInMemoryIsNamedByItsSource) {
+  const struct {
+    std::string name;
+    std::string model_name;
+  } cases[] = {{"", ""}, {"dir/sub/m2.mps", "m2.mps"}};
+  for (const auto& c : cases) {
+    test::LogCapture log;
+    auto model = readMpsModel(log.options(), TextSource::ofText(kBasic, c.name));
+    ASSERT_TRUE(model) << log.all();
+    EXPECT_EQ(model->name, c.model_name);
+    EXPECT_EQ(model->source_path, c.name);
+    EXPECT_EQ(model->rows.size(), 3u);
+  }
+}
+
 TEST(MpsReaderTest, ReadsTheLinearModel) {
   auto read = readMpsText(kBasic, "m1.mps");
   ASSERT_TRUE(read.model) << read.log;
