@@ -31,6 +31,7 @@
 #include "cloud/https/server_url.hpp"
 #include "cloud/run/operation_interruption.hpp"
 #include "core/base/process_state_users.hpp"
+#include "core/text/text_utils.hpp"
 
 namespace velorium::nimbrova {
 
@@ -348,9 +349,7 @@ void set_length(http::request<http::file_body>& message) { message.content_lengt
 // has nothing to misread and passes whatever its field says.
 void check_identity_encoding(const CloudReply& reply) {
   if (reply.body().empty()) return;
-  std::string_view coding = reply[http::field::content_encoding];
-  while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
-  while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
+  const std::string_view coding = trimBlanksAndTabs(reply[http::field::content_encoding]);
   if (coding.empty() || boost::beast::iequals(coding, "identity")) return;
   std::string shown(coding.substr(0, 80));
   for (char& c : shown) {

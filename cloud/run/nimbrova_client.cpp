@@ -24,6 +24,7 @@
 #include "cloud/upload/multipart_upload.hpp"
 #include "cloud/upload/progress_reporter.hpp"
 #include "core/text/message_catalogue.hpp"
+#include "core/text/text_utils.hpp"
 #include "formats/solution/solution_reader.hpp"
 
 namespace velorium::nimbrova {
@@ -142,8 +143,7 @@ std::optional<std::int64_t> http_date(std::string_view text) {
 // system clock; a date passed asks for none); none for an absent field or any other text (the
 // client then waits kBusyGap). A wait too long to hold reads as kLongestRetryAfter.
 std::optional<std::chrono::seconds> retry_after_seconds(std::string_view field) {
-  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
-  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+  field = trimBlanksAndTabs(field);
   if (field.empty()) return std::nullopt;
   if (!std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     const auto date = http_date(field);
@@ -195,17 +195,6 @@ std::string fetch_of_ended(const std::string& uid, const std::string& word, std:
       busy = refusal;
     }
   }
-}
-
-// Where a character that the end of `text` cuts short begins; the text's size when none is.
-std::size_t cut_character_start(std::string_view text) {
-  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
-    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: its lead is further back
-    const std::size_t length = byte >= 0xF5 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 1;
-    return length > back ? text.size() - back : text.size();
-  }
-  return text.size();
 }
 
 // What a solve that failed after its calculation ended adds to its failure: the result is
@@ -380,7 +369,7 @@ RemoteCalculationResult Client::wait_for_result() {
   // The calculation's log starts below the waiting line, after an empty line.
   const auto show_log_piece = [&](bool last) {
     std::string bytes = cut_character + fetch_log_update(log_held);
-    const std::size_t whole = last ? bytes.size() : cut_character_start(bytes);
+    const std::size_t whole = last ? bytes.size() : utf8WholePrefixLength(bytes);
     cut_character = bytes.substr(whole);
     bytes.resize(whole);
     const std::string piece = printable_service_text(bytes);

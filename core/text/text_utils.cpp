@@ -8,18 +8,6 @@ namespace velorium {
 
 namespace {
 constexpr std::size_t kFormatBuffer = 4096;
-
-// Length of the longest prefix of `len` bytes that ends on a whole UTF-8 character.
-std::size_t utf8_whole_prefix(const char* text, std::size_t len) {
-  std::size_t start = len;
-  // Walk back over at most three continuation bytes to the lead byte of the last character.
-  while (start > 0 && len - start < 4 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
-  if (start == 0) return len;
-  unsigned char lead = static_cast<unsigned char>(text[start - 1]);
-  std::size_t need = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-  std::size_t have = len - (start - 1);
-  return have >= need ? len : start - 1;
-}
 }  // namespace
 
 std::string formatStringV(const char* format, va_list args) {
@@ -32,7 +20,7 @@ std::string formatStringV(const char* format, va_list args) {
   if (written < 0) return std::string();
   std::size_t len = 0;
   while (len < kFormatBuffer - 1 && buffer[len] != '\0') ++len;
-  if (static_cast<std::size_t>(written) > len && len == kFormatBuffer - 1) len = utf8_whole_prefix(buffer, len);
+  if (static_cast<std::size_t>(written) > len && len == kFormatBuffer - 1) len = utf8WholePrefixLength(std::string_view(buffer, len));
   return std::string(buffer, len);
 }
 
@@ -79,6 +67,17 @@ std::string& trimChars(std::string& text, const std::string& set) {
 std::string_view trimSpaces(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
+}
+
+std::string_view trimTrailingBlanksAndTabs(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view trimBlanksAndTabs(std::string_view text) {
+  text = trimTrailingBlanksAndTabs(text);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   return text;
 }
 
@@ -130,15 +129,21 @@ std::string escapeMalformedUtf8(std::string_view text) {
   return shown;
 }
 
+std::size_t utf8WholePrefixLength(std::string_view text) {
+  const std::size_t len = text.size();
+  std::size_t start = len;
+  // Walk back over at most three continuation bytes to the lead byte of the last character.
+  while (start > 0 && len - start < 4 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
+  if (start == 0) return len;
+  unsigned char lead = static_cast<unsigned char>(text[start - 1]);
+  std::size_t need = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+  std::size_t have = len - (start - 1);
+  return have >= need ? len : start - 1;
+}
+
 std::string_view utf8PrefixOf(std::string_view text, std::size_t most) {
   if (text.size() <= most) return text;
-  std::size_t end = 0;
-  while (end < most) {
-    const std::size_t length = std::max<std::size_t>(utf8CharacterLength(text.substr(end)), 1);
-    if (end + length > most) break;
-    end += length;
-  }
-  return text.substr(0, end);
+  return text.substr(0, utf8WholePrefixLength(text.substr(0, most)));
 }
 
 std::string convertUtf8ToCp1251(const std::string& text) {

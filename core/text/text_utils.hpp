@@ -29,6 +29,9 @@ inline constexpr const char* kWhitespaceChars = "\t\n\v\f\r ";
 std::string& trimChars(std::string& text, const std::string& set);
 // Drops leading and trailing blanks (0x20 only).
 std::string_view trimSpaces(std::string_view text);
+// Drops trailing blanks and tabs; both ends' (HTTP's optional white space, say).
+std::string_view trimTrailingBlanksAndTabs(std::string_view text);
+std::string_view trimBlanksAndTabs(std::string_view text);
 
 // The length of the well-formed UTF-8 character that begins `text`, or 0 when its first bytes
 // form none (a stray continuation byte, a sequence cut short, an overlong form, a surrogate, a
@@ -38,8 +41,11 @@ std::size_t utf8CharacterLength(std::string_view text);
 // (two upper-case hexadecimal digits): what comes back is always valid UTF-8, and well-formed
 // text comes back unchanged. For texts that quote bytes from outside (a reply, a file).
 std::string escapeMalformedUtf8(std::string_view text);
-// The longest prefix of `text` of at most `most` bytes that does not end inside a well-formed
-// UTF-8 character.
+// The length of the longest prefix of `text` that does not end inside a UTF-8 character its end
+// cuts short (the text's size when it ends on a whole one).
+std::size_t utf8WholePrefixLength(std::string_view text);
+// The longest prefix of `text` of at most `most` bytes that does not end inside a UTF-8
+// character (the whole text when it is no longer).
 std::string_view utf8PrefixOf(std::string_view text, std::size_t most);
 
 // Conversion between UTF-8 and windows-1251; characters that cannot be converted are skipped.

@@ -7,6 +7,7 @@
 #include "core/log/logger.hpp"
 #include "core/options/velorium_options.hpp"
 #include "core/text/message_catalogue.hpp"
+#include "core/text/text_utils.hpp"
 
 namespace velorium {
 
@@ -14,12 +15,6 @@ namespace {
 constexpr int kErrorPrefixMessage = 72;
 constexpr std::string_view kSeparator = "; ";
 constexpr std::string_view kCutMark = "...";
-
-// The first `size` bytes of `text` or fewer, so as not to end inside a UTF-8 character.
-std::string_view utf8Start(std::string_view text, std::size_t size) {
-  while (size > 0 && size < text.size() && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
-  return text.substr(0, size);
-}
 }  // namespace
 
 ErrorRecordingLog::ErrorRecordingLog(const VeloriumLogOptions* target) {
@@ -59,7 +54,7 @@ void ErrorRecordingLog::record(const char* text) noexcept {
   if (message.size() > room) {
     if (room < kShortestCut) return;
     cut_mark = kCutMark;
-    message = utf8Start(message, room - kCutMark.size());
+    message = utf8PrefixOf(message, room - kCutMark.size());
   }
   // Within the limit, reserved when the object was made: appending cannot fail.
   if (separator != 0) errors_ += kSeparator;

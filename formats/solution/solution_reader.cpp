@@ -72,8 +72,7 @@ class ResultTextCheck {
     line_ = number;
     if (number != 1) return;
     // Blanks at a line's end count for nothing, in the heading as on every other line.
-    std::string_view heading = line;
-    while (!heading.empty() && (heading.back() == ' ' || heading.back() == '\t')) heading.remove_suffix(1);
+    const std::string_view heading = trimTrailingBlanksAndTabs(line);
     if (heading != kHeading) fail("does not begin with " + quoted(kHeading) + " but with " + quoted(line));
   }
   void columns_line(std::string_view line) {
@@ -287,7 +286,7 @@ class SolutionParser {
     }
     // Blanks after the value would otherwise become the cut and turn the value into 0; a line
     // of blanks alone (an empty line with them, as a CR LF writer may leave) is an empty line.
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    line = trimTrailingBlanksAndTabs(line);
     if (line.empty()) return;
     const std::size_t cut = line.rfind(' ');
     if (cut == std::string_view::npos) {
