@@ -12,6 +12,12 @@
 
 namespace velorium {
 
+// A file that is closed when its owner goes.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
+
 class TextSource {
  public:
   // A text held in memory, which must outlive the source; `name` is the path that messages and
@@ -33,12 +39,8 @@ class TextSource {
   void requireOpen() const;
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-
   std::string name_;
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  OwnedFile file_;
   std::string_view text_;
   bool opened_file_ = false;
   int open_error_ = 0;

@@ -79,10 +79,6 @@ constexpr std::size_t kColumnsPopulated = 2048;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // What follows the last "/" or "\", or a drive letter and its colon.
 std::string fileNamePart(const std::string& path) {
   std::size_t cut = path.find_last_of("/\\");
@@ -283,7 +279,7 @@ int MpsReader::readSections(const TextSource& source) {
   path_ = source.name();
   // The line reader reads files: a text in memory is read as a file in memory (which has no
   // size, so the reading takes none of the paths that read parts of a file again).
-  std::unique_ptr<std::FILE, FileCloser> in_memory;
+  OwnedFile in_memory;
   std::FILE* file = source.file();
   if (file == nullptr) {
     static char no_text[1] = {};
