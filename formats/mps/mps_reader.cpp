@@ -93,9 +93,13 @@ std::string fileNamePart(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<Model> readMpsModel(const VeloriumLogOptions& log, const TextSource& source) {
+  return readMpsModel(log, source, MpsColumnsRowLookUp::Way::BySize);
+}
+
+std::shared_ptr<Model> readMpsModel(const VeloriumLogOptions& log, const TextSource& source, MpsColumnsRowLookUp::Way row_look_up) {
   const std::string& path = source.name();
   try {
-    MpsReader reader(log);
+    MpsReader reader(log, row_look_up);
     if (reader.readSections(source) != 0) return nullptr;
     auto model = std::make_shared<Model>(std::move(reader.model));
     model->source_path = path;
@@ -115,7 +119,8 @@ std::shared_ptr<Model> readMpsModel(const VeloriumLogOptions& log, const TextSou
   return nullptr;
 }
 
-MpsReader::MpsReader(const VeloriumLogOptions& log) : log_(log), column_of_name_id_(names_pool().size()) {}
+MpsReader::MpsReader(const VeloriumLogOptions& log, MpsColumnsRowLookUp::Way row_look_up)
+    : log_(log), column_of_name_id_(names_pool().size()), row_look_up_way_(row_look_up) {}
 
 // ---------------------------------------------------------------------------------------
 // Input and messages
@@ -125,13 +130,21 @@ std::string_view MpsReader::withoutByteOrderMark(std::string_view text) {
   return text;
 }
 
+// The steps of COLUMNS lines still queued come first: their failure, if any, is the first.
 bool MpsReader::failNulByte() {
-  fail("Нулевой байт в строке MPS файла\n");
   input_failed_ = true;
+  const std::size_t line_number = line_number_;
+  if (!flushPendingSteps()) return false;
+  line_number_ = line_number;
+  fail("Нулевой байт в строке MPS файла\n");
   return false;
 }
 
 bool MpsReader::inputEnded() {
+  if (!flushPendingSteps()) {
+    input_failed_ = true;
+    return false;
+  }
   if (input_->readFailed()) {
     logLevelFormat(log_, kLogLevelError, "Ошибка чтения MPS файла %s после строки %zu\n", path_.c_str(), line_number_);
     input_failed_ = true;
@@ -253,7 +266,7 @@ std::int32_t MpsReader::addColumn(std::int32_t name_id) {
 void MpsReader::reserveColumnTables() {
   constexpr std::size_t kColumnsToMeasure = 4096;
   const std::size_t seen = model.variables.size() - columns_at_section_start_;
-  const std::uint64_t offset = threaded_offset_ != 0 ? threaded_offset_ : input_->offset();
+  const std::uint64_t offset = input_->offset();
   if (seen < kColumnsToMeasure || offset <= columns_section_offset_ || input_->fileSize() <= offset) return;
   column_tables_reserved_ = true;
   const double rate = static_cast<double>(seen) / static_cast<double>(offset - columns_section_offset_);

@@ -14,6 +14,8 @@
 #include "core/records/model.hpp"
 #include "formats/common/line_reader.hpp"
 #include "formats/common/text_source.hpp"
+#include "formats/mps/mps_columns_parser.hpp"
+#include "formats/mps/mps_columns_row_look_up.hpp"
 #include "formats/mps/mps_entry_buffer.hpp"
 #include "formats/mps/mps_line.hpp"
 #include "formats/mps/mps_line_name.hpp"
@@ -24,37 +26,20 @@
 
 namespace velorium {
 
-namespace mps_detail {
-
-// How the lines of a COLUMNS section are shared out among threads. Zero in a field means the
-// reader's own choice; tests force the threaded path on small files with tiny batches.
-struct ColumnsThreading {
-  std::size_t workers = 0;          // parsing threads beside the reading one
-  std::size_t batch_bytes = 0;      // text taken from the file at a time
-  std::size_t piece_bytes = 0;      // text given to one thread at a time
-  std::uint64_t minimum_bytes = 0;  // bytes left in the file for threads to be worth starting
-  bool forced = false;              // use the fields as given, even on one processor
-  bool idle_workers = false;        // the workers take no piece, as on a machine too busy to run them
-  bool queued_steps = false;        // a line's steps queued even with few rows, as with many
-};
-void setColumnsThreading(const ColumnsThreading& threading);
-ColumnsThreading columnsThreading();
-
-struct ColumnsPiece;
-
-}  // namespace mps_detail
-
 // The model read from `source` (a text in memory, or a file its caller opened at its start),
 // or null when reading failed for any reason (the reason is logged to `log`). The model's
 // source path is the source's name and its name the file-name part of it. Never throws.
 std::shared_ptr<Model> readMpsModel(const VeloriumLogOptions& log, const TextSource& source);
+// The same with the way COLUMNS pairs find their rows chosen (tests read files every way).
+std::shared_ptr<Model> readMpsModel(const VeloriumLogOptions& log, const TextSource& source, MpsColumnsRowLookUp::Way row_look_up);
 
 // The state of one reading. Each section reader starts on the keyword line of its section
 // (held in the current line) and returns the section whose keyword line ended it, or
 // EndOfReading on a failure or at the end of the file.
 class MpsReader {
  public:
-  explicit MpsReader(const VeloriumLogOptions& log);
+  explicit MpsReader(const VeloriumLogOptions& log,
+                     MpsColumnsRowLookUp::Way row_look_up = MpsColumnsRowLookUp::Way::BySize);
 
   // 0 when ENDATA was reached and the model is complete, non-zero otherwise.
   int readSections(const TextSource& source);
@@ -84,22 +69,15 @@ class MpsReader {
   };
   static constexpr std::size_t kPendingRows = 16;
 
-  // A step of a COLUMNS line waiting to be completed (mps_reader_columns.cpp).
+  // A step of a COLUMNS line waiting to be applied (mps_reader_columns.cpp).
   struct PendingStep {
-    enum class Kind : std::uint8_t { StartColumn, MarkInteger, Pair };
-    Kind kind = Kind::Pair;
-    bool integer = false;   // StartColumn: the line stands in a marker block
-    MpsLineName name;  // StartColumn: the column's name; Pair: the row's name
+    MpsColumnsStep step;
+    MpsLineName kept_text;        // the step's text once its line is gone
     std::uint64_t name_hash = 0;  // StartColumn: the name's hash in the pool of names
-    NameIndex::Key row_key{};
-    std::int32_t row = 0;   // Pair: as the row index gives it, or kRowNotLookedUp
-    std::size_t row_slot = 0;  // Pair: where the row index goes on when it gave kCompareRest
-    double value = 0.0;
-    std::size_t line_number = 0;
+    MpsPairRow row;               // Pair
   };
   static constexpr std::size_t kPendingDepth = 64;
-  static constexpr std::size_t kLookAhead = 48;  // pairs between asking for a slot and reading it
-  static constexpr std::int32_t kRowNotLookedUp = INT32_MAX;
+  static_assert(kPendingDepth > MpsColumnsRowLookUp::kLookAhead);
 
   // Bits of the bounds a BOUNDS line gave a column anywhere in the file.
   static constexpr std::uint8_t kLowerGiven = 1;
@@ -156,36 +134,18 @@ class MpsReader {
   bool completeOldestRow(std::vector<std::int32_t>& name_ids);
   bool flushPendingRows(std::vector<std::int32_t>& name_ids);
   MpsSection readColumns();
-  // What the lines of a COLUMNS section read so far leave for the next line.
-  struct ColumnLineState {
-    bool column_open = false;    // a column line was read in this section
-    bool column_marked = false;  // the open column has been made integer on one of its lines
-    bool integer_block = false;
-  };
-  // Reads the section's lines with parsing threads from the current line on, as far as they
-  // are sure of them; false when the reading failed. The lines left go to the caller. When
-  // the threads are to be judged against this thread's own rate first, sets `lines_until`
-  // to the offset up to which the caller reads line by line before it calls again.
-  bool readColumnsInParallel(ColumnLineState& state, std::uint64_t& lines_until);
-  double columns_line_rate_ = 0.0;  // bytes a second of the section's lines read by this thread alone
-  // 0: the piece was applied whole; -1: the reading failed; n > 0: the piece's n-th line is
-  // left for the caller (the lines before it were applied).
-  std::int64_t applyColumnsPiece(const mps_detail::ColumnsPiece& piece, ColumnLineState& state, std::size_t first_line);
-  std::vector<std::int32_t> segment_columns_;  // the column of each run of a piece's lines
-  bool addColumnEntry(std::string_view row_name, std::string_view value_field);
-  bool queueStep(PendingStep*& step);
-  void lookUpRow(PendingStep& step);
+  // The section's every step goes through these three: inlined into the loop.
+  [[gnu::always_inline]] bool queueStep(const MpsColumnsStep& parsed);
+  [[gnu::always_inline]] void prepareStep(const MpsColumnsStep& step, std::uint64_t& name_hash, MpsPairRow& row);
   bool completeOldestStep();
+  // False when the reading ends at the step (its message logged).
+  [[gnu::always_inline]] bool applyStep(const MpsColumnsStep& step, std::uint64_t name_hash, MpsPairRow& row);
   bool startColumn(std::string_view name, std::uint64_t name_hash, bool integer, std::size_t line_number);
   void markColumnInteger();
-  bool completePair(PendingStep& step);
-  bool applyPair(std::int32_t row, double value, std::string_view row_name, std::size_t line_number);
-  // The checks and messages of a pair of the current column: -1 when the reading fails, 1 when
-  // the pair is an entry of a row still to be kept, 0 otherwise (an unknown row, or the
-  // objective's term, kept here).
-  int admitPair(std::int32_t row, double value, std::string_view row_name, std::size_t line_number);
+  [[gnu::always_inline]] bool applyPair(std::int32_t row, double value, std::string_view row_name, std::size_t line_number);
+  bool applyOtherPair(std::int32_t row, double value, std::string_view row_name, std::size_t line_number);
+  void failColumnsLine(const MpsColumnsStep& step);
   bool flushPendingSteps();
-  MpsSection failInColumns(const char* format, ...) __attribute__((format(printf, 2, 3)));
   MpsSection readRowValues(MpsSection section, bool (MpsReader::*apply)(std::string_view, std::string_view, double));
   bool applyRhs(std::string_view row_name, std::string_view value_field, double value);
   bool applyRange(std::string_view row_name, std::string_view value_field, double value);
@@ -223,17 +183,17 @@ class MpsReader {
   std::size_t pending_rows_count_ = 0;
   bool objective_declared_ = false;  // by a ROWS line read, completed or not
 
-  // COLUMNS: the column that the lines name, and the steps queued for completion.
-  MpsLineName current_column_name_;
+  // COLUMNS: the parser of its lines, and the steps queued for applying.
+  MpsColumnsParser columns_parser_;
+  const MpsColumnsRowLookUp::Way row_look_up_way_;
+  MpsColumnsRowLookUp row_look_up_;
   std::uint64_t columns_section_offset_ = 0;  // where the section's lines start in the file
-  std::uint64_t threaded_offset_ = 0;         // while threads read ahead: where the lines applied end
   std::size_t columns_at_section_start_ = 0;
   bool column_tables_reserved_ = false;       // in this section
   std::array<PendingStep, kPendingDepth> pending_;
   std::size_t pending_first_ = 0;
   std::size_t pending_count_ = 0;
-  std::int32_t resolved_column_ = -1;  // the column of the last step completed
-  bool direct_pairs_ = false;          // few rows: the lines' steps are completed at once, not queued
+  std::int32_t resolved_column_ = -1;  // the column of the last step applied
   MpsRowSet resolved_column_rows_;     // the rows (and -2, the objective) it has entries in
 };
 

@@ -32,18 +32,20 @@ struct MpsRead {
   std::string log;  // all messages one after another
 };
 
-// One reading of a file the front opens (it logs a file that cannot be opened), with COLUMNS
-// shared out among threads as the machine allows.
-inline MpsRead readMpsPathOnce(const std::string& path) {
+// One reading of a file the front opens (it logs a file that cannot be opened), with the
+// COLUMNS pairs finding their rows `way`.
+inline MpsRead readMpsPathWith(const std::string& path, MpsColumnsRowLookUp::Way way) {
   LogCapture capture;
   MpsRead result;
   result.path = path;
   TextSource source;
-  if (openReadSource(capture.options(), path, source)) result.model = readMpsModel(capture.options(), source);
+  if (openReadSource(capture.options(), path, source)) result.model = readMpsModel(capture.options(), source, way);
   result.messages = capture.texts();
   result.log = capture.all();
   return result;
 }
+
+inline MpsRead readMpsPathOnce(const std::string& path) { return readMpsPathWith(path, MpsColumnsRowLookUp::Way::BySize); }
 
 // One reading of `text` held in memory, named `name` in messages and in the model.
 inline MpsRead readMpsTextOf(const std::string& text, const std::string& name) {
@@ -54,34 +56,6 @@ inline MpsRead readMpsTextOf(const std::string& text, const std::string& name) {
   result.messages = capture.texts();
   result.log = capture.all();
   return result;
-}
-
-// Sets how COLUMNS is shared out among threads for the life of the object.
-class ColumnsThreadingScope {
- public:
-  explicit ColumnsThreadingScope(const mps_detail::ColumnsThreading& threading) : before_(mps_detail::columnsThreading()) {
-    mps_detail::setColumnsThreading(threading);
-  }
-  ~ColumnsThreadingScope() { mps_detail::setColumnsThreading(before_); }
-  ColumnsThreadingScope(const ColumnsThreadingScope&) = delete;
-  ColumnsThreadingScope& operator=(const ColumnsThreadingScope&) = delete;
-
- private:
-  mps_detail::ColumnsThreading before_;
-};
-
-inline mps_detail::ColumnsThreading threadsOnly() { return {.workers = 0, .batch_bytes = 0, .piece_bytes = 0, .minimum_bytes = 0, .forced = false}; }
-inline mps_detail::ColumnsThreading forcedThreads(std::size_t workers, std::size_t batch_bytes, std::size_t piece_bytes) {
-  return {.workers = workers, .batch_bytes = batch_bytes, .piece_bytes = piece_bytes, .minimum_bytes = 0, .forced = true};
-}
-// Threads that never start: the section is read line by line.
-inline mps_detail::ColumnsThreading noThreads() {
-  return {.workers = 0, .batch_bytes = 0, .piece_bytes = 0, .minimum_bytes = UINT64_MAX, .forced = false};
-}
-
-inline MpsRead readMpsPathWith(const std::string& path, const mps_detail::ColumnsThreading& threading) {
-  ColumnsThreadingScope scope(threading);
-  return readMpsPathOnce(path);
 }
 
 inline bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
@@ -130,21 +104,15 @@ inline void expectIdenticalReadings(const MpsRead& a, const MpsRead& b, const st
   EXPECT_EQ(x.general_constraints.size(), y.general_constraints.size()) << what;
 }
 
-// Reads `path` line by line, again line by line with the COLUMNS steps queued as a file with
-// many rows has them (a small file's are completed at once), again with the COLUMNS
-// lines shared out among threads in pieces of a few bytes (pieces of the usual size on a
-// large file), and once more from its text in memory, so that every test of the reader
-// covers every way; all must give the same model and the same messages.
+// Reads `path` with the COLUMNS pairs finding their rows as the file's size suits, again as
+// with few rows (each line's steps applied at once) and as with many (the steps queued and
+// the look-ups spread over the queue), and once more from its text in memory, so that every
+// test of the reader covers every way; all must give the same model and the same messages.
 inline MpsRead readMpsPath(const std::string& path) {
-  MpsRead result = readMpsPathWith(path, noThreads());
-  mps_detail::ColumnsThreading queued = noThreads();
-  queued.queued_steps = true;
-  expectIdenticalReadings(result, readMpsPathWith(path, queued), path + " (queued steps)");
+  MpsRead result = readMpsPathOnce(path);
+  expectIdenticalReadings(result, readMpsPathWith(path, MpsColumnsRowLookUp::Way::AtOnce), path + " (looked up at once)");
+  expectIdenticalReadings(result, readMpsPathWith(path, MpsColumnsRowLookUp::Way::LookAhead), path + " (looked up ahead)");
   std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  const bool small = !error && size < 65536;
-  MpsRead threaded = readMpsPathWith(path, small ? forcedThreads(3, 7, 3) : forcedThreads(3, 0, 0));
-  expectIdenticalReadings(result, threaded, path);
   if (std::filesystem::is_regular_file(path, error)) {
     expectIdenticalReadings(result, readMpsTextOf(readFileBytes(path), path), path + " (from memory)");
   }
