@@ -9,6 +9,7 @@
 #include "core/store/model_builder.hpp"
 #include "core/text/message_catalogue.hpp"
 #include "formats/common/file_failures.hpp"
+#include "formats/common/text_source.hpp"
 #include "formats/front/model_file_format.hpp"
 #include "formats/solution/solution_reader.hpp"
 #include "model/object/model_file_exchange.hpp"
@@ -95,8 +96,10 @@ void ModelImpl::AddMipStartValues(const char* sol_file) {
     start_values_pending = true;
     SolutionData solution;
     if (!sol_file) throw_catalogue_error(117, "null");
+    // A file that does not open is named by its path alone.
+    const TextSource source = TextSource::openFile(sol_file);
     std::string reason;
-    if (!readSolutionFile(solution, sol_file, &reason)) {
+    if (!source.isOpen() || !readSolution(solution, source, &reason)) {
       throw velorium_exception(-1, fileFailureText(117, sol_file, reason).c_str());
     }
     // An entry that is no start value is refused; the others are taken all the same.
