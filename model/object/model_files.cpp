@@ -59,9 +59,12 @@ void ModelImpl::write_model_file(const char* file_name, std::uint8_t mode, const
   const Operation operation(*this);
   if (operation.refused()) return;
   clear_error();
-  // The writers need no import/export object, but a model file is written only where one can
-  // be made, as for reading.
-  if (!get_import_export(*this)) return;
+  // The writers need no import/export object; a model file is written only while the core
+  // object exists, as it is read.
+  if (!current_kernel()) {
+    SetError(kKernelInitErrorText, -1);
+    return;
+  }
   guarded([&] {
     const ModelUseFlag::Changing change(use_.get());
     const std::string map = name_mapping_file ? name_mapping_file : "";
