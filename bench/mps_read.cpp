@@ -4,8 +4,10 @@
 // Each reading runs in a fresh process, as cbc and glpsol do. Counters: MB/s; ns_per_nonzero;
 // peak_MB (the growth of the resident set during the reading); model_MB (the memory the read
 // model holds, capacities included); for the other readers peak_MB is the process's maximum
-// resident set. BM_SpeedupOverCbc reads with both back to back, each in a program of its
-// own started afresh, and gives the ratios.
+// resident set. BM_VeloriumReadMpsFirstNamePooled reads the file after a model that holds its
+// first column's name, so that only the other names are new to the pool. BM_SpeedupOverCbc
+// reads with both back to back, each in a program of its own started afresh, and gives the
+// ratios.
 #include <benchmark/benchmark.h>
 
 #include "process_memory.hpp"
@@ -26,6 +28,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/log/log_options.hpp"
@@ -140,7 +143,9 @@ struct ChildRead {
   double model_mb = 0;
 };
 
-ChildRead readInChild(const std::string& path) {
+// `earlier_model`, when not empty, is an MPS text the child reads first and keeps, so that the
+// pool holds its names when the timed reading begins.
+ChildRead readInChild(const std::string& path, std::string_view earlier_model) {
   struct Report {
     double wall_seconds;
     double cpu_seconds;
@@ -153,6 +158,8 @@ ChildRead readInChild(const std::string& path) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
+    std::shared_ptr<velorium::Model> earlier;
+    if (!earlier_model.empty()) earlier = velorium::readMpsModel(consoleLog(), velorium::TextSource::ofText(earlier_model));
     rusage before{};
     rusage after{};
     ::getrusage(RUSAGE_SELF, &before);
@@ -183,11 +190,11 @@ ChildRead readInChild(const std::string& path) {
   return result;
 }
 
-void BM_VeloriumReadMps(benchmark::State& state) {
+void readInChildren(benchmark::State& state, std::string_view earlier_model) {
   const std::string& path = benchFile();
   ChildRead read;
   for (auto _ : state) {
-    read = readInChild(path);
+    read = readInChild(path, earlier_model);
     if (!read.ok) {
       state.SkipWithError("the MPS reader failed");
       break;
@@ -201,7 +208,16 @@ void BM_VeloriumReadMps(benchmark::State& state) {
   state.counters["model_MB"] = read.model_mb;
   state.counters["peak_over_model"] = read.model_mb > 0 ? read.peak_mb / read.model_mb : 0;
 }
+
+void BM_VeloriumReadMps(benchmark::State& state) { readInChildren(state, {}); }
 BENCHMARK(BM_VeloriumReadMps)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+// The same after a model that holds the file's first column name: the pool holds that name
+// already, the other names are new to it.
+void BM_VeloriumReadMpsFirstNamePooled(benchmark::State& state) {
+  readInChildren(state, "NAME EARLIER\nROWS\n N obj\nCOLUMNS\n x0 obj 1\nENDATA\n");
+}
+BENCHMARK(BM_VeloriumReadMpsFirstNamePooled)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // The same file read again in one process: the names are in the pool already.
 void BM_VeloriumReadMpsAgain(benchmark::State& state) {

@@ -42,7 +42,9 @@ void BM_ReadSolutionFile(benchmark::State& state) {
   velorium::ReplacedFile file(path);
   velorium::writeSolutionFile(makeSolution(static_cast<std::size_t>(state.range(0))), file);
   velorium::SolutionData data;
-  for (auto _ : state) benchmark::DoNotOptimize(velorium::readSolutionFile(data, path));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(velorium::readSolution(data, velorium::TextSource::openFile(path)));
+  }
   std::remove(path.c_str());
   state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
@@ -51,7 +53,7 @@ BENCHMARK(BM_ReadSolutionFile)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 void BM_ReadSolutionText(benchmark::State& state) {
   const std::string text = velorium::writeSolutionText(makeSolution(static_cast<std::size_t>(state.range(0)))).value();
   velorium::SolutionData data;
-  for (auto _ : state) benchmark::DoNotOptimize(velorium::readSolutionText(data, text.data(), text.size()));
+  for (auto _ : state) benchmark::DoNotOptimize(velorium::readSolution(data, velorium::TextSource::ofText(text)));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadSolutionText)->Arg(1 << 20)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include "core/store/model_builder.hpp"
 #include "core/text/message_catalogue.hpp"
 #include "core/text/text_utils.hpp"
+#include "formats/common/text_source.hpp"
 #include "formats/export/export_model.hpp"
 #include "formats/export/legal_names.hpp"
 #include "formats/solution/solution_writer.hpp"
@@ -28,6 +29,13 @@ namespace {
 constexpr double kUnlimitedTime = 1000000.0;
 constexpr int kWarning = 71;
 constexpr int kVariableMissing = 136;
+
+// The name map the model's writer has just written; empty when it wrote none (it writes no
+// file for a model without members to rename) or the file cannot be opened.
+NameMap read_written_name_map(const std::string& path, int direction) {
+  const TextSource source = TextSource::openFile(path);
+  return source.isOpen() ? readNameMap(source, direction) : NameMap();
+}
 
 // A text option of the model; empty when it cannot be read (the model's error information
 // then says why).
@@ -171,8 +179,8 @@ RemoteRequest prepare_remote_request(const RemoteSolveModel& source, const std::
   NameMap model_to_written;
   std::optional<WrittenNames> written;
   if (!name_mapping_file.empty()) {
-    request.written_to_model = readNameMap(name_mapping_file, kNameMapGeneratedToModel);
-    model_to_written = readNameMap(name_mapping_file, kNameMapModelToGenerated);
+    request.written_to_model = read_written_name_map(name_mapping_file, kNameMapGeneratedToModel);
+    model_to_written = read_written_name_map(name_mapping_file, kNameMapModelToGenerated);
   } else {
     written = written_names(store);
     if (written->copy) {

@@ -71,6 +71,7 @@ void NameIndexMap::reserve(std::size_t count) {
 
 bool NameIndexMap::stretch_run_to(std::uint32_t name_id) noexcept {
   if (run_.empty()) {
+    if (name_id < run_floor_) return false;
     run_first_ = name_id;
   } else if (name_id < run_first_) {
     return false;
@@ -158,6 +159,7 @@ bool NameIndexMap::erase_if_maps_to(std::uint32_t name_id, std::int32_t value) n
 void NameIndexMap::clear() noexcept {
   run_ = std::vector<std::int32_t>();
   run_first_ = 0;
+  run_floor_ = 0;
   run_used_ = 0;
   slots_.reset();
   capacity_ = 0;

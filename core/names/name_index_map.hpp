@@ -43,6 +43,12 @@ class NameIndexMap {
   // Removes `name_id` only while it maps to `value`; true when it was removed.
   bool erase_if_maps_to(std::uint32_t name_id, std::int32_t value) noexcept;
 
+  // Ids below `id` never begin the run, for a map whose own ids begin at `id` while those
+  // below are names the pool held before (an MPS reading's columns: a first column whose
+  // name another model holds would otherwise begin a run that the reading's new ids, far
+  // above it, cannot join, and they would all be hashed). Before the first assignment.
+  void begin_run_at_or_above(std::uint32_t id) noexcept { run_floor_ = id; }
+
   // Makes room for `count` names in all: up to that many, assign allocates nothing and
   // cannot fail.
   void reserve(std::size_t count);
@@ -87,6 +93,7 @@ class NameIndexMap {
 
   std::vector<std::int32_t> run_;  // ids run_first_ .. run_first_ + size - 1
   std::uint32_t run_first_ = 0;
+  std::uint32_t run_floor_ = 0;  // the lowest id that may begin the run
   std::size_t run_used_ = 0;
 
   TableArray<Slot> slots_;

@@ -120,7 +120,10 @@ std::shared_ptr<Model> readMpsModel(const VeloriumLogOptions& log, const TextSou
 }
 
 MpsReader::MpsReader(const VeloriumLogOptions& log, MpsColumnsRowLookUp::Way row_look_up)
-    : log_(log), column_of_name_id_(names_pool().size()), row_look_up_way_(row_look_up) {}
+    : log_(log), row_look_up_way_(row_look_up) {
+  // The column names this reading adds follow each other from the pool's size on.
+  column_of_name_id_.begin_run_at_or_above(names_pool().size());
+}
 
 // ---------------------------------------------------------------------------------------
 // Input and messages
@@ -239,7 +242,7 @@ std::int32_t MpsReader::findColumnIndex(std::string_view name) const {
       return static_cast<std::int32_t>(column);
     }
   }
-  const std::int32_t found = column_of_name_id_.get(pool.find_name(name));
+  const std::int32_t found = columnOfNameId(pool.find_name(name));
   if (found >= 0) last_column_found_ = static_cast<std::size_t>(found);
   return found;
 }
@@ -254,7 +257,7 @@ std::int32_t MpsReader::addColumn(std::int32_t name_id) {
   model.variables.push_back(Variable{0, 0.0, kInfinity, name_id});
   bounds_given_.push_back(0);
   described_in_section_.push_back(0);
-  column_of_name_id_.set(name_id, index);
+  column_of_name_id_.assign(static_cast<std::uint32_t>(name_id), index);
   return index;
 }
 
@@ -606,7 +609,7 @@ void MpsReader::finish() {
   applyLoneColumnBounds();
   // The per-read tables are no longer needed; their room goes to the rows' terms.
   rows_by_name_ = NameIndex();
-  column_of_name_id_ = MpsPoolIdMap(0);
+  column_of_name_id_.clear();
   row_specs_ = std::vector<RowSpec>();
   bounds_given_ = std::vector<std::uint8_t>();
   described_in_section_ = std::vector<std::uint32_t>();

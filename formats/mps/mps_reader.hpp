@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/log/log_options.hpp"
+#include "core/names/name_index_map.hpp"
 #include "core/records/model.hpp"
 #include "formats/common/line_reader.hpp"
 #include "formats/common/text_source.hpp"
@@ -20,7 +21,6 @@
 #include "formats/mps/mps_line.hpp"
 #include "formats/mps/mps_line_name.hpp"
 #include "formats/common/name_index.hpp"
-#include "formats/mps/mps_pool_id_map.hpp"
 #include "formats/mps/mps_row_set.hpp"
 #include "formats/mps/mps_section.hpp"
 
@@ -170,7 +170,12 @@ class MpsReader {
   NameIndex rows_by_name_;  // row index, or -2 for the objective row
   mutable std::size_t last_row_found_ = static_cast<std::size_t>(-1);  // none yet: the next is row 0
   mutable std::size_t last_column_found_ = 0;
-  MpsPoolIdMap column_of_name_id_;
+  NameIndexMap column_of_name_id_;
+  // The column of a pool id, or -1 (for a negative id too: a name the pool does not hold).
+  std::int32_t columnOfNameId(std::int32_t name_id) const {
+    const std::int32_t* column = name_id < 0 ? nullptr : column_of_name_id_.find(static_cast<std::uint32_t>(name_id));
+    return column != nullptr ? *column : -1;
+  }
   std::vector<RowSpec> row_specs_;
   MpsEntryBuffer row_entries_;                       // the rows' COLUMNS entries, in file order
   std::vector<std::uint8_t> bounds_given_;           // per column

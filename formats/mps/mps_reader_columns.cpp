@@ -118,7 +118,7 @@ MpsSection MpsReader::readColumns() {
 
 bool MpsReader::startColumn(std::string_view name, std::uint64_t name_hash, bool integer, std::size_t line_number) {
   const auto id = static_cast<std::int32_t>(names_pool().find_or_add_name({name, name_hash}));
-  std::int32_t column = column_of_name_id_.get(id);
+  std::int32_t column = columnOfNameId(id);
   if (column < 0) column = addColumn(id);
   std::uint32_t& described = described_in_section_[static_cast<std::size_t>(column)];
   if (described == columns_sections_) {

@@ -2,8 +2,7 @@
 
 #include "core/log/logger.hpp"
 #include "formats/common/file_failures.hpp"
-#include "formats/common/line_reader.hpp"
-#include "formats/common/text_lines.hpp"
+#include "formats/common/source_lines.hpp"
 #include "formats/common/text_output.hpp"
 #include "formats/namemap/generated_names.hpp"
 
@@ -52,13 +51,6 @@ bool namesFitOnLines(const NameMapEntries& entries) {
   return true;
 }
 
-template <class Lines>
-NameMap readLines(Lines& lines, int direction) {
-  NameMap map;
-  std::string_view line;
-  while (lines.nextLine(line)) addLine(map, line, direction);
-  return map;
-}
 }  // namespace
 
 bool writeNameMap(TextTarget& target, const NameMapEntries& entries, const VeloriumLogOptions* log) {
@@ -86,19 +78,16 @@ std::optional<std::string> writeNameMapText(const NameMapEntries& entries) {
   return collectText([&](TextOutput& out) { writeEntries(out, entries); });
 }
 
-NameMap readNameMap(const std::string& path, int direction, std::string* failure) {
-  LineReader reader(path, kReadBufferSize, false);
-  LinesWithoutZeroBytes lines(reader);
-  NameMap map = readLines(lines, direction);
-  if (lines.zeroLine() == 0) return map;
+NameMap readNameMap(const TextSource& source, int direction, std::string* failure) {
+  NameMap map;
+  const SourceLinesEnd end = readSourceLines(source, kReadBufferSize, [&](auto& lines) {
+    std::string_view line;
+    while (lines.nextLine(line)) addLine(map, line, direction);
+  });
+  if (end.zero_line == 0) return map;
   // A part of the map would leave the names behind the zero byte unmapped.
-  if (failure != nullptr) *failure = "a zero byte in line " + std::to_string(lines.zeroLine());
+  if (failure != nullptr) *failure = end.zeroByteReason();
   return NameMap();
-}
-
-NameMap readNameMapText(std::string_view text, int direction) {
-  TextLines lines(text);
-  return readLines(lines, direction);
 }
 
 }  // namespace velorium

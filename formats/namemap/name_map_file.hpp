@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/log/log_options.hpp"
+#include "formats/common/text_source.hpp"
 #include "formats/common/text_target.hpp"
 
 namespace velorium {
@@ -38,12 +39,12 @@ bool writeNameMap(TextTarget& target, const NameMapEntries& entries, const Velor
 // The same text, in memory; nothing for entries that writeNameMap refuses.
 std::optional<std::string> writeNameMapText(const NameMapEntries& entries);
 
-// Reads a name-map file. Direction kNameMapModelToGenerated (0) gives model name to
-// generated name; any other value generated name to model name. A file that cannot be read
-// gives an empty map, and so does one with a zero byte (no text file has one), with
-// `failure`, when given, saying where ("a zero byte in line 3").
-NameMap readNameMap(const std::string& path, int direction, std::string* failure = nullptr);
-// The same over a text in memory.
-NameMap readNameMapText(std::string_view text, int direction);
+// Reads a name map from a source (a text in memory or a file its caller opened). Direction
+// kNameMapModelToGenerated (0) gives model name to generated name; any other value generated
+// name to model name. A file whose reading failed gives what was read; one with a zero byte
+// (no text file has one) gives an empty map, with `failure`, when given, saying where ("a zero
+// byte in line 3"). Throws std::invalid_argument for a source that did not open: its opener
+// decides what a map that cannot be opened means.
+NameMap readNameMap(const TextSource& source, int direction, std::string* failure = nullptr);
 
 }  // namespace velorium

@@ -12,8 +12,8 @@
 
 #include "core/text/text_utils.hpp"
 #include "formats/common/decimal_number.hpp"
-#include "formats/common/line_reader.hpp"
 #include "formats/common/number_text.hpp"
+#include "formats/common/source_lines.hpp"
 #include "formats/common/text_lines.hpp"
 #include "formats/common/word_bytes.hpp"
 
@@ -322,18 +322,17 @@ void parseSolutionText(SolutionData& data, const char* text, std::size_t length)
   parser.parseAll(lines);
 }
 
-bool readSolutionFile(SolutionData& data, const std::string& path, std::string* failure) {
-  LineReader reader(path, kFileBufferSize, true);
-  LinesWithoutZeroBytes lines(reader);
-  MapSections sections(data);
-  SolutionParser parser(sections);
-  parser.parseAll(lines);
+bool readSolution(SolutionData& data, const TextSource& source, std::string* failure) {
+  SourceLinesEnd end;
+  {
+    MapSections sections(data);
+    SolutionParser parser(sections);
+    end = readSourceLines(source, kFileBufferSize, [&](auto& lines) { parser.parseAll(lines); });
+  }
   std::string reason;
-  if (!reader.isOpen()) {
-    // Its callers name a file that does not open by its path alone.
-  } else if (lines.zeroLine() != 0) {
-    reason = "a zero byte in line " + std::to_string(lines.zeroLine());
-  } else if (reader.readFailed()) {
+  if (end.zero_line != 0) {
+    reason = end.zeroByteReason();
+  } else if (end.read_failed) {
     reason = "the file could not be read whole";
   } else {
     return true;
@@ -342,11 +341,6 @@ bool readSolutionFile(SolutionData& data, const std::string& path, std::string* 
   resetSections(data);
   if (failure != nullptr) *failure = std::move(reason);
   return false;
-}
-
-bool readSolutionText(SolutionData& data, const char* text, std::size_t length) {
-  parseSolutionText(data, text, length);
-  return true;
 }
 
 bool readSolutionTextInOrder(SolutionData& data, const char* text, std::size_t length) {

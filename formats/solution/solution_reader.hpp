@@ -6,22 +6,23 @@
 #include <string>
 
 #include "core/records/solution_data.hpp"
+#include "formats/common/text_source.hpp"
 
 namespace velorium {
 
 // Replaces the values, duals and reduced costs of `data` and its two section flags with
-// what the file holds and drops its source; the objective value, the bound and write_zeros
-// stay as they were.
-// False (with the maps left empty) when the file cannot be opened, reading it failed or a
-// line holds a zero byte (no text file does; reading stops there); for a file that opened,
-// `failure`, when given, then says why ("a zero byte in line 3").
-bool readSolutionFile(SolutionData& data, const std::string& path, std::string* failure = nullptr);
-// The same over a text in memory; reads only the `length` bytes at `text`.
-bool readSolutionText(SolutionData& data, const char* text, std::size_t length);
-// The same text read into `data`'s source instead: names and numbers in the text's order, the
-// maps by name built only when first asked for (ensure_solution_index), the first number of
-// a name winning as in the maps. Several times faster for a large result read by position.
-// Falls back to readSolutionText when the reduced costs do not list the columns of the values
+// what the source (a text in memory or a file its caller opened) holds and drops its source;
+// the objective value, the bound and write_zeros stay as they were.
+// False (with the maps left empty) when reading the file failed or a line holds a zero byte
+// (no text file does; reading stops there); `failure`, when given, then says why ("a zero
+// byte in line 3"). Throws std::invalid_argument for a source that did not open: its opener
+// reports that.
+bool readSolution(SolutionData& data, const TextSource& source, std::string* failure = nullptr);
+// A text in memory read into `data`'s source instead of its maps: names and numbers in the
+// text's order, the maps by name built only when first asked for (ensure_solution_index), the
+// first number of a name winning as in the maps. Several times faster for a large result read
+// by position.
+// Falls back to reading by name when the reduced costs do not list the columns of the values
 // in the same order.
 bool readSolutionTextInOrder(SolutionData& data, const char* text, std::size_t length);
 // A calculation's result text, read as readSolutionTextInOrder reads it and checked on the way:
@@ -35,7 +36,7 @@ bool readSolutionTextInOrder(SolutionData& data, const char* text, std::size_t l
 std::string readResultText(SolutionData& data, const char* text, std::size_t length,
                            std::uint64_t* counted_columns = nullptr);
 
-// The parser over the lines of a text, behind the readers of texts.
+// The parser over the lines of a text in memory, behind the readers of texts.
 void parseSolutionText(SolutionData& data, const char* text, std::size_t length);
 
 }  // namespace velorium

@@ -9,6 +9,7 @@
 #include "core/store/model_builder.hpp"
 #include "core/text/message_catalogue.hpp"
 #include "formats/common/file_failures.hpp"
+#include "formats/common/text_source.hpp"
 #include "formats/front/model_file_format.hpp"
 #include "formats/solution/solution_reader.hpp"
 #include "model/object/model_file_exchange.hpp"
@@ -58,9 +59,12 @@ void ModelImpl::write_model_file(const char* file_name, std::uint8_t mode, const
   const Operation operation(*this);
   if (operation.refused()) return;
   clear_error();
-  // The writers need no import/export object, but a model file is written only where one can
-  // be made, as for reading.
-  if (!get_import_export(*this)) return;
+  // The writers need no import/export object; a model file is written only while the core
+  // object exists, as it is read.
+  if (!current_kernel()) {
+    SetError(kKernelInitErrorText, -1);
+    return;
+  }
   guarded([&] {
     const ModelUseFlag::Changing change(use_.get());
     const std::string map = name_mapping_file ? name_mapping_file : "";
@@ -95,8 +99,10 @@ void ModelImpl::AddMipStartValues(const char* sol_file) {
     start_values_pending = true;
     SolutionData solution;
     if (!sol_file) throw_catalogue_error(117, "null");
+    // A file that does not open is named by its path alone.
+    const TextSource source = TextSource::openFile(sol_file);
     std::string reason;
-    if (!readSolutionFile(solution, sol_file, &reason)) {
+    if (!source.isOpen() || !readSolution(solution, source, &reason)) {
       throw velorium_exception(-1, fileFailureText(117, sol_file, reason).c_str());
     }
     // An entry that is no start value is refused; the others are taken all the same.

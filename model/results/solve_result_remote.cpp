@@ -19,6 +19,7 @@
 #include "core/text/text_utils.hpp"
 #include "formats/common/file_failures.hpp"
 #include "formats/common/file_replacement.hpp"
+#include "formats/common/text_source.hpp"
 #include "formats/solution/solution_writer.hpp"
 
 namespace velorium::cpp_impl {
@@ -239,8 +240,9 @@ SolveResultRemote::SolveResultRemote(const std::string& calc_uid, const std::str
   // Without its map, every member the writer renamed would have no value: nothing is fetched.
   NameMap written_to_model;
   if (!name_map_file.empty()) {
-    std::string reason = unreadableFileReason(name_map_file.c_str());
-    if (reason.empty()) written_to_model = readNameMap(name_map_file, kNameMapGeneratedToModel, &reason);
+    const TextSource source = TextSource::openFile(name_map_file);
+    std::string reason = source.isOpen() ? std::string() : systemErrorText(source.openError());
+    if (reason.empty()) written_to_model = readNameMap(source, kNameMapGeneratedToModel, &reason);
     if (!reason.empty()) {
       calculation_.failure_text = formatString(get_message(kUnreadableFile), name_map_file.c_str()) + ": " + reason;
       return;

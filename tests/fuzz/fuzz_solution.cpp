@@ -2,8 +2,9 @@
 // must give the same sections, and the reader must leave the objective value, the bound and
 // write_zeros alone. What was read is written by the solution writer and read again: that
 // must give the same maps, value for value bit for bit (any NaN matches any NaN), and the same
-// section flags. A failed read must leave the maps and flags cleared. The reader takes a
-// path, so each input goes to an in-memory file first.
+// section flags. A failed read must leave the maps and flags cleared. Each input is read as a
+// file (written to an in-memory file first) and as a text in memory, which must succeed or
+// fail alike.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "formats/solution/solution_reader.hpp"
 #include "formats/solution/solution_writer.hpp"
@@ -73,7 +75,7 @@ void requireCleared(const SolutionData& data) {
 
 // Reads the file, checking what a read promises whether or not it succeeds.
 bool readChecked(SolutionData& data, const std::string& path) {
-  const bool read = velorium::readSolutionFile(data, path);
+  const bool read = velorium::readSolution(data, velorium::TextSource::openFile(path));
   requireOnlySectionsReplaced(data);
   if (!read) requireCleared(data);
   return read;
@@ -85,11 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static fuzz::MemoryFile file("velorium-fuzz-solution");
   static SolutionData from_file, from_text, again;
   makeStale(from_file);
-  if (!readChecked(from_file, file.write(data, size))) return 0;
+  const bool read = readChecked(from_file, file.write(data, size));
 
   makeStale(from_text);
-  require(velorium::readSolutionText(from_text, reinterpret_cast<const char*>(data), size));
+  const bool read_from_text = velorium::readSolution(
+      from_text, velorium::TextSource::ofText(std::string_view(reinterpret_cast<const char*>(data), size)));
   requireOnlySectionsReplaced(from_text);
+  require(read_from_text == read);
+  if (!read) {
+    requireCleared(from_text);
+    return 0;
+  }
   require(sameSections(from_text, from_file));
 
   from_file.write_zeros = true;

@@ -118,6 +118,32 @@ TEST(NameIndexMap, RunAndHashedPartsHoldEachIdOnce) {
   EXPECT_EQ(*map.find(6000), 2);
 }
 
+// The MPS reader's column names: the ids a reading adds form a range from the pool's size on,
+// met in any order (a name may come back before the ones between), beside ids the pool held
+// before it began (names another model uses too), which lie below the range and may come
+// first; with and without the range's start given.
+TEST(NameIndexMap, HoldsARangeMetOutOfOrderBesideOlderIds) {
+  for (const bool floor_given : {false, true}) {
+    SCOPED_TRACE(floor_given ? "run begun at 1000 or above" : "run begun anywhere");
+    NameIndexMap map;
+    if (floor_given) map.begin_run_at_or_above(1000);
+    std::unordered_map<std::uint32_t, std::int32_t> reference;
+    auto assign = [&](std::uint32_t id, std::int32_t value) {
+      map.assign(id, value);
+      reference[id] = value;
+    };
+    assign(899, 9000);  // an older id first
+    for (std::int32_t i = 0; i < 3000; ++i) assign(1000 + static_cast<std::uint32_t>(i * 7 % 3000), i);
+    for (std::int32_t i = 0; i < 900; ++i) assign(static_cast<std::uint32_t>(i), 5000 + i);
+    assign(3, 42);  // assigning again replaces
+    std::vector<std::uint32_t> every_id(4100);
+    for (std::uint32_t id = 0; id < 4100; ++id) every_id[id] = id;
+    expect_same_entries(map, reference, every_id);
+    map.clear();
+    EXPECT_EQ(map.find(1000), nullptr);
+  }
+}
+
 // Random insertions, overwrites and removals, checked against a standard map: removal must
 // keep every other key reachable (the probe runs are repaired, not tombstoned).
 TEST(NameIndexMap, AgreesWithAStandardMapUnderRandomChanges) {

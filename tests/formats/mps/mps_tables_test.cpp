@@ -1,5 +1,4 @@
 #include "formats/mps/mps_entry_buffer.hpp"
-#include "formats/mps/mps_pool_id_map.hpp"
 #include "formats/mps/mps_row_set.hpp"
 
 #include <gtest/gtest.h>
@@ -11,22 +10,6 @@
 
 namespace velorium {
 namespace {
-
-TEST(MpsPoolIdMapTest, NewIdsAndOlderIds) {
-  MpsPoolIdMap map(1000);
-  EXPECT_EQ(map.get(-1), MpsPoolIdMap::kMissing);
-  EXPECT_EQ(map.get(5), MpsPoolIdMap::kMissing);
-  EXPECT_EQ(map.get(1000), MpsPoolIdMap::kMissing);
-  // Ids from the reading's start on, in any order, and ids the pool held before.
-  for (int i = 0; i < 3000; ++i) map.set(1000 + (i * 7) % 3000, i);
-  for (int i = 0; i < 900; ++i) map.set(i, -i - 2);
-  for (int i = 0; i < 3000; ++i) ASSERT_EQ(map.get(1000 + (i * 7) % 3000), i);
-  for (int i = 0; i < 900; ++i) ASSERT_EQ(map.get(i), -i - 2);
-  EXPECT_EQ(map.get(950), MpsPoolIdMap::kMissing);
-  EXPECT_EQ(map.get(4000), MpsPoolIdMap::kMissing);
-  map.set(3, 42);  // setting again replaces
-  EXPECT_EQ(map.get(3), 42);
-}
 
 TEST(MpsEntryBufferTest, DealsOutEveryEntryBlockByBlockInPushOrder) {
   // Enough entries for many chunks per block; rows spread over many blocks, or within the one

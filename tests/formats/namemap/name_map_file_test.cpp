@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/common/file_replacement.hpp"
@@ -11,6 +13,15 @@
 
 namespace velorium {
 namespace {
+
+NameMap readText(std::string_view text, int direction) { return readNameMap(TextSource::ofText(text), direction); }
+
+// The map file at `path`, which must open.
+NameMap readFile(const std::string& path, int direction, std::string* failure = nullptr) {
+  const TextSource source = TextSource::openFile(path);
+  EXPECT_TRUE(source.isOpen()) << path;
+  return source.isOpen() ? readNameMap(source, direction, failure) : NameMap();
+}
 
 TEST(GeneratedNames, IndexedNamesAndTheVariableTest) {
   EXPECT_EQ(formatIndexedName("x", 0), "x0");
@@ -42,9 +53,9 @@ TEST(NameMapFile, ReadingLinesInBothDirections) {
        {{"objective", "s"}, {"c0", "s"}, {"x3", "s"}, {"c1", "s"}}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(readNameMapText(c.text, kNameMapModelToGenerated), c.model_to_generated) << c.title;
-    EXPECT_EQ(readNameMapText(c.text, kNameMapGeneratedToModel), c.generated_to_model) << c.title;
-    EXPECT_EQ(readNameMapText(c.text, 7), c.generated_to_model) << c.title << " (any other direction)";
+    EXPECT_EQ(readText(c.text, kNameMapModelToGenerated), c.model_to_generated) << c.title;
+    EXPECT_EQ(readText(c.text, kNameMapGeneratedToModel), c.generated_to_model) << c.title;
+    EXPECT_EQ(readText(c.text, 7), c.generated_to_model) << c.title << " (any other direction)";
   }
 }
 
@@ -69,14 +80,14 @@ TEST(NameMapFile, RoundTripsInBothDirections) {
   const std::string path = dir.file("map.txt");
   ReplacedFile file(path);
   ASSERT_TRUE(writeNameMap(file, entries));
-  for (const NameMap& back : {readNameMap(path, kNameMapGeneratedToModel),
-                              readNameMapText(writeNameMapText(entries).value(), kNameMapGeneratedToModel)}) {
+  for (const NameMap& back : {readFile(path, kNameMapGeneratedToModel),
+                              readText(writeNameMapText(entries).value(), kNameMapGeneratedToModel)}) {
     ASSERT_EQ(back.size(), entries.size());
     for (const NameMapEntry& entry : entries) EXPECT_EQ(back.at(entry.generated_name), entry.model_name);
   }
   const NameMap expected_forward = {{"shared", "x0"}, {"a b  c", "x1"}, {"вес", "x2"}, {"r", "c2"}};
-  EXPECT_EQ(readNameMap(path, kNameMapModelToGenerated), expected_forward);
-  EXPECT_EQ(readNameMapText(writeNameMapText(entries).value(), kNameMapModelToGenerated), expected_forward);
+  EXPECT_EQ(readFile(path, kNameMapModelToGenerated), expected_forward);
+  EXPECT_EQ(readText(writeNameMapText(entries).value(), kNameMapModelToGenerated), expected_forward);
 }
 
 TEST(NameMapFile, NothingToWriteCreatesNoFile) {
@@ -116,19 +127,24 @@ TEST(NameMapFile, ANameWithALineFeedIsRefusedBeforeWriting) {
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_FALSE(writeNameMapText(entries).has_value());
   // A carriage return inside a name is no line end and stays.
-  EXPECT_EQ(readNameMapText(writeNameMapText({{"a\rb", "x0"}}).value(), kNameMapGeneratedToModel),
+  EXPECT_EQ(readText(writeNameMapText({{"a\rb", "x0"}}).value(), kNameMapGeneratedToModel),
             (NameMap{{"x0", "a\rb"}}));
 }
 
+// A path that does not open is its opener's to judge (the reader refuses the source rather
+// than read it as an empty map); a file that opens but cannot be read gives an empty map.
 TEST(NameMapFile, AMapThatCannotBeReadIsEmpty) {
   test::ScratchDir dir;
-  for (const std::string& path : {dir.file("missing.txt"), dir.path().string(), std::string("/proc/self/mem")}) {
-    EXPECT_TRUE(readNameMap(path, kNameMapModelToGenerated).empty()) << path;
-    EXPECT_TRUE(readNameMap(path, kNameMapGeneratedToModel).empty()) << path;
+  for (const std::string& path : {dir.file("missing.txt"), dir.path().string()}) {
+    const TextSource source = TextSource::openFile(path);
+    EXPECT_FALSE(source.isOpen()) << path;
+    EXPECT_THROW(readNameMap(source, kNameMapModelToGenerated), std::invalid_argument) << path;
   }
+  EXPECT_TRUE(readFile("/proc/self/mem", kNameMapModelToGenerated).empty());
+  EXPECT_TRUE(readFile("/proc/self/mem", kNameMapGeneratedToModel).empty());
 }
 
-// A map file with a zero byte is no map: nothing of it is taken (a part would leave the names
+// A map file or text with a zero byte is no map: nothing of it is taken (a part would leave the names
 // behind the byte unmapped), and the failure names the line.
 TEST(NameMapFile, AZeroByteRefusesTheWholeMap) {
   test::ScratchDir dir;
@@ -143,9 +159,13 @@ TEST(NameMapFile, AZeroByteRefusesTheWholeMap) {
   for (const auto& c : cases) {
     const std::string path = dir.write("names.map", c.text);
     for (int direction : {kNameMapModelToGenerated, kNameMapGeneratedToModel}) {
-      std::string failure;
-      EXPECT_TRUE(readNameMap(path, direction, &failure).empty());
-      EXPECT_EQ(failure, "a zero byte in line " + std::to_string(c.line));
+      const TextSource sources[] = {TextSource::openFile(path), TextSource::ofText(c.text, path)};
+      for (const TextSource& source : sources) {
+        SCOPED_TRACE(source.file() ? "from the file" : "from memory");
+        std::string failure;
+        EXPECT_TRUE(readNameMap(source, direction, &failure).empty());
+        EXPECT_EQ(failure, "a zero byte in line " + std::to_string(c.line));
+      }
     }
   }
 }

@@ -90,7 +90,7 @@ TEST_F(RenamedModelTest, SharedNamesAndBlanksMapBackExactly) {
   RenamedModel renamed(&source, &pool, file);
   ASSERT_TRUE(renamed.nameMapWritten());
 
-  const NameMap back = readNameMap(path, kNameMapGeneratedToModel);
+  const NameMap back = readNameMap(TextSource::openFile(path), kNameMapGeneratedToModel);
   EXPECT_EQ(back, (NameMap{{"objective", "same"},
                            {"x0", "same"},
                            {"x1", "with  blanks"},
@@ -98,7 +98,7 @@ TEST_F(RenamedModelTest, SharedNamesAndBlanksMapBackExactly) {
                            {"c0", "same"},
                            {"c1", "with  blanks"}}));
   // Start values are keyed by variable names: the variable's line wins over the row's.
-  EXPECT_EQ(readNameMap(path, kNameMapModelToGenerated),
+  EXPECT_EQ(readNameMap(TextSource::openFile(path), kNameMapModelToGenerated),
             (NameMap{{"same", "x0"}, {"with  blanks", "x1"}, {"v", "x2"}}));
 }
 
@@ -144,7 +144,8 @@ TEST_F(RenamedModelTest, BuildNameMapInMemory) {
   Model model = makeModel(nullptr, {"p q"}, {"r"});
   const NameMapEntries entries = buildNameMap(model, pool);
   EXPECT_EQ(writeNameMapText(entries), "p q x0\nr c0\n");
-  EXPECT_EQ(readNameMapText(writeNameMapText(entries).value(), kNameMapGeneratedToModel), (NameMap{{"x0", "p q"}, {"c0", "r"}}));
+  EXPECT_EQ(readNameMap(TextSource::ofText(writeNameMapText(entries).value()), kNameMapGeneratedToModel),
+            (NameMap{{"x0", "p q"}, {"c0", "r"}}));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/common/file_replacement.hpp"
@@ -21,8 +23,15 @@ namespace {
 
 SolutionData readText(const std::string& text) {
   SolutionData data;
-  EXPECT_TRUE(readSolutionText(data, text.data(), text.size()));
+  EXPECT_TRUE(readSolution(data, TextSource::ofText(text)));
   return data;
+}
+
+// The file at `path`, which must open, read into `data`.
+bool readFile(SolutionData& data, const std::string& path, std::string* failure = nullptr) {
+  const TextSource source = TextSource::openFile(path);
+  EXPECT_TRUE(source.isOpen()) << path;
+  return source.isOpen() && readSolution(data, source, failure);
 }
 
 // The same text read in order, its maps taken from its source when it has one.
@@ -136,7 +145,7 @@ TEST(SolutionReader, ReadReplacesSectionsButKeepsTheRest) {
   data.has_reduced_costs = true;
   data.source = std::make_shared<SolutionSource>();
   const std::string text = "# Objective Value  99\nx 1\n";
-  ASSERT_TRUE(readSolutionText(data, text.data(), text.size()));
+  ASSERT_TRUE(readSolution(data, TextSource::ofText(text)));
   EXPECT_EQ(data.values, (SolutionValues{{"x", 1}}));
   EXPECT_EQ(data.source, nullptr);
   EXPECT_TRUE(data.duals.empty());
@@ -154,11 +163,11 @@ TEST(SolutionReader, TextIsReadOnlyUpToItsLength) {
   auto exact = std::make_unique<char[]>(text.size());
   std::copy(text.begin(), text.end(), exact.get());
   SolutionData data;
-  ASSERT_TRUE(readSolutionText(data, exact.get(), text.size()));
+  ASSERT_TRUE(readSolution(data, TextSource::ofText(std::string_view(exact.get(), text.size()))));
   EXPECT_EQ(data.values, (SolutionValues{{"x", 1}, {"y", 23456}}));
-  ASSERT_TRUE(readSolutionText(data, exact.get(), text.size() - 3));
+  ASSERT_TRUE(readSolution(data, TextSource::ofText(std::string_view(exact.get(), text.size() - 3))));
   EXPECT_EQ(data.values, (SolutionValues{{"x", 1}, {"y", 23}}));
-  ASSERT_TRUE(readSolutionText(data, exact.get(), 0));
+  ASSERT_TRUE(readSolution(data, TextSource::ofText(std::string_view(exact.get(), 0))));
   EXPECT_TRUE(data.values.empty());
 }
 
@@ -166,7 +175,7 @@ TEST(SolutionReader, FileAndTextReadAlike) {
   test::ScratchDir dir;
   const std::string text = "# Dual Solution\r\nr 1.5\r\n# Columns  2\r\nmy x 2\r\ny -1e-3";
   SolutionData from_file;
-  ASSERT_TRUE(readSolutionFile(from_file, dir.write("s.sol", text)));
+  ASSERT_TRUE(readFile(from_file, dir.write("s.sol", text)));
   const SolutionData from_text = readText(text);
   EXPECT_EQ(from_file.values, (SolutionValues{{"my x", 2}, {"y", -1e-3}}));
   EXPECT_EQ(from_file.duals, (SolutionValues{{"r", 1.5}}));
@@ -179,27 +188,36 @@ TEST(SolutionReader, ALineLongerThanTheFileBufferIsReadWhole) {
   test::ScratchDir dir;
   const std::string name(300000, 'n');
   SolutionData data;
-  ASSERT_TRUE(readSolutionFile(data, dir.write("long.sol", "a 1\n" + name + " 5\nb 2\n")));
+  ASSERT_TRUE(readFile(data, dir.write("long.sol", "a 1\n" + name + " 5\nb 2\n")));
   EXPECT_EQ(data.values, (SolutionValues{{"a", 1}, {name, 5}, {"b", 2}}));
 }
 
+// A path that does not open is its opener's to report: the reader refuses the source rather
+// than read it as an empty solution. A file that opens but cannot be read gives false and
+// no values.
 TEST(SolutionReader, PathsThatCannotBeReadGiveFalseAndNoValues) {
   test::ScratchDir dir;
-  for (const std::string& path : {dir.file("missing.sol"), dir.path().string(), std::string("/proc/self/mem")}) {
+  for (const std::string& path : {dir.file("missing.sol"), dir.path().string()}) {
+    const TextSource source = TextSource::openFile(path);
+    EXPECT_FALSE(source.isOpen()) << path;
     SolutionData data;
-    data.values = {{"stale", 1}};
-    data.has_duals = true;
-    data.source = std::make_shared<SolutionSource>();
-    EXPECT_FALSE(readSolutionFile(data, path)) << path;
-    EXPECT_TRUE(data.values.empty()) << path;
-    EXPECT_FALSE(data.has_duals) << path;
-    EXPECT_FALSE(data.has_reduced_costs) << path;
-    EXPECT_EQ(data.source, nullptr) << path;
+    EXPECT_THROW(readSolution(data, source), std::invalid_argument) << path;
   }
+  SolutionData data;
+  data.values = {{"stale", 1}};
+  data.has_duals = true;
+  data.source = std::make_shared<SolutionSource>();
+  std::string failure;
+  EXPECT_FALSE(readFile(data, "/proc/self/mem", &failure));
+  EXPECT_EQ(failure, "the file could not be read whole");
+  EXPECT_TRUE(data.values.empty());
+  EXPECT_FALSE(data.has_duals);
+  EXPECT_FALSE(data.has_reduced_costs);
+  EXPECT_EQ(data.source, nullptr);
 }
 
-// No text file holds a zero byte: a file with one is no solution (nor start values), refused
-// at the line that holds it, and a long line of them is never held whole.
+// No text file holds a zero byte: a file or a text with one is no solution (nor start values),
+// refused at the line that holds it, and a long line of them is never held whole.
 TEST(SolutionReader, AFileWithAZeroByteIsRefusedAtItsLine) {
   const std::string valid = "# Velorium Solution File Version 1.1\nx 1.5\ny 2\n";
   auto zeroAt = [&](std::size_t at) { return valid.substr(0, at) + std::string(1, '\0') + valid.substr(at); };
@@ -218,12 +236,17 @@ TEST(SolutionReader, AFileWithAZeroByteIsRefusedAtItsLine) {
   test::ScratchDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    SolutionData data;
-    data.values = {{"stale", 1}};
-    std::string failure;
-    EXPECT_FALSE(readSolutionFile(data, dir.write("zero.sol", c.text), &failure));
-    EXPECT_EQ(failure, "a zero byte in line " + std::to_string(c.line));
-    EXPECT_TRUE(data.values.empty());
+    const std::string path = dir.write("zero.sol", c.text);
+    const TextSource sources[] = {TextSource::openFile(path), TextSource::ofText(c.text, path)};
+    for (const TextSource& source : sources) {
+      SCOPED_TRACE(source.file() ? "from the file" : "from memory");
+      SolutionData data;
+      data.values = {{"stale", 1}};
+      std::string failure;
+      EXPECT_FALSE(readSolution(data, source, &failure));
+      EXPECT_EQ(failure, "a zero byte in line " + std::to_string(c.line));
+      EXPECT_TRUE(data.values.empty());
+    }
   }
 }
 
@@ -251,7 +274,7 @@ TEST(SolutionReader, RoundTripThroughTextAndFile) {
   ReplacedFile file(path);
   ASSERT_TRUE(writeSolutionFile(data, file));
   SolutionData from_file;
-  ASSERT_TRUE(readSolutionFile(from_file, path));
+  ASSERT_TRUE(readFile(from_file, path));
   EXPECT_EQ(from_file.values, data.values);
   EXPECT_EQ(from_file.duals, data.duals);
   EXPECT_EQ(from_file.reduced_costs, data.reduced_costs);
