@@ -159,12 +159,12 @@ ChildRead readInChild(const std::string& path, std::string_view earlier_model) {
   if (child == 0) {
     ::close(channel[0]);
     std::shared_ptr<velorium::Model> earlier;
-    if (!earlier_model.empty()) earlier = velorium::readMpsModel(consoleLog(), velorium::TextSource::ofText(earlier_model));
+    if (!earlier_model.empty()) earlier = velorium::readMpsFile(consoleLog(), velorium::TextSource::ofText(earlier_model));
     rusage before{};
     rusage after{};
     ::getrusage(RUSAGE_SELF, &before);
     const auto start = std::chrono::steady_clock::now();
-    std::shared_ptr<velorium::Model> model = velorium::readMpsModel(consoleLog(), velorium::TextSource::openFile(path));
+    std::shared_ptr<velorium::Model> model = velorium::readMpsFile(consoleLog(), velorium::TextSource::openFile(path));
     Report report{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0, 0};
     ::getrusage(RUSAGE_SELF, &after);
     report.cpu_seconds = cpuSeconds(after) - cpuSeconds(before);
@@ -223,9 +223,9 @@ BENCHMARK(BM_VeloriumReadMpsFirstNamePooled)->Unit(benchmark::kMillisecond)->Ite
 void BM_VeloriumReadMpsAgain(benchmark::State& state) {
   const std::string& path = benchFile();
   const velorium::VeloriumLogOptions log = consoleLog();
-  std::shared_ptr<velorium::Model> first = velorium::readMpsModel(log, velorium::TextSource::openFile(path));
+  std::shared_ptr<velorium::Model> first = velorium::readMpsFile(log, velorium::TextSource::openFile(path));
   for (auto _ : state) {
-    std::shared_ptr<velorium::Model> model = velorium::readMpsModel(log, velorium::TextSource::openFile(path));
+    std::shared_ptr<velorium::Model> model = velorium::readMpsFile(log, velorium::TextSource::openFile(path));
     if (!model) {
       state.SkipWithError("the MPS reader failed");
       break;
@@ -258,7 +258,7 @@ void BM_SpeedupOverCbc(benchmark::State& state) {
 BENCHMARK(BM_SpeedupOverCbc)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 // The reading mode of this program: reads one file and exits, failing when the reader does.
-int readOnly(const char* path) { return velorium::readMpsModel(consoleLog(), velorium::TextSource::openFile(path)) ? 0 : 1; }
+int readOnly(const char* path) { return velorium::readMpsFile(consoleLog(), velorium::TextSource::openFile(path)) ? 0 : 1; }
 
 }  // namespace
 

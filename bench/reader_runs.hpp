@@ -121,9 +121,9 @@ inline std::shared_ptr<Model> readModelQuietly(const std::string& format, const 
   bool quiet = false;
   VeloriumLogOptions log;
   log.output_flag = &quiet;
-  if (format == "mps") return readMpsModel(log, TextSource::openFile(path));
+  if (format == "mps") return readMpsFile(log, TextSource::openFile(path));
   std::shared_ptr<Model> model;
-  return readLpModel(log, TextSource::openFile(path), model) == 0 ? model : nullptr;
+  return readLpModelFile(log, TextSource::openFile(path), model) == 0 ? model : nullptr;
 }
 
 template <typename T>

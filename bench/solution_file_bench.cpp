@@ -43,7 +43,7 @@ void BM_ReadSolutionFile(benchmark::State& state) {
   velorium::writeSolutionFile(makeSolution(static_cast<std::size_t>(state.range(0))), file);
   velorium::SolutionData data;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(velorium::readSolution(data, velorium::TextSource::openFile(path)));
+    benchmark::DoNotOptimize(velorium::readSolutionFile(data, velorium::TextSource::openFile(path)));
   }
   std::remove(path.c_str());
   state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
@@ -53,7 +53,7 @@ BENCHMARK(BM_ReadSolutionFile)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 void BM_ReadSolutionText(benchmark::State& state) {
   const std::string text = velorium::writeSolutionText(makeSolution(static_cast<std::size_t>(state.range(0)))).value();
   velorium::SolutionData data;
-  for (auto _ : state) benchmark::DoNotOptimize(velorium::readSolution(data, velorium::TextSource::ofText(text)));
+  for (auto _ : state) benchmark::DoNotOptimize(velorium::readSolutionFile(data, velorium::TextSource::ofText(text)));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadSolutionText)->Arg(1 << 20)->Unit(benchmark::kMillisecond);

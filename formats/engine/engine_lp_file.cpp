@@ -259,7 +259,7 @@ int readModelFile(const VeloriumLogOptions& log, const std::string& path, Velori
   TextSource source;
   if (!openReadSource(log, path, source)) return 1;
   std::shared_ptr<Model> read;
-  const int result = readLpModel(log, source, read);
+  const int result = readLpModelFile(log, source, read);
   if (result != 0 || !read) return result;
   model.fillFromModel(*read, &log);
   ensureColumnwise(model.matrix);

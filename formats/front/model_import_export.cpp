@@ -84,7 +84,7 @@ bool ModelImportExport::ImportLp(const char* path, const VeloriumLogOptions& log
   TextSource source;
   if (!openReadSource(log, path, source)) return false;
   std::shared_ptr<Model> read;
-  if (readLpModel(log, source, read) != 0 || !read) return false;
+  if (readLpModelFile(log, source, read) != 0 || !read) return false;
   model_ = std::move(read);
   return true;
 }
@@ -92,7 +92,7 @@ bool ModelImportExport::ImportLp(const char* path, const VeloriumLogOptions& log
 bool ModelImportExport::ImportMps(const char* path, const VeloriumLogOptions& log) {
   TextSource source;
   if (!openReadSource(log, path, source)) return false;
-  std::shared_ptr<Model> read = readMpsModel(log, source);
+  std::shared_ptr<Model> read = readMpsFile(log, source);
   if (!read) return false;
   model_ = std::move(read);
   return true;

@@ -56,18 +56,18 @@ void logReadError(const VeloriumLogOptions& options, const std::string& detail) 
 }
 }  // namespace
 
-std::shared_ptr<Model> parseLp(const TextSource& source) {
+std::shared_ptr<Model> parseLpFile(const TextSource& source) {
   std::shared_ptr<Model> model = readLpText(source);
   model->source_path = source.name();
   model->name = fileNamePart(source.name());
   return model;
 }
 
-int readLpModel(const VeloriumLogOptions& options, const TextSource& source, std::shared_ptr<Model>& model) {
+int readLpModelFile(const VeloriumLogOptions& options, const TextSource& source, std::shared_ptr<Model>& model) {
   const std::string& path = source.name();
   std::shared_ptr<Model> read;
   try {
-    read = parseLp(source);
+    read = parseLpFile(source);
   } catch (const LpFileError& error) {
     logReadError(options, path + ": " + error.reason());
     return 1;

@@ -69,11 +69,11 @@ namespace velorium {
 // failure is a std::invalid_argument with the text "File not existent or illegal file
 // format.": LpFileError when the file cannot be read, LpSyntaxError when the text is not
 // legal. Other failures (std::bad_alloc) pass through.
-std::shared_ptr<Model> parseLp(const TextSource& source);
+std::shared_ptr<Model> parseLpFile(const TextSource& source);
 
 // Reads the LP text of `source` into `model`: 0 read, 1 the file cannot be read, 2 the text is
 // not a legal LP file, holds SOS sets (`model` then holds what was read), or memory ran out.
 // Never throws. Each failure is logged at level 5, naming the source (and the line).
-int readLpModel(const VeloriumLogOptions& options, const TextSource& source, std::shared_ptr<Model>& model);
+int readLpModelFile(const VeloriumLogOptions& options, const TextSource& source, std::shared_ptr<Model>& model);
 
 }  // namespace velorium

@@ -92,11 +92,12 @@ std::string fileNamePart(const std::string& path) {
 
 }  // namespace
 
-std::shared_ptr<Model> readMpsModel(const VeloriumLogOptions& log, const TextSource& source) {
-  return readMpsModel(log, source, MpsColumnsRowLookUp::Way::BySize);
+std::shared_ptr<Model> readMpsFile(const VeloriumLogOptions& log, const TextSource& source) {
+  return readMpsFile(log, source, MpsColumnsRowLookUp::Way::BySize);
 }
 
-std::shared_ptr<Model> readMpsModel(const VeloriumLogOptions& log, const TextSource& source, MpsColumnsRowLookUp::Way row_look_up) {
+std::shared_ptr<Model> readMpsFile(const VeloriumLogOptions& log, const TextSource& source,
+                                   MpsColumnsRowLookUp::Way row_look_up) {
   const std::string& path = source.name();
   try {
     MpsReader reader(log, row_look_up);

@@ -29,9 +29,10 @@ namespace velorium {
 // The model read from `source` (a text in memory, or a file its caller opened at its start),
 // or null when reading failed for any reason (the reason is logged to `log`). The model's
 // source path is the source's name and its name the file-name part of it. Never throws.
-std::shared_ptr<Model> readMpsModel(const VeloriumLogOptions& log, const TextSource& source);
+std::shared_ptr<Model> readMpsFile(const VeloriumLogOptions& log, const TextSource& source);
 // The same with the way COLUMNS pairs find their rows chosen (tests read files every way).
-std::shared_ptr<Model> readMpsModel(const VeloriumLogOptions& log, const TextSource& source, MpsColumnsRowLookUp::Way row_look_up);
+std::shared_ptr<Model> readMpsFile(const VeloriumLogOptions& log, const TextSource& source,
+                                   MpsColumnsRowLookUp::Way row_look_up);
 
 // The state of one reading. Each section reader starts on the keyword line of its section
 // (held in the current line) and returns the section whose keyword line ended it, or

@@ -322,7 +322,7 @@ void parseSolutionText(SolutionData& data, const char* text, std::size_t length)
   parser.parseAll(lines);
 }
 
-bool readSolution(SolutionData& data, const TextSource& source, std::string* failure) {
+bool readSolutionFile(SolutionData& data, const TextSource& source, std::string* failure) {
   SourceLinesEnd end;
   {
     MapSections sections(data);

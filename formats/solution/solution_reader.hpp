@@ -17,7 +17,7 @@ namespace velorium {
 // (no text file does; reading stops there); `failure`, when given, then says why ("a zero
 // byte in line 3"). Throws std::invalid_argument for a source that did not open: its opener
 // reports that.
-bool readSolution(SolutionData& data, const TextSource& source, std::string* failure = nullptr);
+bool readSolutionFile(SolutionData& data, const TextSource& source, std::string* failure = nullptr);
 // A text in memory read into `data`'s source instead of its maps: names and numbers in the
 // text's order, the maps by name built only when first asked for (ensure_solution_index), the
 // first number of a name winning as in the maps. Several times faster for a large result read

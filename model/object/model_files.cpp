@@ -102,7 +102,7 @@ void ModelImpl::AddMipStartValues(const char* sol_file) {
     // A file that does not open is named by its path alone.
     const TextSource source = TextSource::openFile(sol_file);
     std::string reason;
-    if (!source.isOpen() || !readSolution(solution, source, &reason)) {
+    if (!source.isOpen() || !readSolutionFile(solution, source, &reason)) {
       throw velorium_exception(-1, fileFailureText(117, sol_file, reason).c_str());
     }
     // An entry that is no start value is refused; the others are taken all the same.

@@ -28,7 +28,7 @@ std::shared_ptr<Model> writeAndRead(const Model& model) {
   std::string path = dir.file("model.mps");
   ReplacedFile file(path);
   EXPECT_EQ(MpsWriter().writeModelToFile(log.options(), file, model), 0);
-  std::shared_ptr<Model> back = readMpsModel(log.options(), TextSource::openFile(path));
+  std::shared_ptr<Model> back = readMpsFile(log.options(), TextSource::openFile(path));
   if (!back) {
     ADD_FAILURE() << log.all() << "\n" << test::readFileBytes(path);
     return std::make_shared<Model>();

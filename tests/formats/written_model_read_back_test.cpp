@@ -57,10 +57,10 @@ Written writeAndRead(Format format, const Model& model) {
   result.text = test::readFileBytes(path);
   if (result.status == 0) {
     if (format == Format::mps) {
-      result.back = readMpsModel(log.options(), TextSource::openFile(path));
+      result.back = readMpsFile(log.options(), TextSource::openFile(path));
     } else {
       try {
-        result.back = parseLp(TextSource::openFile(path));
+        result.back = parseLpFile(TextSource::openFile(path));
       } catch (const std::exception&) {
       }
     }
@@ -351,9 +351,9 @@ TEST(WrittenModelReadBack, ABinaryColumnBoundedBeyondZeroAndOneStaysBinary) {
       const std::string text = std::string("NAME          bvmi\nROWS\n N  obj\n G  c\nCOLUMNS\n") +
                                "    x         obj       1          c         1\nRHS\n    RHS       c         -5\n" +
                                "BOUNDS\n BV BND       x\n" + c.lines + "ENDATA\n";
-      read = readMpsModel(log.options(), TextSource::openFile(dir.write("bvmi.mps", text)));
+      read = readMpsFile(log.options(), TextSource::openFile(dir.write("bvmi.mps", text)));
     } else {
-      read = parseLp(TextSource::ofText(std::string("Minimize\n obj: x\nSubject To\n c: x >= -5\n") + c.lines + "End\n"));
+      read = parseLpFile(TextSource::ofText(std::string("Minimize\n obj: x\nSubject To\n c: x >= -5\n") + c.lines + "End\n"));
     }
     ASSERT_TRUE(read) << log.all();
     ASSERT_EQ(read->variables.size(), 1u);
@@ -383,7 +383,7 @@ TEST(WrittenModelReadBack, ABinaryColumnAfterMiSolvesAsBinaryInCbc) {
                                      "NAME          bvmi\nROWS\n N  obj\n G  c\nCOLUMNS\n"
                                      "    x         obj       1          c         1\nRHS\n    RHS       c         -5\n"
                                      "BOUNDS\n BV BND       x\n MI BND       x\nENDATA\n");
-  std::shared_ptr<Model> read = readMpsModel(log.options(), TextSource::openFile(path));
+  std::shared_ptr<Model> read = readMpsFile(log.options(), TextSource::openFile(path));
   ASSERT_TRUE(read) << log.all();
   const std::string written = dir.file("written.mps");
   ReplacedFile file(written);

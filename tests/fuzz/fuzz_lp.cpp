@@ -27,7 +27,7 @@ std::shared_ptr<velorium::Model> writeAndRead(const velorium::Model& model, std:
   velorium::LpWriter writer;
   written = writer.writeModelToText(model);
   try {
-    auto read = velorium::parseLp(velorium::TextSource::ofText(written));
+    auto read = velorium::parseLpFile(velorium::TextSource::ofText(written));
     checkModel(*read);
     return read;
   } catch (const std::invalid_argument&) {
@@ -39,7 +39,7 @@ std::shared_ptr<velorium::Model> writeAndRead(const velorium::Model& model, std:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    auto model = velorium::parseLp(velorium::TextSource::ofText(std::string_view(reinterpret_cast<const char*>(data), size)));
+    auto model = velorium::parseLpFile(velorium::TextSource::ofText(std::string_view(reinterpret_cast<const char*>(data), size)));
     checkModel(*model);
     std::string first, second, third;
     auto once = writeAndRead(*model, first);

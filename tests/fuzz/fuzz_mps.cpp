@@ -28,12 +28,12 @@ void checkMpsModel(const velorium::Model& model) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static fuzz::MemoryFile file("velorium-fuzz-mps");
   const velorium::VeloriumLogOptions silent;  // no output flag: nothing is logged
-  auto model = velorium::readMpsModel(silent, velorium::TextSource::openFile(file.write(data, size)));
+  auto model = velorium::readMpsFile(silent, velorium::TextSource::openFile(file.write(data, size)));
   if (!model) return 0;
   checkMpsModel(*model);
   velorium::MpsWriter writer;
   const std::string written = writer.writeModelToText(*model);
-  auto again = velorium::readMpsModel(silent, velorium::TextSource::openFile(file.write(written)));
+  auto again = velorium::readMpsFile(silent, velorium::TextSource::openFile(file.write(written)));
   fuzz::require(again != nullptr);  // the writer wrote what the reader cannot read
   checkMpsModel(*again);
   fuzz::checkSameColumns(*model, *again);

@@ -75,7 +75,7 @@ void requireCleared(const SolutionData& data) {
 
 // Reads the file, checking what a read promises whether or not it succeeds.
 bool readChecked(SolutionData& data, const std::string& path) {
-  const bool read = velorium::readSolution(data, velorium::TextSource::openFile(path));
+  const bool read = velorium::readSolutionFile(data, velorium::TextSource::openFile(path));
   requireOnlySectionsReplaced(data);
   if (!read) requireCleared(data);
   return read;
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool read = readChecked(from_file, file.write(data, size));
 
   makeStale(from_text);
-  const bool read_from_text = velorium::readSolution(
+  const bool read_from_text = velorium::readSolutionFile(
       from_text, velorium::TextSource::ofText(std::string_view(reinterpret_cast<const char*>(data), size)));
   requireOnlySectionsReplaced(from_text);
   require(read_from_text == read);

@@ -54,7 +54,7 @@ TEST(LpReaderGlpk, FixturesWrittenByGlpsol) {
   for (const Fixture& fixture : fixtures) {
     const std::string path = std::string(VELORIUM_TEST_DATA_DIR) + "/lp/glpk/" + fixture.file;
     std::shared_ptr<Model> model;
-    EXPECT_NO_THROW(model = parseLp(TextSource::openFile(path))) << fixture.file;
+    EXPECT_NO_THROW(model = parseLpFile(TextSource::openFile(path))) << fixture.file;
     if (model) EXPECT_EQ(countsOf(*model), fixture.counts) << fixture.file;
   }
 }
@@ -131,7 +131,7 @@ TEST(LpReaderGlpk, ExamplesWrittenByGlpsol) {
     }
     if (status != 0) continue;
     std::shared_ptr<Model> model;
-    EXPECT_NO_THROW(model = parseLp(TextSource::openFile(lp))) << stem;
+    EXPECT_NO_THROW(model = parseLpFile(TextSource::openFile(lp))) << stem;
     Counts expected;
     if (!model || !glpsolCounts(lp, expected)) continue;
     EXPECT_EQ(countsOf(*model), expected) << source.filename();

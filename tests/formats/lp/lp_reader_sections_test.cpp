@@ -19,12 +19,12 @@ using test::nameText;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::uint32_t kContinuous = 0, kBinary = 1, kInteger = 2, kSemicontinuous = 3, kSemiinteger = 4;
 
-std::shared_ptr<Model> read(const std::string& text) { return parseLp(TextSource::ofText(text)); }
+std::shared_ptr<Model> read(const std::string& text) { return parseLpFile(TextSource::ofText(text)); }
 
 // The line of the syntax error a text gives, 0 when it reads.
 LpLineNumber errorLine(const std::string& text, std::string* reason = nullptr) {
   try {
-    parseLp(TextSource::ofText(text));
+    parseLpFile(TextSource::ofText(text));
   } catch (const LpSyntaxError& error) {
     if (reason) *reason = error.reason();
     return error.line();

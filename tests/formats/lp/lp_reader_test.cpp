@@ -37,7 +37,7 @@ TEST(LpReaderFile, ASourceThatDidNotOpenGivesOne) {
   LogCapture log;
   auto previous = std::make_shared<Model>();
   std::shared_ptr<Model> model = previous;
-  EXPECT_EQ(readLpModel(log.options(), TextSource::openFile(path), model), 1);
+  EXPECT_EQ(readLpModelFile(log.options(), TextSource::openFile(path), model), 1);
   EXPECT_EQ(model, previous);
   ASSERT_EQ(log.texts().size(), 1u);
   EXPECT_NE(log.all().find(path + ": the file cannot be read"), std::string::npos) << log.all();
@@ -53,7 +53,7 @@ TEST(LpReaderFile, MinimizeAfterMaximizeReadsTheOpenedFileAgain) {
   std::filesystem::remove(path);
   LogCapture log;
   std::shared_ptr<Model> model;
-  ASSERT_EQ(readLpModel(log.options(), source, model), 0) << log.all();
+  ASSERT_EQ(readLpModelFile(log.options(), source, model), 0) << log.all();
   EXPECT_EQ(model->objective_sense, 0);
   EXPECT_EQ(columnNames(*model), "y");
 }
@@ -65,12 +65,12 @@ TEST(LpReaderFile, EmptyFileIsRefused) {
   LogCapture log;
   std::shared_ptr<Model> model;
   const std::string path = dir.write("empty.lp", "");
-  EXPECT_EQ(readLpModel(log.options(), TextSource::openFile(path), model), 2);
+  EXPECT_EQ(readLpModelFile(log.options(), TextSource::openFile(path), model), 2);
   EXPECT_FALSE(model);
   EXPECT_NE(log.all().find(path + ": no section"), std::string::npos) << log.all();
 
   const std::string sectionOnly = dir.write("end.lp", "End\n");
-  ASSERT_EQ(readLpModel(log.options(), TextSource::openFile(sectionOnly), model), 0);
+  ASSERT_EQ(readLpModelFile(log.options(), TextSource::openFile(sectionOnly), model), 0);
   EXPECT_TRUE(model->variables.empty());
   EXPECT_TRUE(model->rows.empty());
   EXPECT_EQ(model->name, "end.lp");
@@ -84,7 +84,7 @@ TEST(LpReaderFile, WholeFileWithMarkCarriageReturnsAndComments) {
   const std::string text =
       "\xEF\xBB\xBF" "\\ some notes 1 2 3\r\n/* more\r\n notes */ Maximize\r\n obj: 2 x + 3 y\r\nSubject To\r\n c1: x + y <= 4\r\n"
       "Bounds\r\n y <= 3\r\nGenerals\r\n y\r\nEnd\r\n";
-  ASSERT_EQ(readLpModel(log.options(), TextSource::openFile(dir.write("sub.dir.lp", text)), model), 0) << log.all();
+  ASSERT_EQ(readLpModelFile(log.options(), TextSource::openFile(dir.write("sub.dir.lp", text)), model), 0) << log.all();
   EXPECT_EQ(model->name, "sub.dir.lp");
   EXPECT_EQ(model->objective_sense, 1);
   EXPECT_EQ(columnNames(*model), "x y");
@@ -100,7 +100,7 @@ TEST(LpReaderFile, SyntaxErrorGivesTwoAndNamesFileAndLine) {
   auto previous = std::make_shared<Model>();
   std::shared_ptr<Model> model = previous;
   const std::string path = dir.write("bad.lp", "Minimize\n x\nSubject To\n c: x < 3\n");
-  EXPECT_EQ(readLpModel(log.options(), TextSource::openFile(path), model), 2);
+  EXPECT_EQ(readLpModelFile(log.options(), TextSource::openFile(path), model), 2);
   EXPECT_EQ(model, previous);
   ASSERT_EQ(log.texts().size(), 1u);
   EXPECT_EQ(log.texts()[0].level, 5);
@@ -112,7 +112,7 @@ TEST(LpReaderFile, NulByteIsASyntaxErrorNotTheEnd) {
   LogCapture log;
   std::shared_ptr<Model> model;
   const std::string path = dir.write("nul.lp", std::string("Minimize\n x\n", 12) + std::string(1, '\0') + "\nEnd\n");
-  EXPECT_EQ(readLpModel(log.options(), TextSource::openFile(path), model), 2);
+  EXPECT_EQ(readLpModelFile(log.options(), TextSource::openFile(path), model), 2);
   EXPECT_FALSE(model);
   EXPECT_NE(log.all().find(path + ":3: "), std::string::npos) << log.all();
 }
@@ -121,21 +121,21 @@ TEST(LpReaderFile, SosSetsAreRefusedButKept) {
   test::ScratchDir dir;
   LogCapture log;
   std::shared_ptr<Model> model;
-  EXPECT_EQ(readLpModel(log.options(), TextSource::openFile(dir.write("sos.lp", "Minimize\n x\nSOS\n s1: S1:: x:1 y:2\nEnd\n")), model), 2);
+  EXPECT_EQ(readLpModelFile(log.options(), TextSource::openFile(dir.write("sos.lp", "Minimize\n x\nSOS\n s1: S1:: x:1 y:2\nEnd\n")), model), 2);
   ASSERT_TRUE(model);
   EXPECT_EQ(model->sos_sets.size(), 1u);
   EXPECT_NE(log.all().find(get_message(68)), std::string::npos) << log.all();
 
   LogCapture quiet;
   std::shared_ptr<Model> emptySos;
-  EXPECT_EQ(readLpModel(quiet.options(), TextSource::openFile(dir.write("nosos.lp", "Minimize\n x\nSOS\nEnd\n")), emptySos), 0);
+  EXPECT_EQ(readLpModelFile(quiet.options(), TextSource::openFile(dir.write("nosos.lp", "Minimize\n x\nSOS\nEnd\n")), emptySos), 0);
   EXPECT_TRUE(quiet.texts().empty());
 }
 
 TEST(LpReaderFile, NumbersIgnoreTheProcessLocale) {
   test::ScopedCommaLocale comma;
   if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma";
-  auto model = parseLp(TextSource::ofText("Minimize\n 2.5 x + 0.25\nBounds\n 1.5 <= x <= 1e1\n"));
+  auto model = parseLpFile(TextSource::ofText("Minimize\n 2.5 x + 0.25\nBounds\n 1.5 <= x <= 1e1\n"));
   EXPECT_EQ(model->objective.linear_terms[0].coefficient, 2.5);
   EXPECT_EQ(model->objective.constant, 0.25);
   EXPECT_EQ(model->variables[0].lower, 1.5);
@@ -149,7 +149,7 @@ TEST(LpReaderFile, VeryLongLineReads) {
   for (int i = 0; i < terms; ++i) text += " + " + std::to_string(i % 7 + 1) + " x" + std::to_string(i);
   text += "\nEnd\n";
   test::ScratchDir dir;
-  auto model = parseLp(TextSource::openFile(dir.write("long.lp", text)));
+  auto model = parseLpFile(TextSource::openFile(dir.write("long.lp", text)));
   EXPECT_EQ(model->variables.size(), static_cast<std::size_t>(terms));
   EXPECT_EQ(model->objective.linear_terms.back().coefficient, (terms - 1) % 7 + 1);
 }

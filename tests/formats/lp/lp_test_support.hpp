@@ -26,7 +26,7 @@ inline std::string columnName(const Model& model, std::int32_t column) { return 
 inline std::shared_ptr<Model> writeAndReadLp(const Model& model) {
   const std::string text = LpWriter().writeModelToText(model);
   try {
-    return parseLp(TextSource::ofText(text));
+    return parseLpFile(TextSource::ofText(text));
   } catch (const LpSyntaxError& error) {
     ADD_FAILURE() << "line " << error.line() << ": " << error.reason() << "\n" << text;
     return std::make_shared<Model>();

@@ -235,7 +235,7 @@ TEST(LpNumbers, NumbersInLinesReadExactly) {
     // Alone on its line, after a sign, and before more text on the line.
     text += " c" + std::to_string(i) + ": " + (i % 2 ? "- " : "-") + texts.back() + " x + y <= " + texts.back() + (i % 7 ? "\n" : " ");
   }
-  auto model = parseLp(TextSource::ofText(text));
+  auto model = parseLpFile(TextSource::ofText(text));
   ASSERT_EQ(model->rows.size(), texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const double wanted = std::strtod(texts[i].c_str(), nullptr);

@@ -39,7 +39,7 @@ inline MpsRead readMpsPathWith(const std::string& path, MpsColumnsRowLookUp::Way
   MpsRead result;
   result.path = path;
   TextSource source;
-  if (openReadSource(capture.options(), path, source)) result.model = readMpsModel(capture.options(), source, way);
+  if (openReadSource(capture.options(), path, source)) result.model = readMpsFile(capture.options(), source, way);
   result.messages = capture.texts();
   result.log = capture.all();
   return result;
@@ -52,7 +52,7 @@ inline MpsRead readMpsTextOf(const std::string& text, const std::string& name) {
   LogCapture capture;
   MpsRead result;
   result.path = name;
-  result.model = readMpsModel(capture.options(), TextSource::ofText(text, name));
+  result.model = readMpsFile(capture.options(), TextSource::ofText(text, name));
   result.messages = capture.texts();
   result.log = capture.all();
   return result;

@@ -324,7 +324,7 @@ TEST(MpsReaderErrorsTest, ASourceThatDidNotOpenIsRefused) {
   mps_test::ScratchDir dir;
   const std::string path = dir.file("missing.mps");
   test::LogCapture log;
-  EXPECT_FALSE(readMpsModel(log.options(), TextSource::openFile(path)));
+  EXPECT_FALSE(readMpsFile(log.options(), TextSource::openFile(path)));
   ASSERT_EQ(log.texts().size(), 1u) << log.all();
   EXPECT_NE(log.all().find(path), std::string::npos) << log.all();
   EXPECT_EQ(log.all().find("ENDATA"), std::string::npos) << log.all();

@@ -62,7 +62,7 @@ TEST(MpsReaderTest, ATextInMemoryIsNamedByItsSource) {
   } cases[] = {{"", ""}, {"dir/sub/m2.mps", "m2.mps"}};
   for (const auto& c : cases) {
     test::LogCapture log;
-    auto model = readMpsModel(log.options(), TextSource::ofText(kBasic, c.name));
+    auto model = readMpsFile(log.options(), TextSource::ofText(kBasic, c.name));
     ASSERT_TRUE(model) << log.all();
     EXPECT_EQ(model->name, c.model_name);
     EXPECT_EQ(model->source_path, c.name);

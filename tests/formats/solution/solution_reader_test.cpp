@@ -23,7 +23,7 @@ namespace {
 
 SolutionData readText(const std::string& text) {
   SolutionData data;
-  EXPECT_TRUE(readSolution(data, TextSource::ofText(text)));
+  EXPECT_TRUE(readSolutionFile(data, TextSource::ofText(text)));
   return data;
 }
 
@@ -31,7 +31,7 @@ SolutionData readText(const std::string& text) {
 bool readFile(SolutionData& data, const std::string& path, std::string* failure = nullptr) {
   const TextSource source = TextSource::openFile(path);
   EXPECT_TRUE(source.isOpen()) << path;
-  return source.isOpen() && readSolution(data, source, failure);
+  return source.isOpen() && readSolutionFile(data, source, failure);
 }
 
 // The same text read in order, its maps taken from its source when it has one.
@@ -145,7 +145,7 @@ TEST(SolutionReader, ReadReplacesSectionsButKeepsTheRest) {
   data.has_reduced_costs = true;
   data.source = std::make_shared<SolutionSource>();
   const std::string text = "# Objective Value  99\nx 1\n";
-  ASSERT_TRUE(readSolution(data, TextSource::ofText(text)));
+  ASSERT_TRUE(readSolutionFile(data, TextSource::ofText(text)));
   EXPECT_EQ(data.values, (SolutionValues{{"x", 1}}));
   EXPECT_EQ(data.source, nullptr);
   EXPECT_TRUE(data.duals.empty());
@@ -163,11 +163,11 @@ TEST(SolutionReader, TextIsReadOnlyUpToItsLength) {
   auto exact = std::make_unique<char[]>(text.size());
   std::copy(text.begin(), text.end(), exact.get());
   SolutionData data;
-  ASSERT_TRUE(readSolution(data, TextSource::ofText(std::string_view(exact.get(), text.size()))));
+  ASSERT_TRUE(readSolutionFile(data, TextSource::ofText(std::string_view(exact.get(), text.size()))));
   EXPECT_EQ(data.values, (SolutionValues{{"x", 1}, {"y", 23456}}));
-  ASSERT_TRUE(readSolution(data, TextSource::ofText(std::string_view(exact.get(), text.size() - 3))));
+  ASSERT_TRUE(readSolutionFile(data, TextSource::ofText(std::string_view(exact.get(), text.size() - 3))));
   EXPECT_EQ(data.values, (SolutionValues{{"x", 1}, {"y", 23}}));
-  ASSERT_TRUE(readSolution(data, TextSource::ofText(std::string_view(exact.get(), 0))));
+  ASSERT_TRUE(readSolutionFile(data, TextSource::ofText(std::string_view(exact.get(), 0))));
   EXPECT_TRUE(data.values.empty());
 }
 
@@ -201,7 +201,7 @@ TEST(SolutionReader, PathsThatCannotBeReadGiveFalseAndNoValues) {
     const TextSource source = TextSource::openFile(path);
     EXPECT_FALSE(source.isOpen()) << path;
     SolutionData data;
-    EXPECT_THROW(readSolution(data, source), std::invalid_argument) << path;
+    EXPECT_THROW(readSolutionFile(data, source), std::invalid_argument) << path;
   }
   SolutionData data;
   data.values = {{"stale", 1}};
@@ -243,7 +243,7 @@ TEST(SolutionReader, AFileWithAZeroByteIsRefusedAtItsLine) {
       SolutionData data;
       data.values = {{"stale", 1}};
       std::string failure;
-      EXPECT_FALSE(readSolution(data, source, &failure));
+      EXPECT_FALSE(readSolutionFile(data, source, &failure));
       EXPECT_EQ(failure, "a zero byte in line " + std::to_string(c.line));
       EXPECT_TRUE(data.values.empty());
     }

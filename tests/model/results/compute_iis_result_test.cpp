@@ -91,7 +91,7 @@ TEST(ComputeIisResultLocal, WriteIisWritesTheSetAsLp) {
   const std::string path = dir.file("set.ilp");
   result.WriteIis(path.c_str());
   ASSERT_EQ(result.GetErrorCode(), 0) << result.GetErrorText();
-  std::shared_ptr<Model> back = parseLp(TextSource::openFile(path));
+  std::shared_ptr<Model> back = parseLpFile(TextSource::openFile(path));
   ASSERT_EQ(back->variables.size(), 2u);
   EXPECT_EQ(nameOrNone(back->variables[0].name_id), "iis_x");
   EXPECT_EQ(back->variables[0].lower, 2.0);

@@ -241,7 +241,7 @@ TEST_F(SolveResultLocalTest, WriteSolutionWritesAReadableFile) {
   result->WriteSolution(path.c_str());
   ASSERT_EQ(result->GetErrorCode(), 0) << result->GetErrorText();
   SolutionData back;
-  ASSERT_TRUE(readSolution(back, TextSource::openFile(path)));
+  ASSERT_TRUE(readSolutionFile(back, TextSource::openFile(path)));
   EXPECT_EQ(back.values.at("c"), 3.0);
   EXPECT_EQ(back.duals.at("r1"), 20.0);
 
