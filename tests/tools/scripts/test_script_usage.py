@@ -84,6 +84,10 @@ WRONG_VALUES = [
     ("reader-matrix", ["--megabytes", "0"]),
     ("reader-matrix", ["--dir"]),
     ("check-layers", ["one", "two"]),
+    ("reader-differential", ["--jobs", "0"]),
+    ("reader-differential", ["--generated", "many"]),
+    ("reader-differential", ["--old-build", "no-such-folder"]),
+    ("reader-differential", ["HEAD", "HEAD", "HEAD"]),
     ("make-root-certificates", ["--check", "--check"]),
 ]
 
