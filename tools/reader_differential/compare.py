@@ -129,17 +129,21 @@ MAXIMIZE_HEADING = re.compile(rb"(^|[\r\n])[ \t]*(maximize|max|maximum)[ \t]*([\
 
 
 def earlier_line_reported(old, new, has_maximize):
+    """Which way the new failure comes before the old one, or None when it does not."""
     if not (old.startswith("log: ") and new.startswith("log: ")) and not (
             old.startswith("read code -1 ") and new.startswith("read code -1 ")):
-        return False
+        return None
     old_line, new_line = FAILING_LINE.search(old), FAILING_LINE.search(new)
     if old_line is None or new_line is None:
-        return False
+        return None
     if int(new_line.group(1)) < int(old_line.group(1)):
-        return True
+        return "an earlier line"
     old_reason, new_reason = old[old_line.end():], new[new_line.end():]
-    return (int(new_line.group(1)) == int(old_line.group(1)) and old_reason != new_reason
-            and (READ_AHEAD_FAILURES.search(old_reason) is not None or has_maximize()))
+    if int(new_line.group(1)) != int(old_line.group(1)) or old_reason == new_reason:
+        return None
+    if READ_AHEAD_FAILURES.search(old_reason) is not None:
+        return "the same line, before the failure of the text read ahead"
+    return "the same line, in a file with a Maximize objective" if has_maximize() else None
 
 
 def reason_cut(old, new):
@@ -153,26 +157,28 @@ def reason_cut(old, new):
 
 
 def kind_of_difference(form, path, old_lines, new_lines):
-    """The expected kind that explains every differing line, or a description of what differs."""
+    """The expected kind that explains every differing line and how (or ""), or a description
+    of what differs."""
     if any(line.startswith("ended ") for line in old_lines + new_lines):
-        return "unexpected: a reading that did not end normally"
+        return "unexpected: a reading that did not end normally", ""
     pairs = [(old, new) for old, new in zip(old_lines, new_lines) if old != new]
     if len(old_lines) == len(new_lines):
         if all(binary_bounds_fitted(old, new) for old, new in pairs):
-            return "binary-bounds"
+            return "binary-bounds", ""
         def has_maximize():
             return MAXIMIZE_HEADING.search(read_bytes(path) or b"") is not None
-        if form == "lp" and all(earlier_line_reported(old, new, has_maximize) for old, new in pairs):
-            return "earlier-lp-line"
+        ways = [earlier_line_reported(old, new, has_maximize) for old, new in pairs] if form == "lp" else [None]
+        if None not in ways:
+            return "earlier-lp-line", ways[0]
         if all(reason_cut(old, new) for old, new in pairs):
-            return "cut-reason"
+            return "cut-reason", ""
     old_read = next((line for line in old_lines if line.startswith("read code")), "")
     new_read = next((line for line in new_lines if line.startswith("read code")), "")
     if old_read.startswith("read code 0") != new_read.startswith("read code 0"):
-        return f"unexpected: {form} read on one side only"
+        return f"unexpected: {form} read on one side only", ""
     old_set, new_set = set(old_lines), set(new_lines)
     changed = {line.split(" ", 1)[0] for line in old_lines + new_lines if line not in old_set or line not in new_set}
-    return f"unexpected: {form}, lines differ: " + ", ".join(sorted(changed))
+    return f"unexpected: {form}, lines differ: " + ", ".join(sorted(changed)), ""
 
 
 class Worker(threading.Thread):
@@ -181,7 +187,7 @@ class Worker(threading.Thread):
         self.index, self.share, self.arguments = index, share, arguments
         self.compared = 0
         self.identical = 0
-        self.differences = []  # (kind, form, path, text)
+        self.differences = []  # (kind, form, path, text, how)
         self.threaded = {"old": 0, "new": 0}  # files read with threads besides the reading one
         self.sampled = 0  # files large enough for the threads to be counted
         self.unthreaded_mps = []  # MPS files of that size that neither side read with threads
@@ -221,8 +227,8 @@ class Worker(threading.Thread):
         else:
             old_lines = (old_bytes or b"(no result)").decode("utf-8", "backslashreplace").split("\n")
             new_lines = (new_bytes or b"(no result)").decode("utf-8", "backslashreplace").split("\n")
-            self.differences.append((kind_of_difference(form, path, old_lines, new_lines), form, path,
-                                     shown_diff(old_lines, new_lines)))
+            kind, how = kind_of_difference(form, path, old_lines, new_lines)
+            self.differences.append((kind, form, path, shown_diff(old_lines, new_lines), how))
         if os.path.exists(old_result + ".threads"):
             self.sampled += 1
         threaded = False
@@ -315,11 +321,13 @@ def main():
         label = f"{kind} (expected: {EXPECTED_KINDS[kind]})" if kind in expected else (
             f"{kind}: {EXPECTED_KINDS[kind]} (not expected)" if kind in EXPECTED_KINDS else kind)
         print(f"  {count:6d}  {label}")
+        for how, part in sorted(collections.Counter(d[4] for d in differences if d[0] == kind and d[4]).items()):
+            print(f"  {part:14d}  {how}")
     # The unexpected differences first, then a few of each expected kind.
     order = sorted(differences, key=lambda d: (d[0] in expected, d[0], d[2]))
     shown_per_kind = collections.Counter()
     shown = 0
-    for kind, form, path, text in order:
+    for kind, form, path, text, _ in order:
         if shown >= arguments.show:
             break
         if kind in expected and shown_per_kind[kind] >= 2:

@@ -122,6 +122,9 @@ def lp_file(rng):
                 lambda: f" {body} = {n()}",
                 lambda: f" c{r}: {n()} {names[0]} >= {n()} {names[-1]} + {n()}"]
         lines.append(rng.choice(rows)())
+    if rng.random() < 0.3:
+        body = " ".join(term(name) for name in rng.sample(names, rng.randint(1, len(names))))
+        lines.append(f" ind: {names[-1]} = {rng.choice(['0', '1', n()])} -> {body} <= {n()}")
     lines.append(rng.choice(["Bounds", "bounds", "Bound"]))
     for name in rng.sample(names, rng.randint(0, len(names))):
         bounds = [lambda: f" {n()} <= {name} <= {n()}",
@@ -197,6 +200,10 @@ def mps_file(rng):
                     text = (" " + kind).ljust(4) + "BND".ljust(10) + column.ljust(10) + (
                         ("  " + value[0]) if value else "")
                 lines.append(text)
+    if rng.random() < 0.3:
+        lines.append("INDICATORS")
+        for kind, name in rng.sample(rows[1:], rng.randint(1, len(rows) - 1)):
+            lines.append(f" IF  {name}  {rng.choice(columns)}  {rng.choice(['0', '1', n()])}")
     lines.append("ENDATA")
     return "\n".join(lines) + "\n"
 

@@ -1,7 +1,8 @@
 /* Reads model files through the library's function interface and writes, for each, what a
  * caller of the library sees: the read's error code and text, every log line of the reading,
  * and the model read, member by member through the getters (numbers with 17 significant digits,
- * so that two different doubles never print alike). Whatever library LD_LIBRARY_PATH gives is
+ * so that two different doubles never print alike), and its indicator links, which no getter
+ * gives: the INDICATORS section of the model written as MPS. Whatever library LD_LIBRARY_PATH gives is
  * the one used: tools/reader-differential runs this one program against two builds.
  *
  *   read_model LIST OUT_DIR [SECONDS]
@@ -194,6 +195,39 @@ static void put_model(VeloriumModel* model) {
   }
 }
 
+/* The lines of the INDICATORS section of the model written as MPS next to `result`. */
+static void put_indicators(VeloriumModel* model, const char* result) {
+  char path[4200];
+  snprintf(path, sizeof path, "%s.mps", result);
+  /* The writer's own lines (names it made legal) are no part of the reading. */
+  Model_SetLogCallbackFn(model, NULL, NULL);
+  Model_WriteMps(model, path);
+  if (Model_GetErrorCode(model) != 0) {
+    fputs("indicators not written: ", out);
+    put_text(Model_GetErrorText(model));
+    fputc('\n', out);
+    remove(path);
+    return;
+  }
+  FILE* written = fopen(path, "r");
+  char* line = NULL;
+  size_t capacity = 0;
+  ssize_t length;
+  int inside = 0;
+  while (written != NULL && (length = getline(&line, &capacity, written)) > 0) {
+    if (line[0] != ' ') inside = strncmp(line, "INDICATORS", 10) == 0;
+    if (inside && line[0] == ' ') {
+      if (line[length - 1] == '\n') line[length - 1] = '\0';
+      fputs("indicator", out);
+      put_text(line);
+      fputc('\n', out);
+    }
+  }
+  free(line);
+  if (written != NULL) fclose(written);
+  remove(path);
+}
+
 static const off_t kSampledBytes = 1 << 20;
 static atomic_int sampling;
 static atomic_int most_threads;
@@ -257,6 +291,7 @@ static int read_one(const char* format, const char* path, const char* result, un
   put_text(Model_GetErrorText(model));
   fputc('\n', out);
   put_model(model);
+  put_indicators(model, result);
   /* Nothing of the model is needed any more: the process ends here. */
   return fclose(out) == 0 ? 0 : 3;
 }
