@@ -146,6 +146,15 @@ def earlier_line_reported(old, new, has_maximize):
     return "the same line, in a file with a Maximize objective" if has_maximize() else None
 
 
+# Before, a failure text whose reasons reached this length left the reason out.
+LONG_REASON = 1000
+
+
+def reason_added(old, new):
+    """The new failure text is the old one, which had no reason, with a reason."""
+    return old.startswith("read code -1 ") and FAILING_LINE.search(old) is None and new.startswith(old + ": ")
+
+
 def reason_cut(old, new):
     """The old failure text left a long reason out whole; the new one holds the same text with
     the reason's start, marked "...", put in."""
@@ -168,6 +177,12 @@ def kind_of_difference(form, path, old_lines, new_lines):
         def has_maximize():
             return MAXIMIZE_HEADING.search(read_bytes(path) or b"") is not None
         ways = [earlier_line_reported(old, new, has_maximize) for old, new in pairs] if form == "lp" else [None]
+        # The old failure text may have left out the later line's reason for its length, which
+        # the earlier line's reason, shorter, now fills.
+        long_reason_left_out = any(way and old.startswith("log: ") and len(old) > LONG_REASON
+                                   for way, (old, new) in zip(ways, pairs))
+        ways = [way or (long_reason_left_out and reason_added(old, new) and "the earlier line's reason") or None
+                for way, (old, new) in zip(ways, pairs)]
         if None not in ways:
             return "earlier-lp-line", ways[0]
         if all(reason_cut(old, new) for old, new in pairs):
@@ -181,6 +196,10 @@ def kind_of_difference(form, path, old_lines, new_lines):
     return f"unexpected: {form}, lines differ: " + ", ".join(sorted(changed)), ""
 
 
+# What read_model adds to a result when the child reading the file did not end normally.
+ENDED_ABNORMALLY = re.compile(rb"\nended (by signal|with status) ")
+
+
 class Worker(threading.Thread):
     def __init__(self, index, share, arguments):
         super().__init__()
@@ -191,6 +210,7 @@ class Worker(threading.Thread):
         self.threaded = {"old": 0, "new": 0}  # files read with threads besides the reading one
         self.sampled = 0  # files large enough for the threads to be counted
         self.unthreaded_mps = []  # MPS files of that size that neither side read with threads
+        self.abnormal = {"old": [], "new": []}  # files whose reading crashed or hung, alike or not
         self.failure = None
 
     def read_all(self, side, library):
@@ -222,6 +242,9 @@ class Worker(threading.Thread):
         self.compared += 1
         old_bytes = read_bytes(old_result)
         new_bytes = read_bytes(new_result)
+        for side, written in (("old", old_bytes), ("new", new_bytes)):
+            if written is None or ENDED_ABNORMALLY.search(written):
+                self.abnormal[side].append(path)
         if old_bytes is not None and old_bytes == new_bytes:
             self.identical += 1
         else:
@@ -317,6 +340,11 @@ def main():
         print(f"  MPS files of 1 MiB or more that neither side read with threads: {len(unthreaded)}")
         for path in unthreaded[:10]:
             print(f"    {path} ({size_of(path) / 1e6:.1f} MB)")
+    # A crash or a hang is reported even when both sides had it alike.
+    abnormal = {side: sorted(path for worker in workers for path in worker.abnormal[side]) for side in ("old", "new")}
+    print(f"Readings that crashed or hung: old {len(abnormal['old'])}, new {len(abnormal['new'])}")
+    for path in abnormal["new"][:10]:
+        print(f"  new: {path}")
     for kind, count in sorted(by_kind.items()):
         label = f"{kind} (expected: {EXPECTED_KINDS[kind]})" if kind in expected else (
             f"{kind}: {EXPECTED_KINDS[kind]} (not expected)" if kind in EXPECTED_KINDS else kind)
@@ -336,7 +364,7 @@ def main():
         shown += 1
         print(f"\n=== {kind}: {form} {path}\n{text}")
     everything_read = not failures and compared == len(entries)
-    return 0 if everything_read and identical + accepted == compared else 1
+    return 0 if everything_read and identical + accepted == compared and not abnormal["new"] else 1
 
 
 if __name__ == "__main__":

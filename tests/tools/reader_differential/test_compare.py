@@ -30,7 +30,14 @@ def failure(line, reason, path="/c/f.lp"):
     return result(f"log: ОШИБКА: {text}\\n", read=f"read code -1 text Невозможно прочитать файл [{path}]: {text}")
 
 
+def reason_left_out(line, reason, path="/c/f.lp"):
+    """A failure whose text, before, left out a reason that made it too long."""
+    return result(f"log: ОШИБКА: Ошибка чтения файла [{path}:{line}: {reason}]\\n",
+                  read=f"read code -1 text Невозможно прочитать файл [{path}]")
+
+
 NO_NUMBER = '"0x1p3" is no number: a number ends at a blank'
+LONG_NUMBER = '"' + "1" * 3000 + '" is no number'
 # (old result, new result, format, the file's text, the kind expected)
 CASES = [
     # a binary column's bounds rounded into {0, 1}; an empty range stays empty as [1, 0]
@@ -48,6 +55,8 @@ CASES = [
     (failure(1, "a bound expected"), failure(1, "a coefficient must be finite"), "lp", b"MAX\r obj: inf x\r", "earlier-lp-line"),
     (failure(7, NO_NUMBER), failure(2, "a comparison expected"), "mps", b"", "unexpected"),
     (failure(7, NO_NUMBER), result(), "lp", b"", "unexpected"),
+    (reason_left_out(3, LONG_NUMBER), failure(1, "a misspelt keyword?"), "lp", b"", "earlier-lp-line"),
+    (reason_left_out(3, NO_NUMBER), failure(1, "a misspelt keyword?"), "lp", b"", "unexpected"),
     # a long reason kept cut where it was left out
     (result(read="read code -1 text Cannot read [f]: line 5"),
      result(read='read code -1 text Cannot read [f]: name "Rnnnn...; line 5'), "mps", b"", "cut-reason"),
@@ -81,3 +90,12 @@ def test_a_long_line_is_shown_where_it_differs(compare):
     added = next(line for line in shown if line.startswith("+row") or line.startswith("+..."))
     assert "2000:1.5" in removed and "2000:2.5" in added
     assert len(removed) < 2 * compare.LONGEST_SHOWN_LINE and removed.startswith("-...(")
+
+
+def test_a_reading_that_crashed_alike_on_both_sides_is_still_reported(compare, tmp_path):
+    crashed = b"format mps\nlog: a line\n\nended by signal 11\n"
+    (tmp_path / "old").write_bytes(crashed)
+    (tmp_path / "new").write_bytes(crashed)
+    worker = compare.Worker(0, [], None)
+    worker.compare("mps", "/c/f.mps", str(tmp_path / "old"), str(tmp_path / "new"))
+    assert worker.identical == 1 and worker.abnormal == {"old": ["/c/f.mps"], "new": ["/c/f.mps"]}
