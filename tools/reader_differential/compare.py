@@ -89,7 +89,7 @@ def shown_diff(old_lines, new_lines, most_lines=40):
 EXPECTED_KINDS = {
     "binary-bounds": "a binary column's bounds fitted into {0, 1} once the file is read",
     "earlier-lp-line": "LP: the first failing line reported instead of a later one",
-    "cut-reason": "a failure reason too long for the failure text kept cut instead of left out",
+    "cut-reason": "a failure reason of over 1,000 bytes cut and marked '...' (before: left out, or kept whole)",
 }
 
 
@@ -146,7 +146,8 @@ def earlier_line_reported(old, new, has_maximize):
     return "the same line, in a file with a Maximize objective" if has_maximize() else None
 
 
-# Before, a failure text whose reasons reached this length left the reason out.
+# A failure reason longer than this is cut now; before, a text whose reasons reached about
+# twice as much left the reason out.
 LONG_REASON = 1000
 
 
@@ -156,13 +157,17 @@ def reason_added(old, new):
 
 
 def reason_cut(old, new):
-    """The old failure text left a long reason out whole; the new one holds the same text with
-    the reason's start, marked "...", put in."""
-    if not (old.startswith("read code -1 ") and new.startswith("read code -1 ")) or len(new) <= len(old):
+    """A long failure reason, which the old failure text left out whole or kept whole, is cut
+    in the new one and marked "...": the same text with the reason's start put in, or the
+    same text up to a point and "..." in place of the rest of the reason."""
+    if not (old.startswith("read code -1 ") and new.startswith("read code -1 ")):
         return False
     prefix = len(os.path.commonprefix([old, new]))
     suffix = len(os.path.commonprefix([old[prefix:][::-1], new[prefix:][::-1]]))
-    return prefix + suffix == len(old) and "..." in new[prefix:len(new) - suffix]
+    old_middle, new_middle = old[prefix:len(old) - suffix], new[prefix:len(new) - suffix]
+    put_in = old_middle == "" and "..." in new_middle
+    cut_short = new_middle == "..." and len(old_middle) > len(new_middle) and len(old) > LONG_REASON
+    return put_in or cut_short
 
 
 def kind_of_difference(form, path, old_lines, new_lines):

@@ -218,6 +218,7 @@ def long_reason_files():
         "long-bad-number.mps": f"NAME T\nROWS\n N obj\nCOLUMNS\n x obj {long_number}\nENDATA\n",
         "long-bad-number.lp": f"Minimize\n obj: {long_number} x\nEnd\n",
         "long-word-first.lp": f"{long_name}\nMinimize\n obj: x\nEnd\n",
+        "longish-word-first.lp": f"{long_name[:1500]}\nMinimize\n obj: x\nEnd\n",
         "long-name-twice.lp": f"Minimize\n obj: x\nSubject To\n {long_name}: x >= 1\n {long_name}: x <= 2\n"
                               f" c: x ++ {long_name}\nEnd\n",
         "long-utf8-name.lp": "Minimize\n obj: x\nSubject To\n c: x >= 1 " + "\u0436" * 1600 + "\nEnd\n",
@@ -444,7 +445,7 @@ def main():
     parser.add_argument("--large", type=int, required=True)
     parser.add_argument("--megabytes", required=True)
     parser.add_argument("--matrix-writer", default="")
-    parser.add_argument("--seed", type=int, default=59)
+    parser.add_argument("--seed", type=int, required=True)
     arguments = parser.parse_args()
     corpus = Corpus(os.path.abspath(arguments.out))
     rng = random.Random(arguments.seed)

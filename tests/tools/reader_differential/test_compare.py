@@ -62,8 +62,12 @@ CASES = [
      result(read='read code -1 text Cannot read [f]: name "Rnnnn...; line 5'), "mps", b"", "cut-reason"),
     (result(read="read code -1 text Cannot read [f]"), result(read='read code -1 text Cannot read [f]: "111..."'), "lp", b"",
      "cut-reason"),
+    (result(read='read code -1 text Cannot read [f]: name "R' + "n" * 1500 + '" stands first]'),
+     result(read='read code -1 text Cannot read [f]: name "R' + "n" * 900 + '...'), "lp", b"", "cut-reason"),
     (result(read="read code -1 text Cannot read [f]: line 5"), result(read="read code -1 text Cannot read [f]: line 6..."),
      "mps", b"", "unexpected"),
+    (result(read='read code -1 text Cannot read [f]: name "Rnnnnnnnn" stands first]'),
+     result(read='read code -1 text Cannot read [f]: name "Rnnnn..." stands first]'), "lp", b"", "unexpected"),
     # anything else
     (result("row 0 r lower 0 upper 1 constant 0 terms 0:0.10000000000000001"),
      result("row 0 r lower 0 upper 1 constant 0 terms 0:0.10000000000000002"), "mps", b"", "unexpected"),

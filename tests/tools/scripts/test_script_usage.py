@@ -86,6 +86,7 @@ WRONG_VALUES = [
     ("check-layers", ["one", "two"]),
     ("reader-differential", ["--jobs", "0"]),
     ("reader-differential", ["--generated", "many"]),
+    ("reader-differential", ["--seed", "-1"]),
     ("reader-differential", ["--old-build", "no-such-folder"]),
     ("reader-differential", ["HEAD", "HEAD", "HEAD"]),
     ("make-root-certificates", ["--check", "--check"]),
