@@ -84,6 +84,11 @@ WRONG_VALUES = [
     ("reader-matrix", ["--megabytes", "0"]),
     ("reader-matrix", ["--dir"]),
     ("check-layers", ["one", "two"]),
+    ("reader-differential", ["--jobs", "0"]),
+    ("reader-differential", ["--generated", "many"]),
+    ("reader-differential", ["--seed", "-1"]),
+    ("reader-differential", ["--old-build", "no-such-folder"]),
+    ("reader-differential", ["HEAD", "HEAD", "HEAD"]),
     ("make-root-certificates", ["--check", "--check"]),
 ]
 
