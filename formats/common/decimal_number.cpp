@@ -15,18 +15,18 @@ template <bool kReadableBehind>
 bool readWholeField(std::string_view field, double& value) {
   const char* first = field.data();
   const char* const last = first + field.size();
-  const char* const signed_first = first < last && *first == '-' ? first : nullptr;
-  if (first < last && (*first == '+' || *first == '-')) ++first;
-  if (first == last || *first == '+' || *first == '-') return false;
-  if ((static_cast<unsigned char>(*first) - 48u < 10u) || *first == '.') {
-    double magnitude;
-    if (readDecimal<kReadableBehind>(first, last, magnitude) != static_cast<std::size_t>(last - first)) return false;
-    value = signed_first != nullptr ? -magnitude : magnitude;
+  const bool negative = first < last && *first == '-';
+  if (first < last && (negative || *first == '+')) ++first;
+  if (first == last) return false;
+  double magnitude;
+  if (const std::size_t used = readDecimal<kReadableBehind>(first, last, magnitude)) {
+    if (used != static_cast<std::size_t>(last - first)) return false;
+    value = negative ? -magnitude : magnitude;
     return true;
   }
   // "inf", "infinity", "nan" and "nan(...)" in any case, the sign read with them.
-  const char* const word_first = signed_first != nullptr ? signed_first : first;
-  auto [ptr, ec] = std::from_chars(word_first, last, value, std::chars_format::general);
+  if (*first == '+' || *first == '-') return false;
+  auto [ptr, ec] = std::from_chars(negative ? first - 1 : first, last, value, std::chars_format::general);
   return ec == std::errc() && ptr == last;
 }
 

@@ -63,9 +63,10 @@ std::string_view trimWhitespace(std::string_view text) {
 // The count of bytes of the number at `from` when it ends as most do, at the line's end, white
 // space or an operator; 0 otherwise, and the lexer's general reading decides.
 [[gnu::always_inline]] inline std::size_t readPlainNumber(std::string_view line, std::size_t from, double& value) {
-  const std::size_t used = readDecimal<true>(line.data() + from, line.data() + line.size(), value);
+  std::size_t used;
+  if (!decimal_reading::readCommonDecimal(line.data() + from, line.data() + line.size(), value, used)) return 0;
   const std::size_t end = from + used;
-  return used > 0 && (end == line.size() || kBytes.is(line[end], kEndsNumber)) ? used : 0;
+  return end == line.size() || kBytes.is(line[end], kEndsNumber) ? used : 0;
 }
 
 }  // namespace
@@ -162,7 +163,7 @@ void LpLexer::lexBatch() {
         // The coefficient of a term, "- 12.345678901234567".
         const std::size_t start = skipWhite(line_, pos_ + 1);
         double value;
-        if (start < size && kBytes.is(line_[start], kDigit)) {
+        if (start < size) {
           if (const std::size_t used = readPlainNumber(line_, start, value)) {
             token.kind = LpRawKind::signed_number;
             token.value = c == '-' ? -value : value;
