@@ -60,8 +60,10 @@ std::string_view trimWhitespace(std::string_view text) {
   return trimEnd(text.substr(first));
 }
 
-// The count of bytes of the number at `from` when it ends as most do, at the line's end, white
-// space or an operator; 0 otherwise, and the lexer's general reading decides.
+// The count of bytes of the number at `from` when the decimal reader's common way reads it
+// and it ends as most do, at the line's end, white space or an operator; 0 otherwise, and
+// the lexer's general reading decides. Only the common way is inlined here: the whole reader,
+// inlined in the batch loop, crowded its registers (2.5 % more instructions on a 17-digit file).
 [[gnu::always_inline]] inline std::size_t readPlainNumber(std::string_view line, std::size_t from, double& value) {
   std::size_t used;
   if (!decimal_reading::readCommonDecimal(line.data() + from, line.data() + line.size(), value, used)) return 0;
