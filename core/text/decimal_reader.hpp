@@ -39,6 +39,33 @@ inline constexpr std::size_t kMostExactDigits = 19;  // a mantissa of 19 digits 
   return value;
 }
 
+// Reads the run of digits at `p`, adding them to `mantissa` while it has room for them, and
+// counting them in `digits`; returns the end of the run. kReadable: 8 bytes may be read from
+// any position before `end`.
+template <bool kReadable>
+[[gnu::always_inline]] inline const char* readDigits(const char* p, const char* end, std::uint64_t& mantissa,
+                                                     std::size_t& digits) {
+  if constexpr (kReadable) {
+    while (p < end) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      unsigned count = leadingDigits(word);
+      if (count > static_cast<std::size_t>(end - p)) count = static_cast<unsigned>(end - p);
+      if (count == 0) break;
+      if (digits + count <= kMostExactDigits) mantissa = mantissa * kIntegerPowersOfTen[count] + valueOfDigits(word, count);
+      digits += count;
+      p += count;
+      if (count < 8) break;
+    }
+  } else {
+    for (unsigned digit; p < end && (digit = static_cast<unsigned char>(*p) - 48u) < 10u; ++p) {
+      if (digits < kMostExactDigits) mantissa = mantissa * 10 + digit;
+      ++digits;
+    }
+  }
+  return p;
+}
+
 // A mantissa of up to 19 digits times 10^scale (|scale| <= 22) as a double, exactly rounded,
 // for the full-precision numbers (17 digits) that most writers give. In the 64 bits of an
 // x87 long double the mantissa and the power are exact, so one operation rounds the value
@@ -108,19 +135,9 @@ inline constexpr std::size_t kMostExactDigits = 19;  // a mantissa of 19 digits 
   return true;
 }
 
-// The count of characters read (0: no number) and the value read.
-struct DecimalReading {
-  std::size_t used = 0;
-  double value = 0;
-};
-
-// readDecimal for every number that its common way does not read: out of line, so that the
-// callers' loops hold only the common way, and giving its value back in registers, so that
-// the caller's variable need not live in memory.
-template <bool kReadableBehind>
-DecimalReading readDecimalInGeneral(const char* begin, const char* end);
-extern template DecimalReading readDecimalInGeneral<false>(const char* begin, const char* end);
-extern template DecimalReading readDecimalInGeneral<true>(const char* begin, const char* end);
+// The correctly rounded value of the decimal number that is the whole of [begin, end), for
+// what the exact ways above cannot round; beyond the double range infinity, below it zero.
+double readByFullConversion(const char* begin, const char* end);
 
 // For a number that std::from_chars found out of range: infinity when its magnitude is above
 // one (an overflow), zero otherwise (an underflow). Each significand digit is worth
@@ -144,9 +161,49 @@ template <bool kReadableBehind = false>
     std::size_t used;
     if (begin < end && readCommonDecimal(begin, end, value, used)) return used;
   }
-  const DecimalReading reading = readDecimalInGeneral<kReadableBehind>(begin, end);
-  if (reading.used > 0) value = reading.value;
-  return reading.used;
+  const char* p = begin;
+  std::uint64_t mantissa = 0;
+  std::size_t digits = 0;
+  p = readDigits<kReadableBehind>(p, end, mantissa, digits);
+  // The common whole number: nothing more to read.
+  if (digits > 0 && digits <= 15 && (p == end || !(*p == '.' || *p == 'e' || *p == 'E'))) {
+    value = static_cast<double>(mantissa);
+    return static_cast<std::size_t>(p - begin);
+  }
+  std::size_t fraction_digits = 0;
+  if (p < end && *p == '.') {
+    const std::size_t integer_digits = digits;
+    p = readDigits<kReadableBehind>(p + 1, end, mantissa, digits);
+    fraction_digits = digits - integer_digits;
+  }
+  if (digits == 0) return 0;  // nothing, or a lone "."
+  long long exponent = 0;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
+    const bool negative = q < end && *q == '-';
+    if (q < end && (*q == '-' || *q == '+')) ++q;
+    if (q < end && static_cast<unsigned char>(*q) - 48u < 10u) {
+      // Past 10^5 the exponent no longer matters how far: the full conversion reads it.
+      for (; q < end && static_cast<unsigned char>(*q) - 48u < 10u; ++q) {
+        if (exponent < 100000) exponent = exponent * 10 + (*q - '0');
+      }
+      if (negative) exponent = -exponent;
+      p = q;
+    }
+  }
+  // Up to 19 digits, a mantissa up to 2^53 and a power of ten up to 22: one exact operation,
+  // rounded once as the full conversion rounds.
+  const long long scale = exponent - static_cast<long long>(fraction_digits);
+  if (digits <= kMostExactDigits && scale >= -22 && scale <= 22) {
+    if (mantissa <= (std::uint64_t{1} << 53)) {
+      const auto result = static_cast<double>(mantissa);
+      value = scale < 0 ? result / kExactPowersOfTen[-scale] : result * kExactPowersOfTen[scale];
+      return static_cast<std::size_t>(p - begin);
+    }
+    if (readByExtendedPrecision(mantissa, scale, value)) return static_cast<std::size_t>(p - begin);
+  }
+  value = readByFullConversion(begin, p);
+  return static_cast<std::size_t>(p - begin);
 }
 
 }  // namespace velorium
