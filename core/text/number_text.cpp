@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <system_error>
 
 #include "core/text/decimal_reader.hpp"
@@ -88,7 +87,7 @@ std::size_t parseDoublePrefix(std::string_view text, double& value) {
     if (used == 0) return 0;
     stop = p + used;
   } else {
-    // Only "inf", "infinity" and "nan" with what may follow it are left.
+    // Only the words are left: "inf", "infinity", "nan" and "nan(...)".
     auto result = std::from_chars(p, end, magnitude, std::chars_format::general);
     if (result.ec == std::errc::invalid_argument) return 0;
     stop = result.ptr;
