@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <system_error>
+
+#include "core/text/decimal_reader.hpp"
 
 namespace velorium {
 
@@ -20,46 +21,6 @@ bool startsHexNumber(const char* p, const char* end) {
   if (end - p < 3 || p[0] != '0' || (p[1] != 'x' && p[1] != 'X')) return false;
   if (isHexDigit(p[2])) return true;
   return p[2] == '.' && end - p >= 4 && isHexDigit(p[3]);
-}
-
-// For a number that std::from_chars found out of range: infinity when its magnitude is
-// above one (an overflow), zero otherwise (an underflow). Each significand digit is worth
-// `digit_exponent` units of the exponent (1 for decimal, 4 bits for hexadecimal).
-double outOfRangeMagnitude(const char* first, const char* last, int digit_exponent, char exponent_char) {
-  long long lead_exponent = 0;
-  bool have_lead = false;
-  bool after_point = false;
-  long long integer_digits_after_lead = 0;
-  long long fraction_position = 0;
-  const char* p = first;
-  for (; p != last; ++p) {
-    char c = *p;
-    if (c == '.') {
-      after_point = true;
-      continue;
-    }
-    if (!isHexDigit(c) || (digit_exponent == 1 && !isDecimalDigit(c))) break;
-    if (after_point) ++fraction_position;
-    if (!have_lead && c != '0') {
-      have_lead = true;
-      lead_exponent = after_point ? -fraction_position : 0;
-    } else if (have_lead && !after_point) {
-      ++integer_digits_after_lead;
-    }
-  }
-  if (!have_lead) return 0.0;
-  long long exponent = (lead_exponent + integer_digits_after_lead) * digit_exponent;
-  if (p != last && (*p == exponent_char || *p == exponent_char - 'a' + 'A')) {
-    ++p;
-    bool negative = false;
-    if (p != last && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    long long explicit_exponent = 0;
-    for (; p != last && isDecimalDigit(*p); ++p) {
-      if (explicit_exponent < 1000000000LL) explicit_exponent = explicit_exponent * 10 + (*p - '0');
-    }
-    exponent += negative ? -explicit_exponent : explicit_exponent;
-  }
-  return exponent >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
 }
 
 void appendDouble(std::string& out, double value, std::chars_format format, int precision) {
@@ -110,7 +71,7 @@ std::size_t parseDoublePrefix(std::string_view text, double& value) {
   const char* p = begin;
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  // std::from_chars takes a minus of its own; a second sign is no number.
+  // A second sign is no number.
   if (p == end || *p == '+' || *p == '-') return 0;
 
   double magnitude = 0.0;
@@ -118,12 +79,18 @@ std::size_t parseDoublePrefix(std::string_view text, double& value) {
   if (startsHexNumber(p, end)) {
     auto result = std::from_chars(p + 2, end, magnitude, std::chars_format::hex);
     stop = result.ptr;
-    if (result.ec == std::errc::result_out_of_range) magnitude = outOfRangeMagnitude(p + 2, stop, 4, 'p');
+    if (result.ec == std::errc::result_out_of_range) {
+      magnitude = decimal_reading::magnitudeOutOfRange(p + 2, stop, 4, 'p');
+    }
+  } else if (isDecimalDigit(*p) || *p == '.') {
+    const std::size_t used = readDecimal(p, end, magnitude);
+    if (used == 0) return 0;
+    stop = p + used;
   } else {
+    // Only the words are left: "inf", "infinity", "nan" and "nan(...)".
     auto result = std::from_chars(p, end, magnitude, std::chars_format::general);
     if (result.ec == std::errc::invalid_argument) return 0;
     stop = result.ptr;
-    if (result.ec == std::errc::result_out_of_range) magnitude = outOfRangeMagnitude(p, stop, 1, 'e');
   }
   value = negative ? -magnitude : magnitude;
   return static_cast<std::size_t>(stop - begin);

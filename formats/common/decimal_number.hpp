@@ -1,4 +1,5 @@
-// Whole fields read as decimal numbers, exactly and without the process locale.
+// Whole fields read as decimal numbers, exactly and without the process locale (the MPS
+// reader's and the solution files' rule; the digits are read by core/text/decimal_reader).
 #pragma once
 
 #include <string_view>
@@ -13,8 +14,7 @@ namespace velorium {
 bool readDecimalNumber(std::string_view field, double& value);
 
 // The same for a field behind whose end at least 8 bytes may be read (a field of a line that
-// LineReader gives out). The short numbers most files hold, of up to 8 digits with or without
-// a point, are read in one word, without a branch per byte.
+// LineReader gives out): its digits are read a word at a time.
 bool readDecimalNumberOfLine(std::string_view field, double& value);
 
 }  // namespace velorium

@@ -1,16 +1,13 @@
 #include "formats/lp/lp_lexer.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <system_error>
 #include <utility>
 
-#include "core/text/number_text.hpp"
+#include "core/text/decimal_reader.hpp"
 #include "core/text/text_utils.hpp"
-#include "formats/common/word_bytes.hpp"
 
 namespace velorium {
 
@@ -63,173 +60,18 @@ std::string_view trimWhitespace(std::string_view text) {
   return trimEnd(text.substr(first));
 }
 
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr std::uint64_t kIntegerPowersOfTen[] = {1,      10,      100,      1000,      10000,
-                                                 100000, 1000000, 10000000, 100000000};
-constexpr std::size_t kMostExactDigits = 19;  // a mantissa of 19 digits fits 64 bits
-
-// How many of the 8 bytes of `word` (the first in the lowest byte) are decimal digits before
-// the first other byte. Carries and borrows only reach bytes behind that first one.
-[[gnu::always_inline]] inline unsigned leadingDigits(std::uint64_t word) {
-  const std::uint64_t other = ((word + 0x4646464646464646ull) | (word - 0x3030303030303030ull)) & 0x8080808080808080ull;
-  return other == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(other)) / 8;
-}
-
-// Reads the run of digits at `p`, adding them to `mantissa` while it has room for them, and
-// counting them in `digits`; returns the end of the run. kReadable: 8 bytes may be read from
-// any position before `end`.
-template <bool kReadable>
-[[gnu::always_inline]] inline const char* readDigits(const char* p, const char* end, std::uint64_t& mantissa, std::size_t& digits) {
-  if constexpr (kReadable) {
-    while (p < end) {
-      std::uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      unsigned count = leadingDigits(word);
-      if (count > static_cast<std::size_t>(end - p)) count = static_cast<unsigned>(end - p);
-      if (count == 0) break;
-      if (digits + count <= kMostExactDigits) mantissa = mantissa * kIntegerPowersOfTen[count] + valueOfDigits(word, count);
-      digits += count;
-      p += count;
-      if (count < 8) break;
-    }
-  } else {
-    for (unsigned digit; p < end && (digit = static_cast<unsigned char>(*p) - 48u) < 10u; ++p) {
-      if (digits < kMostExactDigits) mantissa = mantissa * 10 + digit;
-      ++digits;
-    }
-  }
-  return p;
-}
-
-// A mantissa of up to 19 digits times 10^scale (|scale| <= 22) as a double, exactly rounded,
-// for the full-precision numbers (17 digits) that most writers give. In the 64 bits of an
-// x87 long double the mantissa and the power are exact, so one operation rounds the value
-// once to 64 bits; rounding that to the double's 53 bits is the exact rounding unless it lies
-// on a midpoint between two doubles (its 11 lowest bits 10000000000), where the value's side
-// of the midpoint is lost. False then, and where long double is no x87 one.
-[[gnu::always_inline]] inline bool readByExtendedPrecision(std::uint64_t mantissa, long long scale, double& value) {
-  if constexpr (std::numeric_limits<long double>::digits == 64 && sizeof(long double) >= 10) {
-    static constexpr long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,
-                                              1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L,
-                                              1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L};
-    const auto whole = static_cast<long double>(mantissa);
-    const long double result = scale < 0 ? whole / kPowers[-scale] : whole * kPowers[scale];
-    std::uint64_t bits;
-    std::memcpy(&bits, &result, sizeof bits);  // the 64-bit significand comes first
-    if ((bits & 0x7FF) == 0x400) return false;
-    value = static_cast<double>(result);
-    return true;
-  } else {
-    return false;
-  }
-}
-
-constexpr std::uint64_t kScales[] = {1,           10,           100,           1000,           10000,           100000,
-                                     1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
-                                     1000000000000, 10000000000000, 100000000000000, 1000000000000000};
-
-// The numbers most writers give, "-123.45678901234567" and "-679": 1 to 7 digits, optionally a
-// point and 1 to 15 digits, no exponent, read a word at a time without a loop; 8 bytes may be
-// read from any position before `end`. The value as the general reading below gives it. False,
-// having read nothing, for any other number and where the value needs the full conversion.
-[[gnu::always_inline]] inline bool readCommonNumber(const char* begin, const char* end, double& value, std::size_t& used) {
-  const auto size = static_cast<std::size_t>(end - begin);
-  std::uint64_t word;
-  std::memcpy(&word, begin, sizeof word);
-  unsigned whole = leadingDigits(word);
-  if (whole > size) whole = static_cast<unsigned>(size);
-  if (whole == 0 || whole >= 8) return false;
-  std::uint64_t mantissa = valueOfDigits(word, whole);
-  if (whole == size || (begin[whole] != '.' && begin[whole] != 'e' && begin[whole] != 'E')) {
-    value = static_cast<double>(mantissa);
-    used = whole;
-    return true;
-  }
-  if (whole + 1 >= size || begin[whole] != '.') return false;
-  const char* fraction = begin + whole + 1;
-  std::size_t left = size - whole - 1;
-  std::memcpy(&word, fraction, sizeof word);
-  unsigned digits = leadingDigits(word);
-  if (digits > left) digits = static_cast<unsigned>(left);
-  if (digits == 0) return false;
-  mantissa = mantissa * kIntegerPowersOfTen[digits] + valueOfDigits(word, digits);
-  unsigned fractionDigits = digits;
-  if (digits == 8 && left > 8) {
-    left -= 8;
-    std::memcpy(&word, fraction + 8, sizeof word);
-    digits = leadingDigits(word);
-    if (digits > left) digits = static_cast<unsigned>(left);
-    if (digits == 8) return false;
-    if (digits > 0) mantissa = mantissa * kIntegerPowersOfTen[digits] + valueOfDigits(word, digits);
-    fractionDigits += digits;
-  }
-  const char* const p = fraction + fractionDigits;
-  if (whole + fractionDigits > kMostExactDigits || (p < end && (*p == 'e' || *p == 'E'))) return false;
-  if (mantissa <= (std::uint64_t{1} << 53)) {
-    value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
-  } else if (!readByExtendedPrecision(mantissa, -static_cast<long long>(fractionDigits), value)) {
-    return false;
-  }
-  used = static_cast<std::size_t>(p - begin);
-  return true;
-}
-
-template <bool kReadable>
-[[gnu::always_inline]] inline std::size_t scanDecimal(const char* begin, const char* end, double& value) {
-  const char* p = begin;
-  std::uint64_t mantissa = 0;
-  std::size_t digits = 0;
-  p = readDigits<kReadable>(p, end, mantissa, digits);
-  // The common whole number: nothing more to read.
-  if (digits > 0 && digits <= 15 && (p == end || !(*p == '.' || *p == 'e' || *p == 'E'))) {
-    value = static_cast<double>(mantissa);
-    return static_cast<std::size_t>(p - begin);
-  }
-  std::size_t fractionDigits = 0;
-  if (p < end && *p == '.') {
-    const std::size_t integerDigits = digits;
-    const char* fraction = p + 1;
-    p = readDigits<kReadable>(fraction, end, mantissa, digits);
-    fractionDigits = digits - integerDigits;
-    if (digits == 0) return 0;  // a lone "."
-  }
-  if (digits == 0) return 0;
-  long long exponent = 0;
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    const char* q = p + 1;
-    const bool negative = q < end && *q == '-';
-    if (q < end && (*q == '-' || *q == '+')) ++q;
-    if (q < end && isDigit(*q)) {
-      for (; q < end && isDigit(*q); ++q) {
-        if (exponent < 100000) exponent = exponent * 10 + (*q - '0');
-      }
-      if (negative) exponent = -exponent;
-      p = q;
-    }
-  }
-  // Up to 19 digits, a mantissa up to 2^53 and a power of ten up to 22: one exact operation,
-  // rounded once as the full conversion rounds.
-  const long long scale = exponent - static_cast<long long>(fractionDigits);
-  const auto used = static_cast<std::size_t>(p - begin);
-  if (digits <= kMostExactDigits && mantissa <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
-    const auto result = static_cast<double>(mantissa);
-    value = scale < 0 ? result / kPowersOfTen[-scale] : result * kPowersOfTen[scale];
-    return used;
-  }
-  if (digits <= kMostExactDigits && scale >= -22 && scale <= 22 && readByExtendedPrecision(mantissa, scale, value)) return used;
-  // Longer mantissas and larger powers: the full conversion, which rounds exactly; magnitudes
-  // beyond the double range become infinity or zero.
-  const auto [end_of_number, error] = std::from_chars(begin, p, value, std::chars_format::general);
-  if (error != std::errc() || end_of_number != p) parseDoublePrefix(std::string_view(begin, used), value);
-  return used;
+// The count of bytes of the number at `from` when the decimal reader's common way reads it
+// and it ends as most do, at the line's end, white space or an operator; 0 otherwise, and
+// the lexer's general reading decides. Only the common way is inlined here: the whole reader,
+// inlined in the batch loop, crowded its registers (2.5 % more instructions on a 17-digit file).
+[[gnu::always_inline]] inline std::size_t readPlainNumber(std::string_view line, std::size_t from, double& value) {
+  std::size_t used;
+  if (!decimal_reading::readCommonDecimal(line.data() + from, line.data() + line.size(), value, used)) return 0;
+  const std::size_t end = from + used;
+  return end == line.size() || kBytes.is(line[end], kEndsNumber) ? used : 0;
 }
 
 }  // namespace
-
-std::size_t scanLpDecimal(std::string_view text, double& value) {
-  return scanDecimal<false>(text.data(), text.data() + text.size(), value);
-}
 
 LpLexer::LpLexer(LpLineReader& lines) : lines_(lines) {}
 
@@ -320,16 +162,16 @@ void LpLexer::lexBatch() {
           ++pos_;
           break;
         }
-        // The coefficient of a term, "- 12.345678901234567", ended by a blank or an operator.
+        // The coefficient of a term, "- 12.345678901234567".
         const std::size_t start = skipWhite(line_, pos_ + 1);
         double value;
-        std::size_t used;
-        if (start < size && readCommonNumber(line_.data() + start, line_.data() + size, value, used) &&
-            (start + used == size || kBytes.is(line_[start + used], kEndsNumber))) {
-          token.kind = LpRawKind::signed_number;
-          token.value = c == '-' ? -value : value;
-          pos_ = start + used;
-          continue;
+        if (start < size) {
+          if (const std::size_t used = readPlainNumber(line_, start, value)) {
+            token.kind = LpRawKind::signed_number;
+            token.value = c == '-' ? -value : value;
+            pos_ = start + used;
+            continue;
+          }
         }
         if (readSignedNumber(token, c == '-')) continue;
         token.kind = c == '-' ? LpRawKind::minus : LpRawKind::plus;
@@ -352,16 +194,9 @@ void LpLexer::lexBatch() {
           continue;
         }
         if (kBytes.is(c, kDigit)) {
-          // The common whole number, ended by white space or an operator.
-          std::uint64_t value = 0;
-          std::size_t digits = 0;
-          const char* const first = line_.data() + pos_;
-          const char* const last = readDigits<true>(first, line_.data() + size, value, digits);
-          const auto end = static_cast<std::size_t>(last - line_.data());
-          if (digits <= 15 && (end == size || kBytes.is(line_[end], kEndsNumber))) {
+          if (const std::size_t used = readPlainNumber(line_, pos_, token.value)) {
             token.kind = LpRawKind::number;
-            token.value = static_cast<double>(value);
-            pos_ = end;
+            pos_ += used;
             continue;
           }
         }
@@ -383,10 +218,7 @@ bool LpLexer::readSignedNumber(LpRawToken& token, bool minus) {
   if (start >= line_.size() || !(kBytes.is(line_[start], kDigit) || line_[start] == '.')) return false;
   const std::string_view rest = line_.substr(start);
   double value = 0;
-  std::size_t used;
-  if (!readCommonNumber(rest.data(), rest.data() + rest.size(), value, used)) {
-    used = scanDecimal<true>(rest.data(), rest.data() + rest.size(), value);
-  }
+  const std::size_t used = readDecimal<true>(rest.data(), rest.data() + rest.size(), value);
   if (used == 0 || !numberEndsAt(rest, used, value)) return false;
   token.kind = LpRawKind::signed_number;
   token.value = minus ? -value : value;
@@ -418,10 +250,7 @@ void LpLexer::readNumberOrWord(LpRawToken& token) {
   const std::string_view rest = line_.substr(pos_);
   const char c = rest.front();
   if (kBytes.is(c, kDigit) || c == '.') {
-    std::size_t used;
-    if (!readCommonNumber(rest.data(), rest.data() + rest.size(), token.value, used)) {
-      used = scanDecimal<true>(rest.data(), rest.data() + rest.size(), token.value);
-    }
+    const std::size_t used = readDecimal<true>(rest.data(), rest.data() + rest.size(), token.value);
     if (used > 0) {
       if (numberEndsAt(rest, used, token.value)) {
         token.kind = LpRawKind::number;

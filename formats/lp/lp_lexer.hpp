@@ -51,13 +51,6 @@ struct LpRawToken {
   std::string_view text;
 };
 
-// Reads the unsigned number that `text` begins with: digits with an optional "." and
-// fraction and an optional exponent ("e" or "E", a sign, digits), at least one digit before
-// or after the point; hexadecimal numbers are not numbers. The value is read without the
-// process locale; overflow gives infinity, underflow zero. Returns the number of characters
-// read, 0 when `text` does not begin with a number.
-std::size_t scanLpDecimal(std::string_view text, double& value);
-
 // Gives the raw tokens of a text through a window of three (R0, R1, R2). The tokens of a
 // line are read in batches, so the work per token is a turn of one loop; words are views into
 // the current line, and the few tokens still unread when the lexer moves on to the next line

@@ -42,7 +42,9 @@ void splitReadableMpsLine(std::string_view text, MpsLine& line);
 inline bool parseMpsNumber(std::string_view field, double& value) { return readDecimalNumber(field, value); }
 // The same for a field of a line that LineReader gave out (bytes behind it may be read).
 inline bool parseMpsLineNumber(std::string_view field, double& value) {
-  // A lone digit (the "1" of most 0-1 models) without a call.
+  // A lone digit (the "1" of most 0-1 models) without a call: on a set-partitioning file,
+  // whose entries are all "1", the call to the whole-field reader costs 9 % more
+  // instructions and about 4 % more time.
   if (field.size() == 1 && static_cast<unsigned>(static_cast<unsigned char>(field[0])) - 48u < 10u) {
     value = static_cast<double>(field[0] - '0');
     return true;

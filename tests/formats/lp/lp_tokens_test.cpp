@@ -171,54 +171,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LexErrorCase{"NaN", "Bounds\n x <= nan", 2},
                       LexErrorCase{"signed NaN", "Minimize\n\n - NaN x", 3}));
 
-TEST(LpNumbers, ScanTheLongestDecimal) {
-  struct Case {
-    const char* text;
-    std::size_t used;
-    double value;
-  } cases[] = {
-      {"12.5e1x", 6, 125},   {"1.", 2, 1},          {".5", 2, 0.5},         {"2e", 1, 2},         {"2e+", 1, 2},
-      {"2E-2", 4, 0.02},     {"0x1.8p1", 1, 0},     {"0X10", 1, 0},         {"INF", 0, 0},        {"nan", 0, 0},
-      {"1e400", 5, INFINITY}, {"0.0001e-400", 11, 0}, {"100000e-400", 11, 0}, {"1e99999999999999", 16, INFINITY},
-      {"00000000000000000000000000000001.5", 34, 1.5}, {"x", 0, 0}, {".", 0, 0}, {".e5", 0, 0}, {"-1", 0, 0},
-  };
-  for (const Case& c : cases) {
-    double value = -7;
-    EXPECT_EQ(scanLpDecimal(c.text, value), c.used) << c.text;
-    if (c.used > 0) EXPECT_EQ(value, c.value) << c.text;
-  }
-}
-
-// The quick path for short numbers must round exactly as the full conversion does.
-TEST(LpNumbers, ReadEveryDigitExactly) {
-  std::mt19937_64 random(7);
-  char text[40];
-  for (int i = 0; i < 20000; ++i) {
-    double wanted;
-    std::uint64_t bits = random();
-    std::memcpy(&wanted, &bits, sizeof wanted);
-    if (!std::isfinite(wanted)) continue;
-    wanted = std::fabs(wanted);
-    const int digits = 1 + static_cast<int>(random() % 17);
-    std::snprintf(text, sizeof text, i % 2 ? "%.*g" : "%.*e", digits - (i % 2 ? 0 : 1), wanted);
-    double value = -1;
-    ASSERT_EQ(scanLpDecimal(text, value), std::strlen(text)) << text;
-    EXPECT_EQ(value, std::strtod(text, nullptr)) << text;
-  }
-  // Midpoints between two doubles and values a hair off one, which a rounding to 64 bits
-  // first would move onto the midpoint.
-  for (const char* text : {"0.1", "0.3", "9007199254740993", "9007199254740992.5", "123456789012345678", "1e22", "1e23",
-                           "4.9406564584124654e-324", "1.7976931348623157e308", "2.2250738585072011e-308",
-                           "90071992547409930e-1", "18014398509481986", "18014398509481987", "1801439850948198.7e1",
-                           "9007199254740993.0000001", "9007199254740992.9999999", "900719925474099300000e-5",
-                           "0.9007199254740993", "9.007199254740993e-22", "9007199254740993e22", "7.637832775255088210e+08",
-                           "5.010592463914982800e+05", "1.479580930844517331e-03", "6.463832585803969355"}) {
-    double value = -1;
-    scanLpDecimal(text, value);
-    EXPECT_EQ(value, std::strtod(text, nullptr)) << text;
-  }
-}
-
 // Numbers read from lines go a faster way, eight digits at a time; they come out as exactly.
 TEST(LpNumbers, NumbersInLinesReadExactly) {
   std::mt19937_64 random(11);

@@ -167,6 +167,31 @@ TEST(MpsNumberTest, ShortDecimalsReadExactlyAsAFullConversionDoes) {
   }
 }
 
+// A field of a line goes quicker ways (a lone digit without a call, the digits a word at a
+// time): every field of one byte, and fields of the bytes numbers are made of, are taken or
+// refused as a whole field is, with the same bits, whatever bytes follow on the line.
+TEST(MpsNumberTest, LineFieldsReadAsWholeFieldsDo) {
+  std::vector<std::string> fields;
+  for (int c = 0; c < 256; ++c) fields.emplace_back(1, static_cast<char>(c));
+  std::mt19937_64 random(31);
+  const std::string alphabet = "0123456789.-+eEinfa";
+  for (int i = 0; i < 50000; ++i) {
+    std::string field(1 + random() % 24, ' ');
+    for (char& c : field) c = alphabet[random() % (random() % 3 == 0 ? alphabet.size() : 11)];
+    fields.push_back(field);
+  }
+  for (const std::string& field : fields) {
+    for (const char* behind : {"77777777", "e5e5e5e5"}) {
+      const std::string line = field + behind;
+      double whole = 0;
+      double of_line = 0;
+      const bool read = parseMpsNumber(field, whole);
+      ASSERT_EQ(parseMpsLineNumber(std::string_view(line.data(), field.size()), of_line), read) << field;
+      if (read && !std::isnan(whole)) ASSERT_EQ(std::memcmp(&of_line, &whole, sizeof whole), 0) << field;
+    }
+  }
+}
+
 TEST(MpsNumberTest, IgnoresTheProcessLocale) {
   // A locale with a decimal comma, when the machine has one; the reading must not change.
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
