@@ -61,8 +61,10 @@ def test_cmake_install(tmp_path):
 
 
 def test_pip_install(tmp_path):
-    # pip builds an optimised module of its own, without the sanitizers of this build.
-    environment = environment_with(CMAKE_BUILD_PARALLEL_LEVEL="3")
+    # pip builds an optimised module of its own, without the sanitizers of this build. Warnings
+    # as errors, as the optimised build of ./tools/test-all compiles: with the compiler cache,
+    # the library's objects are that build's, and only the module is compiled here.
+    environment = environment_with(CMAKE_BUILD_PARALLEL_LEVEL="3", CXXFLAGS="-Werror")
     for name in ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS"):
         environment.pop(name, None)
     venv = tmp_path / "venv"
