@@ -31,12 +31,15 @@ take_no_arguments() {
 }
 
 # The compiler cache lets builds share what they compile alike (the benchmarks' own build, the
-# examples' and the one that pip's installation test makes; the optimised build's warnings as
-# errors make its commands differ), and later runs reuse it.
+# examples' and the one that pip's installation test makes, whose library compiles as the
+# optimised build's do), and later runs reuse it.
 use_compiler_cache() {
   if command -v ccache >/dev/null; then
     export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
     export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+    # Without these the cache refuses every source compiled with a precompiled header (the
+    # sanitizer build's): it cannot see the header's macros, and the header is always new.
+    export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
   fi
 }
 
