@@ -43,13 +43,12 @@ class MpsColumnsRowLookUp {
   // The pair for the row `name` (a field of a line of LineReader) is queued.
   void ask(std::string_view name, MpsPairRow& pair) const {
     pair.key = NameIndex::keyOfReadable(name);
+    pair.row = MpsPairRow::kNotLookedUp;
     if (ahead_) {
       rows_->prefetch(pair.key);
-      pair.row = MpsPairRow::kNotLookedUp;
       return;
     }
-    pair.row = rows_->findByHead(name, pair.key, pair.slot);
-    if (pair.row == NameIndex::kCompareRest) pair.row = rows_->findFrom(name, pair.key, pair.slot);
+    row(name, pair);
   }
 
   // kLookAhead steps after ask: the slot asked for has had time to arrive.

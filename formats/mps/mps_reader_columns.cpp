@@ -107,7 +107,7 @@ MpsSection MpsReader::readColumns() {
   row_look_up_.start(rows_by_name_, row_look_up_way_);
   resolved_column_rows_.useSlotPerRow(row_look_up_.looksAhead() ? 0 : model.rows.size());
   for (;;) {
-    if (!readLine()) return flushPendingSteps() ? endOfFile() : MpsSection::EndOfReading;
+    if (!readLine()) return endOfFile();  // readLine has applied the queued steps
     const MpsSection section = keywordOfLine();
     if (section != MpsSection::None) return flushPendingSteps() ? section : MpsSection::EndOfReading;
     for (const MpsColumnsStep& step : columns_parser_.parseLine(line_, line_number_)) {
