@@ -313,14 +313,15 @@ class SolutionParser {
   std::size_t lines_read_ = 0;
   ResultTextCheck* check_;
 };
-}  // namespace
 
+// The parser over the lines of a text in memory, behind the readers of result texts.
 void parseSolutionText(SolutionData& data, const char* text, std::size_t length) {
   MapSections sections(data);
   SolutionParser parser(sections);
   TextLines lines(text, length);
   parser.parseAll(lines);
 }
+}  // namespace
 
 bool readSolutionFile(SolutionData& data, const TextSource& source, std::string* failure) {
   SourceLinesEnd end;

@@ -36,7 +36,4 @@ bool readSolutionTextInOrder(SolutionData& data, const char* text, std::size_t l
 std::string readResultText(SolutionData& data, const char* text, std::size_t length,
                            std::uint64_t* counted_columns = nullptr);
 
-// The parser over the lines of a text in memory, behind the readers of texts.
-void parseSolutionText(SolutionData& data, const char* text, std::size_t length);
-
 }  // namespace velorium
