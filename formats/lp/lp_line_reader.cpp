@@ -50,7 +50,7 @@ LpLineReader::LpLineReader(std::size_t capacity)
     : buffer_(std::make_unique_for_overwrite<char[]>(capacity + kRoomBehind)), capacity_(capacity) {}
 
 LpLineReader LpLineReader::of(const TextSource& source) {
-  if (!source.isOpen()) throw LpFileError(LpFileError::kCannotRead, source.openError());
+  if (!source.isOpen()) throw LpFileError(LpFileError::kCannotRead);
   if (source.file() == nullptr) return ofText(source.text());
   LpLineReader reader(kBufferSize);
   reader.file_ = source.file();

@@ -33,7 +33,7 @@ std::shared_ptr<Model> readLpText(const TextSource& source) {
   const off_t start = file != nullptr ? ::ftello(file) : 0;
   for (bool skipMaximize = false;; skipMaximize = true) {
     if (skipMaximize && file != nullptr && (start < 0 || ::fseeko(file, start, SEEK_SET) != 0)) {
-      throw LpFileError(LpFileError::kCannotRead, errno);
+      throw LpFileError(LpFileError::kCannotRead);
     }
     // No room reserved up front: a small file costs little, and a large one's arrays grow in
     // huge pages as they are filled.
