@@ -7,11 +7,6 @@ namespace velorium {
 
 namespace decimal_reading {
 
-namespace {
-bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) { return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-}  // namespace
-
 double magnitudeOutOfRange(const char* first, const char* last, int digit_exponent, char exponent_char) {
   long long lead_exponent = 0;
   bool have_lead = false;

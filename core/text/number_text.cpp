@@ -10,11 +10,8 @@ namespace velorium {
 
 namespace {
 
-bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool isHexDigit(char c) {
-  return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+using decimal_reading::isDecimalDigit;
+using decimal_reading::isHexDigit;
 
 // "0x" or "0X" followed by what can start a hexadecimal significand.
 bool startsHexNumber(const char* p, const char* end) {
