@@ -171,18 +171,19 @@ void assignUniqueNames(ExportModel& copy, std::vector<Record>& records, UsedName
     if (!assignLegalName(copy, records[i], name_of(i))) made_legal.push_back(static_cast<std::uint32_t>(i));
   }
   constexpr std::size_t kAhead = 8;
-  std::vector<std::uint32_t> taken;  // legal as given, but an earlier record's name
+  // The rest, made legal or legal as given but an earlier record's name, in record order, so
+  // that the "#k" suffixes follow it.
+  std::vector<std::uint32_t> later;
+  later.reserve(made_legal.size());
   for (std::size_t i = 0, next = 0; i < records.size(); ++i) {
     if (i + kAhead < records.size()) used.prefetch(records[i + kAhead].name);
     if (next < made_legal.size() && made_legal[next] == i) {
       ++next;
+      later.push_back(static_cast<std::uint32_t>(i));
     } else if (!used.insert(records[i].name)) {
-      taken.push_back(static_cast<std::uint32_t>(i));
+      later.push_back(static_cast<std::uint32_t>(i));
     }
   }
-  // The rest in record order, so that the "#k" suffixes follow it.
-  std::vector<std::uint32_t> later(made_legal.size() + taken.size());
-  std::merge(made_legal.begin(), made_legal.end(), taken.begin(), taken.end(), later.begin());
   for (std::size_t k = 0; k < later.size(); ++k) {
     if (k + kAhead < later.size()) used.prefetch(records[later[k + kAhead]].name);
     const std::size_t i = later[k];
