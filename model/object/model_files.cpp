@@ -56,16 +56,10 @@ void ModelImpl::read_model_file(const char* file_name, std::uint8_t mode) noexce
 
 void ModelImpl::write_model_file(const char* file_name, std::uint8_t mode, const char* name_mapping_file,
                                  TextTarget* model_file) noexcept {
-  const Operation operation(*this);
-  if (operation.refused()) return;
-  clear_error();
-  // The writers need no import/export object; a model file is written only while the core
-  // object exists, as it is read.
-  if (!current_kernel()) {
-    SetError(kKernelInitErrorText, -1);
-    return;
-  }
   guarded([&] {
+    // The writers need no import/export object; a model file is written only while the core
+    // object exists, as it is read.
+    require_kernel();
     const ModelUseFlag::Changing change(use_.get());
     const std::string map = name_mapping_file ? name_mapping_file : "";
     if (model_file != nullptr) {
