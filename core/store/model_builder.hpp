@@ -148,9 +148,11 @@ class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
   // The flat model: the working model without removed members, with the general constraints
   // written into it as records. When nothing is removed `out` is the working model itself and
   // both tables are emptied (every index maps to itself); otherwise `out` is a new model
-  // and the tables give, per store index, the flat index or -1 for a removed member. Drops
-  // terms, indicators and SOS entries of removed variables, and general constraints that refer
-  // to removed variables (with a warning when log options are given).
+  // and the tables give, per store index, the flat index or -1 for a member left out. Drops
+  // terms and SOS entries of removed variables, and leaves out the live members that refer to
+  // a removed variable beyond a term: an indicator row whose indicator variable was removed
+  // and a general constraint that refers to a removed variable (each with a warning when log
+  // options are given).
   void build_model(std::shared_ptr<Model>& out, std::vector<std::int32_t>& variable_map,
                    std::vector<std::int32_t>& row_map, const VeloriumLogOptions* log_options = nullptr);
   // The same without the tables (a write needs none): it costs what the live model holds.
