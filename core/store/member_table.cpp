@@ -10,11 +10,12 @@
 // and kept up by every change; the members of a name that several bear form a ring, so that
 // the name leads to another of them once the one it led to goes. It holds a run of ids
 // directly (a number per id, while at least a quarter of the run's range is in it: the names
-// of a model interned one after another) and hashes the others; generated names ("x#k", "C#k", "GC#k") remember the numbers found taken
-// per base, so they cost amortised O(1) even after removals. While every member of a table has
-// its default name (and, for rows, the model has no general constraint, whose names share the
-// rows' namespace) an unnamed member takes "x#k" or "C#k" for its store index from the pool's
-// cache of generated names, without a look-up.
+// of a model interned one after another) and hashes the others; generated names ("x#k",
+// "C#k", "GC#k") remember the numbers found taken per base, so they cost amortised O(1) even
+// after removals. While every member of a table has its default name (and, for rows, the model
+// has no general constraint, whose names share the rows' namespace) an unnamed member takes
+// "x#k" or "C#k" for its store index from the pool's cache of generated names, without a
+// look-up.
 
 #include "core/store/member_table.hpp"
 
