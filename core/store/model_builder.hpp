@@ -17,6 +17,7 @@
 #include "core/names/names_holder.hpp"
 #include "core/records/model.hpp"
 #include "core/store/member_table.hpp"
+#include "core/store/same_name_rings.hpp"
 
 namespace velorium::cpp_impl {
 
@@ -202,6 +203,12 @@ class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
 
  private:
   bool general_constraint_named(std::string_view name) const { return gc_index_by_name.count(name) != 0; }
+  // Whether a live member bears the name of `name_id` (a name that other members may bear too).
+  template <class Record>
+  static bool bears_name(const MemberTable<Record>& table, std::int32_t store_index, std::int32_t name_id) noexcept {
+    return name_id >= 0 && store_index >= 0 && store_index < table.record_count() && !table.is_removed(store_index) &&
+           table.name_id_at(store_index) == name_id;
+  }
   // Drops the look-up entry of the general constraint at `index` named `name`; another general
   // constraint of that name, when there is one, takes the entry over.
   void forget_general_constraint_name(const std::string& name, std::int32_t index);
@@ -219,9 +226,8 @@ class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
   bool removed_non_continuous_variable_ = false;
   bool removed_quadratic_terms_ = false;
 
-  // Per name, how many general constraints of that name the name look-up does not lead to
-  // (two general constraints read from a file may share a name).
-  std::unordered_map<std::string, std::int32_t, Fnv1aHash, std::equal_to<>> gc_shadowed_by_name;
+  // The general constraints of names that more than one bears (a file may hold such).
+  SameNameRings<const GeneralConstraint*> gc_same_name_;
 };
 
 }  // namespace velorium::cpp_impl
