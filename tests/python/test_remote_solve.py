@@ -427,7 +427,11 @@ def test_a_solution_that_names_a_column_the_model_lacks_is_a_failed_result(calc_
         result = model.solve_remote("")
     finally:
         calc_service.control_client.faults([])
-    reason = "Ошибка: the calculation's result text names the column [z], which the uploaded model lacks"
+    uid = model.get_calc_uid()
+    # The calculation ended all the same: the text says how to fetch its result later.
+    reason = ("Ошибка: the calculation's result text names the column [z], which the uploaded model lacks. "
+              f"Расчет {uid} завершен, но его результат не получен; его можно получить позже по идентификатору "
+              f'{uid}: CreateSolveResult("{uid}", name_map), в Python SolveResult("{uid}", name_map).')
     assert repr(result) == "Solve is not successful. Reason: " + reason
     with pytest.raises(v.VeloriumException, match="^Результат не содержит решения: " + re.escape(reason) + "$"):
         result.get_variable_value("x")

@@ -635,6 +635,15 @@ TEST_F(RemoteModelSolveTest, AResultTextThatIsNoneIsAFailedResultThatSaysWhy) {
     ASSERT_NE(result.get(), nullptr) << model->GetErrorText();
     expect_failed(*result, kError + c.reason);
     EXPECT_NE(logged_.find(get_message(170) + c.reason), std::string::npos) << logged_;
+    // Whether the client or the model's side refused it, the calculation ended: the failure
+    // says so, with the identifier that fetches its result later.
+    const std::string uid = model->GetCalcUID();
+    const std::string ended = "Расчет " + uid + " завершен, но его результат не получен; его можно получить позже по "
+                              "идентификатору " + uid + ": CreateSolveResult(\"" + uid + "\", name_map)";
+    result->GetSolveResult();
+    EXPECT_NE(std::string(result->GetErrorText()).find(c.reason + ". " + ended), std::string::npos)
+        << result->GetErrorText();
+    EXPECT_NE(logged_.find(c.reason + "\n" + ended), std::string::npos) << logged_;
     auto* handle = reinterpret_cast<VeloriumSolveResult*>(result.get());
     EXPECT_EQ(SolveResult_GetSolveResult(handle), 1);
     EXPECT_EQ(SolveResult_GetVariableValueByName(handle, "b"), 0.0);
