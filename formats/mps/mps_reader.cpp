@@ -37,9 +37,9 @@
 //   PL BV LI UI FR SI SC. Once the file is read, a column that was given only an upper bound
 //   gets the lower bound 0 (or -infinity when that upper bound is negative), and one given
 //   only a lower bound gets the upper bound +infinity (lifting the 1 of an integer column).
-//   A BV column whose later lines bound it beyond [0, 1] stays binary with each bound rounded
-//   into {0, 1}, as the library adds a binary variable (an empty range stays empty, [1, 0]):
-//   cbc and glpsol refuse such a file. Other bounds are kept as read: an empty range or a fractional integer bound is not checked; a
+//   A BV column whose later lines bound it otherwise stays binary with its range met with
+//   {0, 1} (UP 7 gives [0, 1], FX -1 the empty [1, 0]): cbc and glpsol refuse such a file.
+//   Other bounds are kept as read: an empty range or a fractional integer bound is not checked; a
 //   lower bound of +inf or an upper bound of -inf, which no value meets, is refused.
 // - QSECTION, QMATRIX, QUADOBJ, QCMATRIX, INDICATORS and GENCONS: see
 //   mps_reader_special_sections.cpp. CSECTION, DELAYEDROWS, MODELCUTS, SETS, SOS and the PWL

@@ -87,22 +87,20 @@ def shown_diff(old_lines, new_lines, most_lines=40):
 # The differences that the readers' changes since 457d4de make on purpose, each checked against
 # its rule line by line: a result that differs in anything else is unexpected.
 EXPECTED_KINDS = {
-    "binary-bounds": "a binary column's bounds fitted into {0, 1} once the file is read",
+    "binary-bounds": "a binary column's range met with {0, 1} once the file is read (empty: [1, 0])",
     "earlier-lp-line": "LP: the first failing line reported instead of a later one",
     "cut-reason": "a failure reason of over 1,000 bytes cut and marked '...' (before: left out, or kept whole)",
 }
 
 
-def round_to_binary(bound):
-    clamped = min(max(bound, -1.0), 2.0)
-    rounded = math.floor(abs(clamped) + 0.5) * (1 if clamped >= 0 else -1)
-    return min(max(rounded, 0.0), 1.0) + 0.0
-
-
 def fitted_binary_bounds(lower, upper):
-    if lower > upper:  # a range that no value meets stays empty
+    """The range met with {0, 1}: the lower bound rounded up, the upper one down; a range that
+    holds neither 0 nor 1 is the empty [1, 0]."""
+    if math.isnan(lower) or math.isnan(upper):
         return 1.0, 0.0
-    return round_to_binary(lower), round_to_binary(upper)
+    low = 0 if lower == -math.inf else max(math.ceil(lower), 0)
+    high = 1 if upper == math.inf else min(math.floor(upper), 1)
+    return (float(low), float(high)) if low <= high else (1.0, 0.0)
 
 
 COLUMN = re.compile(r"^(column \d+ .*) type (\d+) lower (\S+) upper (\S+)$")

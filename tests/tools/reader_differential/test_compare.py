@@ -40,11 +40,18 @@ NO_NUMBER = '"0x1p3" is no number: a number ends at a blank'
 LONG_NUMBER = '"' + "1" * 3000 + '" is no number'
 # (old result, new result, format, the file's text, the kind expected)
 CASES = [
-    # a binary column's bounds rounded into {0, 1}; an empty range stays empty as [1, 0]
+    # a binary column's range met with {0, 1}; one that holds neither 0 nor 1 is the empty [1, 0]
     (result("column 0 b type 1 lower -inf upper 1"), result("column 0 b type 1 lower 0 upper 1"), "lp", b"", "binary-bounds"),
     (result("column 0 b type 1 lower 0.5 upper 7"), result("column 0 b type 1 lower 1 upper 1"), "mps", b"", "binary-bounds"),
     (result("column 0 b type 1 lower 3 upper 2"), result("column 0 b type 1 lower 1 upper 0"), "lp", b"", "binary-bounds"),
-    (result("column 0 b type 1 lower 0.4 upper 1"), result("column 0 b type 1 lower 1 upper 1"), "lp", b"", "unexpected"),
+    (result("column 0 b type 1 lower 0.4 upper 1"), result("column 0 b type 1 lower 1 upper 1"), "lp", b"", "binary-bounds"),
+    (result("column 0 b type 1 lower 2 upper 5"), result("column 0 b type 1 lower 1 upper 0"), "mps", b"", "binary-bounds"),
+    (result("column 0 b type 1 lower -3 upper -1"), result("column 0 b type 1 lower 1 upper 0"), "mps", b"", "binary-bounds"),
+    (result("column 0 b type 1 lower 0.3 upper 0.7"), result("column 0 b type 1 lower 1 upper 0"), "lp", b"", "binary-bounds"),
+    (result("column 0 b type 1 lower 0 upper 1e+16"), result("column 0 b type 1 lower 0 upper 1"), "lp", b"", "binary-bounds"),
+    (result("column 0 b type 1 lower 0.4 upper 1"), result("column 0 b type 1 lower 0 upper 1"), "lp", b"", "unexpected"),
+    (result("column 0 b type 1 lower 2 upper 5"), result("column 0 b type 1 lower 1 upper 1"), "mps", b"", "unexpected"),
+    (result("column 0 b type 1 lower -3 upper -1"), result("column 0 b type 1 lower 0 upper 0"), "mps", b"", "unexpected"),
     (result("column 0 b type 2 lower -inf upper 1"), result("column 0 b type 2 lower 0 upper 1"), "lp", b"", "unexpected"),
     (result("column 0 b type 1 lower -inf upper 1"), result("column 0 c type 1 lower 0 upper 1"), "lp", b"", "unexpected"),
     # LP reports the first failing line
