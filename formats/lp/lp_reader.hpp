@@ -73,7 +73,8 @@ std::shared_ptr<Model> parseLpFile(const TextSource& source);
 
 // Reads the LP text of `source` into `model`: 0 read, 1 the file cannot be read, 2 the text is
 // not a legal LP file, holds SOS sets (`model` then holds what was read), or memory ran out.
-// Never throws. Each failure is logged at level 5, naming the source (and the line).
+// Never throws. Each failure is logged at level 5, naming the source (and the line); a token
+// it quotes shows its first 60 bytes ("..." when cut), so that the reason after it stays.
 int readLpModelFile(const VeloriumLogOptions& options, const TextSource& source, std::shared_ptr<Model>& model);
 
 }  // namespace velorium

@@ -13,6 +13,7 @@
 #include "formats/common/fresh_memory.hpp"
 #include "formats/common/general_constraint_check.hpp"
 #include "formats/common/huge_pages.hpp"
+#include "formats/common/quoted_text.hpp"
 #include "formats/export/gen_expr_type_names.hpp"
 #include "velorium/velorium.hpp"
 
@@ -41,7 +42,7 @@ void applyBound(Constraint& row, LpComparison comparison, double value) {
 std::string describeStray(const LpToken& token) {
   std::string text = "text stands before the first section";
   if (token.kind == LpTokenKind::name || token.kind == LpTokenKind::label) {
-    text.assign(1, '"').append(token.text).append("\" stands before the first section");
+    text = quoted(token.text) + " stands before the first section";
   }
   return text;
 }
