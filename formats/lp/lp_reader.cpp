@@ -10,6 +10,7 @@
 
 #include "core/log/logger.hpp"
 #include "core/names/names_holder.hpp"
+#include "formats/common/model_file_name.hpp"
 #include "formats/lp/lp_lexer.hpp"
 #include "formats/lp/lp_line_reader.hpp"
 #include "formats/lp/lp_column_index.hpp"
@@ -46,11 +47,6 @@ std::shared_ptr<Model> readLpText(const TextSource& source) {
   }
 }
 
-std::string fileNamePart(const std::string& path) {
-  std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 void logReadError(const VeloriumLogOptions& options, const std::string& detail) {
   logCatalogueMessage(options, kLogLevelError, kMessageErrorReadingNamedFile, detail.c_str());
 }
@@ -58,8 +54,7 @@ void logReadError(const VeloriumLogOptions& options, const std::string& detail) 
 
 std::shared_ptr<Model> parseLpFile(const TextSource& source) {
   std::shared_ptr<Model> model = readLpText(source);
-  model->source_path = source.name();
-  model->name = fileNamePart(source.name());
+  nameModelAfterFile(*model, source.name());
   return model;
 }
 
