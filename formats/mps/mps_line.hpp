@@ -1,5 +1,5 @@
 // The reader's side: one line of an MPS file cut into its fields, and the format's strict
-// number readers (the writer's line pieces are in mps_lines.hpp).
+// number readers (the writer's line pieces are in mps_writer_lines.hpp).
 #pragma once
 
 #include <array>
