@@ -20,6 +20,11 @@ using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
 
 class TextSource {
  public:
+  TextSource() = default;
+  // Reads `file`, which the caller opened at the start of the text (a regular file, a pipe, a
+  // stream in memory), under `name`: the path that messages and the model read name ("" for
+  // none). The source closes it.
+  TextSource(std::string name, OwnedFile file) : name_(std::move(name)), file_(std::move(file)), opened_file_(true) {}
   // A text held in memory, which must outlive the source; `name` is the path that messages and
   // the model read name ("" for none).
   static TextSource ofText(std::string_view text, std::string name = {});

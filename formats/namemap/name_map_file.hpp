@@ -2,7 +2,6 @@
 // with anonymous names. One line per member: the model name, a blank, the generated name.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,8 +35,6 @@ inline constexpr int kNameMapGeneratedToModel = 1;
 // then). A failure is logged as an error through `log` when it is not null, with the system's
 // reason.
 bool writeNameMap(TextTarget& target, const NameMapEntries& entries, const VeloriumLogOptions* log = nullptr);
-// The same text, in memory; nothing for entries that writeNameMap refuses.
-std::optional<std::string> writeNameMapText(const NameMapEntries& entries);
 
 // Reads a name map from a source (a text in memory or a file its caller opened). Direction
 // kNameMapModelToGenerated (0) gives model name to generated name; any other value generated

@@ -21,6 +21,7 @@
 #include "support/log_capture.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/test_models.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
@@ -190,7 +191,7 @@ TEST(WrittenModelReadBack, MpsHeadingOfTheModelName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string text = MpsWriter().writeModelToText(namedModel(c.name).model);
+    const std::string text = test::modelFileText(MpsWriter(), namedModel(c.name).model);
     EXPECT_EQ(text.substr(0, text.find('\n')), c.line);
   }
 }
@@ -216,7 +217,7 @@ TEST(WrittenModelReadBack, NumbersAtTheEndOfTheRangeStayNumbers) {
   // The largest number of 15 digits below the largest double keeps its 15.
   TestModel m;
   m.addVariable("x", 0, 1.79769313486231e308);
-  EXPECT_NE(LpWriter().writeModelToText(m.model).find("x <= 1.79769313486231e+308\n"), std::string::npos);
+  EXPECT_NE(test::modelFileText(LpWriter(), m.model).find("x <= 1.79769313486231e+308\n"), std::string::npos);
 }
 
 // The objective's quadratic part is written doubled, and the MPS writer sums the terms of one

@@ -16,6 +16,7 @@
 #include "formats/lp/lp_reader.hpp"
 #include "formats/lp/lp_writer.hpp"
 #include "fuzz_model_check.hpp"
+#include "tests/support/text_in_memory.hpp"
 
 namespace {
 
@@ -25,7 +26,7 @@ using fuzz::require;
 // Writes the model and reads the text back; the reader must take what the writer wrote.
 std::shared_ptr<velorium::Model> writeAndRead(const velorium::Model& model, std::string& written) {
   velorium::LpWriter writer;
-  written = writer.writeModelToText(model);
+  written = velorium::test::modelFileText(writer, model);
   try {
     auto read = velorium::parseLpFile(velorium::TextSource::ofText(written));
     checkModel(*read);

@@ -18,6 +18,7 @@
 #include "formats/solution/solution_writer.hpp"
 #include "fuzz_memory_file.hpp"
 #include "fuzz_model_check.hpp"
+#include "tests/support/text_in_memory.hpp"
 
 namespace {
 
@@ -101,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(sameSections(from_text, from_file));
 
   from_file.write_zeros = true;
-  const std::optional<std::string> written = velorium::writeSolutionText(from_file);
+  const std::optional<std::string> written = velorium::test::writtenText(
+      [&](velorium::TextTarget& target) { return velorium::writeSolutionFile(from_file, target); });
   require(written.has_value());  // no name that was read can hold a line feed
   makeStale(again);
   require(readChecked(again, file.write(*written)));

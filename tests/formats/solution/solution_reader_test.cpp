@@ -17,9 +17,15 @@
 #include "formats/solution/solution_writer.hpp"
 #include "support/comma_locale.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
+
+// The text writeSolutionFile writes for `data`; nothing when it refuses it.
+std::optional<std::string> solutionText(const SolutionData& data) {
+  return test::writtenText([&](TextTarget& target) { return writeSolutionFile(data, target); });
+}
 
 SolutionData readText(const std::string& text) {
   SolutionData data;
@@ -261,7 +267,7 @@ TEST(SolutionReader, RoundTripThroughTextAndFile) {
   data.values = {{"x", 123456789.123456789}, {"y z", -0.0}, {"i", std::numeric_limits<double>::infinity()},
                  {"m", -std::numeric_limits<double>::infinity()}, {"w", 4.9e-324}};
 
-  const std::string text = writeSolutionText(data).value();
+  const std::string text = solutionText(data).value();
   const SolutionData back = readText(text);
   EXPECT_EQ(back.values, data.values);
   EXPECT_EQ(back.duals, data.duals);
@@ -292,7 +298,7 @@ TEST(SolutionReader, NamesThatLookLikeCommentsSurviveARoundTrip) {
   EXPECT_FALSE(data.has_duals);
   EXPECT_FALSE(data.has_reduced_costs);
 
-  const SolutionData back = readText(writeSolutionText(data).value());
+  const SolutionData back = readText(solutionText(data).value());
   EXPECT_EQ(back.values, expected);
   EXPECT_TRUE(back.duals.empty());
   EXPECT_FALSE(back.has_duals);
@@ -302,7 +308,7 @@ TEST(SolutionReader, NamesThatLookLikeCommentsSurviveARoundTrip) {
 TEST(SolutionReader, EmptyDualSectionSurvivesARoundTrip) {
   SolutionData data;
   data.has_duals = true;
-  const SolutionData back = readText(writeSolutionText(data).value());
+  const SolutionData back = readText(solutionText(data).value());
   EXPECT_TRUE(back.has_duals);
   EXPECT_FALSE(back.has_reduced_costs);
   EXPECT_TRUE(back.duals.empty());
@@ -311,7 +317,7 @@ TEST(SolutionReader, EmptyDualSectionSurvivesARoundTrip) {
 TEST(SolutionReader, NaNReadsBack) {
   SolutionData data;
   data.values = {{"p", std::numeric_limits<double>::quiet_NaN()}, {"q", -std::numeric_limits<double>::quiet_NaN()}};
-  const SolutionData back = readText(writeSolutionText(data).value());
+  const SolutionData back = readText(solutionText(data).value());
   ASSERT_EQ(back.values.size(), 2u);
   EXPECT_TRUE(std::isnan(back.values.at("p")));
   EXPECT_TRUE(std::isnan(back.values.at("q")));
