@@ -56,7 +56,8 @@ void BM_LineReader(benchmark::State& state) {
   velorium::writeSolutionFile(makeSolution(1 << 20), file);
   std::size_t bytes = 0;
   for (auto _ : state) {
-    velorium::LineReader reader(path, static_cast<std::size_t>(state.range(0)), true);
+    const velorium::TextSource source = velorium::TextSource::openFile(path);
+    velorium::LineReader reader(source.file(), static_cast<std::size_t>(state.range(0)));
     std::string_view line;
     bytes = 0;
     while (reader.nextLine(line)) bytes += line.size() + 1;

@@ -27,13 +27,13 @@ constexpr int kMessageErrorReadingNamedFile = 385;
 
 // Reads a text in one pass: tokens stream from the lexer into the section reader, and
 // nothing of the text is kept but the model. A text whose Minimize section follows a
-// Maximize section that was read is read a second time from where it started (a file is
+// Maximize section that was read is read a second time from where it started (the file is
 // positioned there again), passing over the Maximize section.
 std::shared_ptr<Model> readLpText(const TextSource& source) {
   std::FILE* file = source.file();
-  const off_t start = file != nullptr ? ::ftello(file) : 0;
+  const off_t start = file != nullptr ? ::ftello(file) : 0;  // none: the line reader refuses it
   for (bool skipMaximize = false;; skipMaximize = true) {
-    if (skipMaximize && file != nullptr && (start < 0 || ::fseeko(file, start, SEEK_SET) != 0)) {
+    if (skipMaximize && (start < 0 || ::fseeko(file, start, SEEK_SET) != 0)) {
       throw LpFileError(LpFileError::kCannotRead);
     }
     // No room reserved up front: a small file costs little, and a large one's arrays grow in

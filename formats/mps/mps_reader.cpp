@@ -283,19 +283,8 @@ void MpsReader::reserveColumnTables() {
 int MpsReader::readSections(const TextSource& source) {
   source.requireOpen();
   path_ = source.name();
-  // The line reader reads files: a text in memory is read as a file in memory (which has no
-  // size, so the reading takes none of the paths that read parts of a file again).
-  OwnedFile in_memory;
-  std::FILE* file = source.file();
-  if (file == nullptr) {
-    static char no_text[1] = {};
-    std::string_view text = source.text();
-    char* bytes = text.empty() ? no_text : const_cast<char*>(text.data());
-    in_memory.reset(::fmemopen(bytes, text.size(), "r"));
-    if (!in_memory) throw std::bad_alloc();
-    file = in_memory.get();
-  }
-  LineReader reader(file, kReadBufferSize);
+  // A file without a size (a pipe) takes none of the paths that read parts of a file again.
+  LineReader reader(source.file(), kReadBufferSize);
   input_ = &reader;
   MpsSection state = MpsSection::None;
   for (;;) {

@@ -36,9 +36,8 @@ inline constexpr int kNameMapGeneratedToModel = 1;
 // reason.
 bool writeNameMap(TextTarget& target, const NameMapEntries& entries, const VeloriumLogOptions* log = nullptr);
 
-// Reads a name map from a source (a text in memory or a file its caller opened). Direction
-// kNameMapModelToGenerated (0) gives model name to generated name; any other value generated
-// name to model name. A file whose reading failed gives what was read; one with a zero byte
+// Reads a name map from a source (a file its caller opened). Direction kNameMapModelToGenerated
+// (0) gives model name to generated name; any other value generated name to model name. A file whose reading failed gives what was read; one with a zero byte
 // (no text file has one) gives an empty map, with `failure`, when given, saying where ("a zero
 // byte in line 3"). Throws std::invalid_argument for a source that did not open: its opener
 // decides what a map that cannot be opened means.

@@ -10,9 +10,9 @@
 
 namespace velorium {
 
-// Replaces the values, duals and reduced costs of `data` and its two section flags with
-// what the source (a text in memory or a file its caller opened) holds and drops its source;
-// the objective value, the bound and write_zeros stay as they were.
+// Replaces the values, duals and reduced costs of `data` and its two section flags with what
+// the source (a file its caller opened) holds and drops its source; the objective value, the
+// bound and write_zeros stay as they were.
 // False (with the maps left empty) when reading the file failed or a line holds a zero byte
 // (no text file does; reading stops there); `failure`, when given, then says why ("a zero
 // byte in line 3"). Throws std::invalid_argument for a source that did not open: its opener

@@ -9,6 +9,7 @@
 #include "formats/lp/lp_reader.hpp"
 #include "formats/mps/mps_reader.hpp"
 #include "support/log_capture.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
@@ -39,9 +40,9 @@ TEST(ReadModelName, BothReadersNameTheModelAfterTheFileNamePartOfThePath) {
   const std::string mps = "NAME kept_nowhere\nROWS\n N obj\nCOLUMNS\n x obj 1\nENDATA\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    std::shared_ptr<Model> from_lp = parseLpFile(TextSource::ofText(lp, c.path));
+    std::shared_ptr<Model> from_lp = parseLpFile(test::textSource(lp, c.path));
     test::LogCapture log;
-    std::shared_ptr<Model> from_mps = readMpsFile(log.options(), TextSource::ofText(mps, c.path));
+    std::shared_ptr<Model> from_mps = readMpsFile(log.options(), test::textSource(mps, c.path));
     ASSERT_NE(from_mps, nullptr) << log.all();
     EXPECT_EQ(from_lp->name, c.name);
     EXPECT_EQ(from_mps->name, c.name);

@@ -371,7 +371,7 @@ TEST(WrittenModelReadBack, ABinaryColumnBoundedBeyondZeroAndOneStaysBinary) {
                                "BOUNDS\n BV BND       x\n" + c.lines + "ENDATA\n";
       read = readMpsFile(log.options(), TextSource::openFile(dir.write("bvmi.mps", text)));
     } else {
-      read = parseLpFile(TextSource::ofText(std::string("Minimize\n obj: x\nSubject To\n c: x >= -5\n") + c.lines + "End\n"));
+      read = parseLpFile(test::textSource(std::string("Minimize\n obj: x\nSubject To\n c: x >= -5\n") + c.lines + "End\n"));
     }
     ASSERT_TRUE(read) << log.all();
     ASSERT_EQ(read->variables.size(), 1u);
@@ -418,7 +418,7 @@ TEST(WrittenModelReadBack, ABinaryColumnAfterMiSolvesAsBinaryInCbc) {
 TEST(WrittenModelReadBack, ABinaryColumnWhoseRangeHoldsNeitherZeroNorOneStaysInfeasibleInCbc) {
   if (!test::toolAvailable("cbc")) GTEST_SKIP() << "cbc is not installed";
   std::shared_ptr<Model> read =
-      parseLpFile(TextSource::ofText("Minimize\n obj: x\nSubject To\n c: x >= -5\nBounds\n 2 <= x <= 5\nBinaries\n x\nEnd\n"));
+      parseLpFile(test::textSource("Minimize\n obj: x\nSubject To\n c: x >= -5\nBounds\n 2 <= x <= 5\nBinaries\n x\nEnd\n"));
   for (Format format : {Format::lp, Format::mps}) {
     SCOPED_TRACE(format == Format::mps ? "MPS" : "LP");
     test::ScratchDir dir;

@@ -28,7 +28,7 @@ std::shared_ptr<velorium::Model> writeAndRead(const velorium::Model& model, std:
   velorium::LpWriter writer;
   written = velorium::test::modelFileText(writer, model);
   try {
-    auto read = velorium::parseLpFile(velorium::TextSource::ofText(written));
+    auto read = velorium::parseLpFile(velorium::test::textSource(written));
     checkModel(*read);
     return read;
   } catch (const std::invalid_argument&) {
@@ -40,7 +40,7 @@ std::shared_ptr<velorium::Model> writeAndRead(const velorium::Model& model, std:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    auto model = velorium::parseLpFile(velorium::TextSource::ofText(std::string_view(reinterpret_cast<const char*>(data), size)));
+    auto model = velorium::parseLpFile(velorium::test::textSource(std::string_view(reinterpret_cast<const char*>(data), size)));
     checkModel(*model);
     std::string first, second, third;
     auto once = writeAndRead(*model, first);

@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   makeStale(from_text);
   const bool read_from_text = velorium::readSolutionFile(
-      from_text, velorium::TextSource::ofText(std::string_view(reinterpret_cast<const char*>(data), size)));
+      from_text, velorium::test::textSource(std::string_view(reinterpret_cast<const char*>(data), size)));
   requireOnlySectionsReplaced(from_text);
   require(read_from_text == read);
   if (!read) {

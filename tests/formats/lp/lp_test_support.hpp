@@ -27,7 +27,7 @@ inline std::string columnName(const Model& model, std::int32_t column) { return 
 inline std::shared_ptr<Model> writeAndReadLp(const Model& model) {
   const std::string text = test::modelFileText(LpWriter(), model);
   try {
-    return parseLpFile(TextSource::ofText(text));
+    return parseLpFile(test::textSource(text));
   } catch (const LpSyntaxError& error) {
     ADD_FAILURE() << "line " << error.line() << ": " << error.reason() << "\n" << text;
     return std::make_shared<Model>();

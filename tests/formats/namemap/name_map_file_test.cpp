@@ -21,7 +21,7 @@ std::optional<std::string> nameMapText(const NameMapEntries& entries) {
   return test::writtenText([&](TextTarget& target) { return writeNameMap(target, entries); });
 }
 
-NameMap readText(std::string_view text, int direction) { return readNameMap(TextSource::ofText(text), direction); }
+NameMap readText(std::string_view text, int direction) { return readNameMap(test::textSource(text), direction); }
 
 // The map file at `path`, which must open.
 NameMap readFile(const std::string& path, int direction, std::string* failure = nullptr) {
@@ -166,9 +166,9 @@ TEST(NameMapFile, AZeroByteRefusesTheWholeMap) {
   for (const auto& c : cases) {
     const std::string path = dir.write("names.map", c.text);
     for (int direction : {kNameMapModelToGenerated, kNameMapGeneratedToModel}) {
-      const TextSource sources[] = {TextSource::openFile(path), TextSource::ofText(c.text, path)};
+      const TextSource sources[] = {TextSource::openFile(path), test::textSource(c.text, path)};
       for (const TextSource& source : sources) {
-        SCOPED_TRACE(source.file() ? "from the file" : "from memory");
+        SCOPED_TRACE(&source == sources ? "from the file" : "from a stream in memory");
         std::string failure;
         EXPECT_TRUE(readNameMap(source, direction, &failure).empty());
         EXPECT_EQ(failure, "a zero byte in line " + std::to_string(c.line));

@@ -148,7 +148,7 @@ TEST_F(RenamedModelTest, BuildNameMapInMemory) {
   const std::optional<std::string> text =
       test::writtenText([&](TextTarget& target) { return writeNameMap(target, entries); });
   EXPECT_EQ(text, "p q x0\nr c0\n");
-  EXPECT_EQ(readNameMap(TextSource::ofText(text.value()), kNameMapGeneratedToModel),
+  EXPECT_EQ(readNameMap(test::textSource(text.value()), kNameMapGeneratedToModel),
             (NameMap{{"x0", "p q"}, {"c0", "r"}}));
 }
 

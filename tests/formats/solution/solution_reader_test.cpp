@@ -29,7 +29,7 @@ std::optional<std::string> solutionText(const SolutionData& data) {
 
 SolutionData readText(const std::string& text) {
   SolutionData data;
-  EXPECT_TRUE(readSolutionFile(data, TextSource::ofText(text)));
+  EXPECT_TRUE(readSolutionFile(data, test::textSource(text)));
   return data;
 }
 
@@ -151,7 +151,7 @@ TEST(SolutionReader, ReadReplacesSectionsButKeepsTheRest) {
   data.has_reduced_costs = true;
   data.source = std::make_shared<SolutionSource>();
   const std::string text = "# Objective Value  99\nx 1\n";
-  ASSERT_TRUE(readSolutionFile(data, TextSource::ofText(text)));
+  ASSERT_TRUE(readSolutionFile(data, test::textSource(text)));
   EXPECT_EQ(data.values, (SolutionValues{{"x", 1}}));
   EXPECT_EQ(data.source, nullptr);
   EXPECT_TRUE(data.duals.empty());
@@ -169,11 +169,11 @@ TEST(SolutionReader, TextIsReadOnlyUpToItsLength) {
   auto exact = std::make_unique<char[]>(text.size());
   std::copy(text.begin(), text.end(), exact.get());
   SolutionData data;
-  ASSERT_TRUE(readSolutionFile(data, TextSource::ofText(std::string_view(exact.get(), text.size()))));
+  ASSERT_TRUE(readSolutionFile(data, test::textSource(std::string_view(exact.get(), text.size()))));
   EXPECT_EQ(data.values, (SolutionValues{{"x", 1}, {"y", 23456}}));
-  ASSERT_TRUE(readSolutionFile(data, TextSource::ofText(std::string_view(exact.get(), text.size() - 3))));
+  ASSERT_TRUE(readSolutionFile(data, test::textSource(std::string_view(exact.get(), text.size() - 3))));
   EXPECT_EQ(data.values, (SolutionValues{{"x", 1}, {"y", 23}}));
-  ASSERT_TRUE(readSolutionFile(data, TextSource::ofText(std::string_view(exact.get(), 0))));
+  ASSERT_TRUE(readSolutionFile(data, test::textSource(std::string_view(exact.get(), 0))));
   EXPECT_TRUE(data.values.empty());
 }
 
@@ -243,9 +243,9 @@ TEST(SolutionReader, AFileWithAZeroByteIsRefusedAtItsLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = dir.write("zero.sol", c.text);
-    const TextSource sources[] = {TextSource::openFile(path), TextSource::ofText(c.text, path)};
+    const TextSource sources[] = {TextSource::openFile(path), test::textSource(c.text, path)};
     for (const TextSource& source : sources) {
-      SCOPED_TRACE(source.file() ? "from the file" : "from memory");
+      SCOPED_TRACE(&source == sources ? "from the file" : "from a stream in memory");
       SolutionData data;
       data.values = {{"stale", 1}};
       std::string failure;
