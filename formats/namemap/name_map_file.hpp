@@ -37,10 +37,11 @@ inline constexpr int kNameMapGeneratedToModel = 1;
 bool writeNameMap(TextTarget& target, const NameMapEntries& entries, const VeloriumLogOptions* log = nullptr);
 
 // Reads a name map from a source (a file its caller opened). Direction kNameMapModelToGenerated
-// (0) gives model name to generated name; any other value generated name to model name. A file whose reading failed gives what was read; one with a zero byte
-// (no text file has one) gives an empty map, with `failure`, when given, saying where ("a zero
-// byte in line 3"). Throws std::invalid_argument for a source that did not open: its opener
-// decides what a map that cannot be opened means.
+// (0) gives model name to generated name; any other value generated name to model name. A file
+// whose reading failed gives what was read; one with a zero byte (no text file has one) gives an
+// empty map, with `failure`, when given, saying where ("a zero byte in line 3"). Throws
+// std::invalid_argument for a source that did not open: its opener decides what a map that cannot
+// be opened means.
 NameMap readNameMap(const TextSource& source, int direction, std::string* failure = nullptr);
 
 }  // namespace velorium

@@ -1,10 +1,10 @@
-// Fuzz target of the solution-file reader. Any bytes read: the file reader and the text reader
-// must give the same sections, and the reader must leave the objective value, the bound and
-// write_zeros alone. What was read is written by the solution writer and read again: that
-// must give the same maps, value for value bit for bit (any NaN matches any NaN), and the same
-// section flags. A failed read must leave the maps and flags cleared. Each input is read as a
-// file (written to an in-memory file first) and as a text in memory, which must succeed or
-// fail alike.
+// Fuzz target of the solution-file reader. Any bytes read: a regular file and a stream of the
+// same bytes must give the same sections, and the reader must leave the objective value, the
+// bound and write_zeros alone. What was read is written by the solution writer and read again:
+// that must give the same maps, value for value bit for bit (any NaN matches any NaN), and the
+// same section flags. A failed read must leave the maps and flags cleared. Each input is read as
+// a regular file (written to an in-memory file first) and as a stream in memory, which has no
+// size, and the two must succeed or fail alike.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
