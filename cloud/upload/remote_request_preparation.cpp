@@ -96,10 +96,7 @@ template <class Table>
 std::uint64_t name_bytes(const Table& table) {
   const VeloriumNamesHolder& pool = names_pool();
   std::uint64_t bytes = 0;
-  for (std::int32_t index = 0, records = table.record_count(); index < records; ++index) {
-    if (table.is_removed(index)) continue;
-    bytes += pool.name_view(table.name_id_at(index)).size();
-  }
+  for (const std::int32_t index : table.live_in_store_order()) bytes += pool.name_view(table.name_id_at(index)).size();
   return bytes;
 }
 

@@ -126,9 +126,7 @@ std::int32_t find_member(Table& table, std::string_view name) {
 // Calls `visit(store index, position)` for every live member, in store order.
 template <class Table, class Visit>
 void for_each_live(const Table& table, Visit&& visit) {
-  for (std::int32_t index = 0, records = table.record_count(); index < records; ++index) {
-    if (!table.is_removed(index)) visit(index, table.position_of_index(index));
-  }
+  for (const std::int32_t index : table.live_in_store_order()) visit(index, table.position_of_index(index));
 }
 
 template <class Table>
@@ -176,8 +174,8 @@ std::string arrange(const Table& table, const std::vector<std::string>* names, c
   const ValueByName& map = by_name();
   array.own.assign(static_cast<std::size_t>(live), 0.0);
   std::string missing;
-  for (std::int32_t index = 0, records = table.record_count(); index < records && missing.empty(); ++index) {
-    if (table.is_removed(index)) continue;
+  for (const std::int32_t index : table.live_in_store_order()) {
+    if (!missing.empty()) break;
     const std::string_view name = member_name(table, index);
     const auto found = map.find(name);
     if (found == map.end()) {
