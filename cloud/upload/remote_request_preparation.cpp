@@ -96,7 +96,7 @@ template <class Table>
 std::uint64_t name_bytes(const Table& table) {
   const VeloriumNamesHolder& pool = names_pool();
   std::uint64_t bytes = 0;
-  for (const std::int32_t index : table.live_in_store_order()) bytes += pool.name_view(table.name_id_at(index)).size();
+  table.for_each_live_in_store_order([&](std::int32_t index) { bytes += pool.name_view(table.name_id_at(index)).size(); });
   return bytes;
 }
 

@@ -251,15 +251,8 @@ void MemberTable<Record>::remove(std::int32_t store_index, const VeloriumNamesHo
 template <class Record>
 std::vector<std::int32_t> MemberTable<Record>::live_in_store_order() const {
   std::vector<std::int32_t> live;
-  if (removed_count > live_count()) {
-    live.assign(active.begin(), active.end());
-    std::sort(live.begin(), live.end());
-    return live;
-  }
   live.reserve(static_cast<std::size_t>(live_count()));
-  for (std::int32_t store_index = 0, given = store_indices_given(); store_index < given; ++store_index) {
-    if (!is_removed(store_index)) live.push_back(store_index);
-  }
+  for_each_live_in_store_order([&live](std::int32_t store_index) { live.push_back(store_index); });
   return live;
 }
 

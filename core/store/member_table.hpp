@@ -28,6 +28,7 @@
 // velorium_exception with code -1 and a catalogue text.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -127,10 +128,23 @@ struct MemberTable {
   }
   // The store indices of the live positions, or null while every position is its store index.
   const std::int32_t* live_store_indices() const noexcept { return removed_count == 0 ? nullptr : active.data(); }
-  // The store indices of the live members in store order, the order of their records (and of
-  // the flat model). A table that holds mostly removed records sorts its live members instead
-  // of walking every store index, so that a standing model that is edited round after round
-  // pays for what it holds live.
+  // Calls visit(store index) for every live member in store order, the order of their records
+  // (and of the flat model). A table that holds mostly removed records sorts its live members
+  // instead of walking every store index, so that a standing model that is edited round after
+  // round pays for what it holds live; else nothing is allocated.
+  template <class Visit>
+  void for_each_live_in_store_order(Visit&& visit) const {
+    if (removed_count > live_count()) {
+      std::vector<std::int32_t> live(active.begin(), active.end());
+      std::sort(live.begin(), live.end());
+      for (const std::int32_t store_index : live) visit(store_index);
+      return;
+    }
+    for (std::int32_t store_index = 0, given = store_indices_given(); store_index < given; ++store_index) {
+      if (!is_removed(store_index)) visit(store_index);
+    }
+  }
+  // The same store indices in a vector.
   std::vector<std::int32_t> live_in_store_order() const;
   // Room for `count` more members, so that as many appends cannot fail half-way through.
   void reserve_more_members(std::size_t count);

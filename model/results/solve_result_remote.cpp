@@ -126,7 +126,7 @@ std::int32_t find_member(Table& table, std::string_view name) {
 // Calls `visit(store index, position)` for every live member, in store order.
 template <class Table, class Visit>
 void for_each_live(const Table& table, Visit&& visit) {
-  for (const std::int32_t index : table.live_in_store_order()) visit(index, table.position_of_index(index));
+  table.for_each_live_in_store_order([&](std::int32_t index) { visit(index, table.position_of_index(index)); });
 }
 
 template <class Table>
@@ -174,16 +174,16 @@ std::string arrange(const Table& table, const std::vector<std::string>* names, c
   const ValueByName& map = by_name();
   array.own.assign(static_cast<std::size_t>(live), 0.0);
   std::string missing;
-  for (const std::int32_t index : table.live_in_store_order()) {
-    if (!missing.empty()) break;
+  for_each_live(table, [&](std::int32_t index, std::int32_t position) {
+    if (!missing.empty()) return;
     const std::string_view name = member_name(table, index);
     const auto found = map.find(name);
     if (found == map.end()) {
       missing = name;
     } else {
-      array.own[static_cast<std::size_t>(table.position_of_index(index))] = found->second;
+      array.own[static_cast<std::size_t>(position)] = found->second;
     }
-  }
+  });
   if (!missing.empty()) std::vector<double>().swap(array.own);
   return missing;
 }
