@@ -491,3 +491,17 @@ def test_a_matrix_results_vector_of_a_section_that_lacks_a_member_has_0_there(ca
     else:
         np.testing.assert_array_equal(result.get_dual_values_vector(), dual_values)
     np.testing.assert_array_equal(result.get_reduced_costs_vector(), [1.0, 0.0])
+
+
+# A calculation's log is the service's text: bytes that are not UTF-8 come back as replacement
+# characters, as in every other text the module turns into a str, instead of UnicodeDecodeError.
+def test_a_log_that_is_not_utf_8_is_returned_with_replacement_characters(calc_service, tmp_path):
+    model = read_model(tmp_path, LP_LP)
+    log = b"Solving\n\tbad byte \xff, cut \xe4\xb8\nok \xd0\xb6\n"
+    calc_service.control_client.faults([{"endpoint": "log", "action": "status", "code": 200,
+                                         "body_base64": base64.b64encode(log).decode()}])
+    try:
+        text = model.get_remote_solve_log("calculation")
+    finally:
+        calc_service.control_client.faults([])
+    assert text == log.decode("utf-8", "replace")
