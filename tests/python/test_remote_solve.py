@@ -440,7 +440,11 @@ def test_a_solution_that_names_a_column_the_model_lacks_is_a_failed_result(calc_
         result = model.solve_remote("")
     finally:
         calc_service.control_client.faults([])
-    reason = "Ошибка: the calculation's result text names the column [z], which the uploaded model lacks"
+    uid = model.get_calc_uid()
+    # The calculation ended all the same: the text says how to fetch its result later.
+    reason = ("Ошибка: the calculation's result text names the column [z], which the uploaded model lacks. "
+              f"Расчет {uid} завершен, но его результат не получен; его можно получить позже по идентификатору "
+              f'{uid}: CreateSolveResult("{uid}", name_map), в Python SolveResult("{uid}", name_map).')
     assert repr(result) == "Solve is not successful. Reason: " + reason
     with pytest.raises(v.VeloriumException, match="^Результат не содержит решения: " + re.escape(reason) + "$"):
         result.get_variable_value("x")
@@ -500,3 +504,17 @@ def test_a_matrix_results_vector_of_a_section_that_lacks_a_member_has_0_there(ca
     else:
         np.testing.assert_array_equal(result.get_dual_values_vector(), dual_values)
     np.testing.assert_array_equal(result.get_reduced_costs_vector(), [1.0, 0.0])
+
+
+# A calculation's log is the service's text: bytes that are not UTF-8 come back as replacement
+# characters, as in every other text the module turns into a str, instead of UnicodeDecodeError.
+def test_a_log_that_is_not_utf_8_is_returned_with_replacement_characters(calc_service, tmp_path):
+    model = read_model(tmp_path, LP_LP)
+    log = b"Solving\n\tbad byte \xff, cut \xe4\xb8\nok \xd0\xb6\n"
+    calc_service.control_client.faults([{"endpoint": "log", "action": "status", "code": 200,
+                                         "body_base64": base64.b64encode(log).decode()}])
+    try:
+        text = model.get_remote_solve_log("calculation")
+    finally:
+        calc_service.control_client.faults([])
+    assert text == log.decode("utf-8", "replace")
