@@ -145,7 +145,7 @@ ISolveResult* ModelImpl::SolveRemote(const char* name_mapping_file) {
     if (!request.client) return nullptr;  // the model file was not written: nothing is sent
     nimbrova::RemoteCalculationResult calculation = request.client->solve();
     last_calc_uid = request.client->get_calc_uid();
-    return new SolveResultRemote(builder, std::move(calculation), request.written_to_model);
+    return new SolveResultRemote(builder, std::move(calculation), request.written_to_model, request.written_row_names);
   } catch (...) {
     store_current_exception();
     return nullptr;

@@ -146,6 +146,19 @@ def test_a_row_of_a_shared_name_has_its_values_by_name_once_the_other_goes(calc_
     assert result.get_dual_value("c2") == pytest.approx(0.0)
 
 
+@pytest.mark.parametrize("with_name_map", [False, True], ids=["own names", "name map"])
+def test_two_live_rows_of_a_shared_name_have_each_its_own_dual_value(calc_service, tmp_path, with_name_map):
+    model = read_model(tmp_path, RANGED_LP)
+    result = model.solve_remote(str(tmp_path / "names.map") if with_name_map else "")
+    assert result.get_solve_result() == v.solve_result.success
+    rows = [model.get_constraint(k) for k in range(model.get_constraints_count())]
+    assert [row.get_name() for row in rows] == ["r", "r", "c2"]
+    expected = [2.0 if row.get_upper_bound() == 4.0 else 0.0 for row in rows]
+    assert sorted(expected) == [0.0, 0.0, 2.0]
+    assert [result.get_dual_value(row) for row in rows] == pytest.approx(expected)
+    assert result.get_dual_value("r") in (pytest.approx(0.0), pytest.approx(2.0))
+
+
 def test_a_matrix_model_gives_the_services_solution_as_vectors(calc_service):
     model = v.MatrixModel()
     model.set_bool_param("log_to_console", False)

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <boost/json/serialize.hpp>
@@ -320,6 +321,59 @@ TEST_F(RemoteModelSolveTest, AnLpGivesDualsAndReducedCostsByNameObjectAndArray) 
   EXPECT_NEAR(reduced[1], -1.0, 1e-9);
   Owned<ILinearExpression> objective(model->GetObjective());
   EXPECT_NEAR(result->GetExpressionValueLinear(objective.get()), 12.0, 1e-9);
+}
+
+// An LP ranged row reads as two rows named r; the file written for the service names them
+// apart, so each has its own dual value: the upper side (x + y <= 4) 2, the lower side 0. By
+// object and in the arrays each row gets its own, with or without a name map, whether or not a
+// removal moved the rows' positions before the solve; by name, r finds one of them. Optimum
+// x = 3 (its bound binds: reduced cost 1), y = 1, objective 11.
+TEST_F(RemoteModelSolveTest, TwoRowsOfOneNameGetEachItsOwnDualValueByObjectAndInTheArrays) {
+  const std::string lp = temp_.write("ranged.lp",
+                                     "Maximize\n obj: 3 x + 2 y\nSubject To\n first: x <= 10\n r: x + y <= 4\n"
+                                     " r: x + y >= 1\n c2: x + 3 y <= 9\nBounds\n x <= 3\nEnd\n");
+  for (const bool removed_first : {false, true}) {
+    SCOPED_TRACE(removed_first ? "a name map, the first row removed: c2 moved to position 0" : "the model's names");
+    Owned<IModel> model = new_model("ranged");
+    model->ReadLp(lp.c_str());
+    ASSERT_EQ(model->GetErrorCode(), 0) << model->GetErrorText();
+    if (removed_first) model->RemoveConstr(Owned<IConstraint>(model->GetConstraintByName("first")).get());
+    ASSERT_EQ(model->GetErrorCode(), 0) << model->GetErrorText();
+    const std::string map = removed_first ? temp_.file("ranged.map") : std::string();
+    Owned<ISolveResult> result(model->SolveRemote(map.c_str()));
+    ASSERT_NE(result.get(), nullptr) << model->GetErrorText();
+    ASSERT_EQ(result->GetSolveResult(), solve_result::success) << result->GetErrorText();
+    EXPECT_NEAR(result->GetObjectiveFunctionValue(), 11.0, 1e-9);
+    auto& arrays = dynamic_cast<ISolveResultEx&>(*result);
+    std::uint64_t count = 0;
+    const double* duals = arrays.GetDualValuesArray(&count);
+    ASSERT_NE(duals, nullptr) << result->GetErrorText();
+    ASSERT_EQ(count, static_cast<std::uint64_t>(model->GetConstraintsCount()));
+    int sides = 0;
+    for (int p = 0; p < model->GetConstraintsCount(); ++p) {
+      Owned<IConstraint> row(model->GetConstraint(p));
+      const double expected = std::string(row->GetName()) == "r" && row->GetUpperBound() == 4.0 ? 2.0 : 0.0;
+      sides += std::string(row->GetName()) == "r" ? 1 : 0;
+      EXPECT_NEAR(result->GetDualValue(row.get()), expected, 1e-9) << row->GetName() << " at " << p;
+      EXPECT_EQ(result->GetErrorCode(), 0) << result->GetErrorText();
+      EXPECT_NEAR(duals[p], expected, 1e-9) << row->GetName() << " at " << p;
+    }
+    EXPECT_EQ(sides, 2);
+    const double by_name = result->GetDualValueByName("r");
+    EXPECT_TRUE(std::abs(by_name - 2.0) < 1e-9 || std::abs(by_name) < 1e-9) << by_name;
+    const double* values = arrays.GetValuesArray(&count);
+    ASSERT_EQ(count, 2u);
+    const double* reduced_costs = arrays.GetReducedCostsArray(&count);
+    ASSERT_EQ(count, 2u);
+    for (const auto& [name, value, reduced_cost] : {std::tuple{"x", 3.0, 1.0}, std::tuple{"y", 1.0, 0.0}}) {
+      Owned<IVariable> variable(model->GetVariableByName(name));
+      EXPECT_NEAR(result->GetVariableValue(variable.get()), value, 1e-9) << name;
+      EXPECT_NEAR(result->GetReducedCost(variable.get()), reduced_cost, 1e-9) << name;
+      const std::size_t position = name == std::string("x") ? 0 : 1;
+      EXPECT_NEAR(values[position], value, 1e-9) << name;
+      EXPECT_NEAR(reduced_costs[position], reduced_cost, 1e-9) << name;
+    }
+  }
 }
 
 // A writer may leave out zero entries (its count of columns still counting them) and end a
