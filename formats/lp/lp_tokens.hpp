@@ -107,7 +107,7 @@ class LpTokenStream {
   void consumeSlowly(std::size_t count);
   // One step of the second stage: at most one token.
   void step();
-  // A word that is not a plain name in a term: a keyword, a label, "free", "inf", ...
+  // A word that is not a plain name in a term: a label, "free", "inf", ...
   void wordStep();
   void skipBlockComment();
   LpToken& emit(LpTokenKind kind, int rawUsed);
@@ -121,7 +121,7 @@ class LpTokenStream {
   std::size_t head_ = 0;
   std::size_t count_ = 0;
   bool ended_ = false;
-  LpSection section_ = LpSection::none;
+  LpSection section_ = LpSection::none;  // of the keyword passed on last
   bool afterEqual_ = false;  // the token emitted last is the comparison "="
   LpLineNumber lastLine_ = 0;
   std::exception_ptr failure_;
