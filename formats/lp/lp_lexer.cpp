@@ -372,6 +372,7 @@ void LpLexer::noteWord(LpRawToken& token, std::uint8_t joining) {
   if (const LpSection section = findLpSectionOfWord(token.text); section != LpSection::none) {
     token.kind = LpRawKind::keyword;
     token.section = section;
+    token.parts = 1;
     enterSection(section);
   }
   joining_ = lpFirstWordNumber(token.text);
@@ -383,7 +384,7 @@ void LpLexer::noteMinus() {
   if (count_ < 2) return;
   const LpRawToken& before = raw_[count_ - 2];
   if (before.kind != LpRawKind::word && before.kind != LpRawKind::keyword) return;
-  // The word that set joining_ as it was read (a keyword joined of two words has no text).
+  // The word that set joining_ as it was read.
   if (const std::uint8_t first = lpFirstWordNumber(before.text)) joining_ = first | kAfterMinus;
 }
 
@@ -393,14 +394,14 @@ bool LpLexer::joinKeyword(const LpRawToken& word, std::uint8_t joining) {
   const LpSection section = findLpSectionOfWords(first, afterMinus ? '-' : ' ', word.text);
   if (section == LpSection::none) return false;
   // The first word is still here: the reader passes no token before it has seen the next two.
-  LpRawToken& keyword = raw_[count_ - (afterMinus ? 3 : 2)];
+  // Its tokens stay, so the lexer reads ahead of the reader as far in tokens as for any text.
+  const std::uint8_t parts = afterMinus ? 3 : 2;
+  LpRawToken& keyword = raw_[count_ - parts];
   // "General Constraints": the first word set the mode, the second decides it.
   if (keyword.kind == LpRawKind::keyword) enterSection(section);
   keyword.kind = LpRawKind::keyword;
   keyword.section = section;
-  keyword.line = word.line;
-  keyword.text = {};
-  count_ -= afterMinus ? 2 : 1;
+  keyword.parts = parts;
   return true;
 }
 

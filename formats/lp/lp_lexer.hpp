@@ -37,8 +37,8 @@ enum class LpRawKind : std::uint8_t {
   // "+" or "-" and the decimal number behind it on the same line, joined as the second stage
   // would join them.
   signed_number = 18,
-  // A section keyword, of one word or of two ("subject to", "semi-continuous"), in any case:
-  // the words that make it are given as this one token.
+  // A section keyword in any case: its word, or the first word of a keyword of two ("subject"
+  // of "subject to", "semi" of "semi-continuous"), whose other tokens follow it.
   keyword = 19,
 };
 
@@ -48,7 +48,8 @@ struct LpRawToken {
   // constraint begins with its first byte.
   bool plainName = false;
   LpSection section = LpSection::none;  // a keyword's section
-  LpLineNumber line = 0;  // of a keyword of two words, that of its second word
+  std::uint8_t parts = 0;               // the raw tokens a keyword takes, this one included
+  LpLineNumber line = 0;
   double value = 0;  // a number's value; NaN is a number here and refused where it is used
   // A word's text, or the text of a malformed number; at least LpLineReader::kReadableAfterLine
   // bytes behind it may be read.
@@ -103,7 +104,7 @@ class LpLexer {
   // the next ("semi-continuous").
   void noteMinus();
   // Whether `word`, the token read last, completes a keyword of two words with the token or
-  // tokens before it; they are then given as one keyword token.
+  // tokens before it; the first is then the keyword token, and takes them all.
   bool joinKeyword(const LpRawToken& word, std::uint8_t joining);
   bool plainKeywordAtLineStart();
   std::size_t plainWordEnd(std::size_t from) const;

@@ -140,6 +140,18 @@ constexpr bool keywordsAreWellFormed() {
   });
   return wellFormed && seen > 0;
 }
+// The second word of a keyword of two words is the first word of none: the lexer joins a
+// first word only to what follows it.
+constexpr bool secondWordsBeginNoKeyword() {
+  bool apart = true;
+  forEachKeyword([&](std::string_view keyword) {
+    const std::size_t joiner = joinerOf(keyword);
+    if (joiner == kNoJoiner) return;
+    const FirstWords first = firstWords();
+    for (std::size_t i = 0; i < first.count; ++i) apart = apart && first.words[i] != keyword.substr(joiner + 1);
+  });
+  return apart;
+}
 // The LP writer gives a name that equals a keyword, or the first word of one of two words, a
 // leading "_": otherwise the file it writes would not read back.
 constexpr bool writerKeepsKeywordsOutOfNames() {
@@ -158,6 +170,7 @@ constexpr bool writerKeepsKeywordsOutOfNames() {
 static_assert(lp_section_table::rowsFollowTheCodes(), "one row per section code, in code order, each with a keyword");
 static_assert(lp_section_table::keywordsAreWellFormed(),
               "keywords are lower case, begin with a letter, stand once and have at most two words");
+static_assert(lp_section_table::secondWordsBeginNoKeyword(), "no second word of a keyword may begin one of two words");
 static_assert(lp_section_table::writerKeepsKeywordsOutOfNames(),
               "every keyword, and the first word of every keyword of two words, belongs in kLpKeywords");
 static_assert(kLpSectionCount < 32, "the section reader keeps the sections met as bits of 32");

@@ -101,8 +101,8 @@ void LpTokenStream::step() {
       emit(LpTokenKind::end_of_text, 1);
       return;
     case LpRawKind::keyword:
-      emitSection(r0.section, 1);
-      break;
+      emitSection(r0.section, r0.parts);
+      return lexer_.advance(r0.parts);
     case LpRawKind::word:
       // The common word, a name in a term, without the checks of wordStep.
       if (r0.plainName && r1.kind != LpRawKind::colon) {
