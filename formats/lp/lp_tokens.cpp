@@ -100,10 +100,8 @@ void LpTokenStream::step() {
     case LpRawKind::end_of_file:
       emit(LpTokenKind::end_of_text, 1);
       return;
-    case LpRawKind::keyword:
-      emitSection(r0.section, r0.parts);
-      return lexer_.advance(r0.parts);
     case LpRawKind::word:
+    case LpRawKind::keyword:  // never a plain name: its first byte may begin a keyword
       // The common word, a name in a term, without the checks of wordStep.
       if (r0.plainName && r1.kind != LpRawKind::colon) {
         emitName(LpTokenKind::name, 1, r0.text);
@@ -178,6 +176,10 @@ void LpTokenStream::wordStep() {
   const LpRawToken& r0 = window[0];
   const LpRawToken& r1 = window[1];
   const LpRawToken& r2 = window[2];
+  if (r0.kind == LpRawKind::keyword) {
+    emitSection(r0.section, r0.parts);
+    return lexer_.advance(r0.parts);
+  }
   const std::string_view word = r0.text;
   if (r1.kind != LpRawKind::colon) {
     if (lpEqualsNoCase(word, "free")) {

@@ -107,7 +107,7 @@ class LpTokenStream {
   void consumeSlowly(std::size_t count);
   // One step of the second stage: at most one token.
   void step();
-  // A word that is not a plain name in a term: a label, "free", "inf", ...
+  // A word that is not a plain name in a term: a keyword, a label, "free", "inf", ...
   void wordStep();
   void skipBlockComment();
   LpToken& emit(LpTokenKind kind, int rawUsed);
