@@ -7,8 +7,9 @@
 // with one blank or "-" between them. What the reader's stages need besides is worked out
 // from the rows below at compile time: the letters worth a keyword look-up (the lexer's byte
 // classes take theirs from them), the longest keyword, the first words of the keywords of two
-// words and the longest of them. A keyword the LP writer would not keep out of names
-// (formats/export/legal_names.hpp) fails the build here.
+// words and the longest of them. The rules the stages rely on are checked there too (codes in
+// order, keywords well formed and each once, a keyword the LP writer would not keep out of
+// names, formats/export/legal_names.hpp): breaking one fails the build.
 #pragma once
 
 #include <array>
