@@ -307,7 +307,10 @@ class Exchange {
          [&](auto done) { http::async_read(stream_->next_layer(), tunnel_buffer, reply, done); });
     const unsigned status = reply.get().result_int();
     if (status < 200 || status > 299) {
-      throw_network_error(network_errc::proxy_refused,
+      // 502, 503 and 504 are the proxy's word that it could not reach the server (gone, or
+      // not listening): as a refused connection on the direct path.
+      const bool unreached = status == 502 || status == 503 || status == 504;
+      throw_network_error(unreached ? network_errc::proxy_server_unreached : network_errc::proxy_refused,
                           "the proxy answered " + std::to_string(status) + " to CONNECT " + authority);
     }
     if (tunnel_buffer.size() != 0) throw_network_error(network_errc::proxy_extra_bytes, "CONNECT " + authority);
@@ -365,7 +368,7 @@ CloudReply judged(CloudReply reply, const BasicCloudRequest<Body>& request) {
     check_identity_encoding(reply);
     return reply;
   }
-  throw HttpStatusError(status, std::string(reply[http::field::retry_after]));
+  throw HttpStatusError(status, std::string(reply[http::field::retry_after]), std::string(reply.reason()));
 }
 
 template <class Request>

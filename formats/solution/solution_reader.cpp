@@ -13,6 +13,7 @@
 #include "core/text/text_utils.hpp"
 #include "formats/common/decimal_number.hpp"
 #include "formats/common/number_text.hpp"
+#include "formats/common/quoted_text.hpp"
 #include "formats/common/source_lines.hpp"
 #include "formats/common/text_lines.hpp"
 #include "formats/common/word_bytes.hpp"
@@ -37,28 +38,6 @@ void resetSections(SolutionData& data, std::size_t entries = kReservedEntries) {
 
 constexpr std::string_view kHeading = "# Velorium Solution File Version 1.1";
 constexpr std::string_view kColumnsHeading = "# Columns ";
-// How much of a text the checks quote (an HTML page's first bytes say whose page it is).
-constexpr std::size_t kQuotedBytes = 60;
-
-// `text` as a reason may quote it: at most kQuotedBytes, cut between characters, control bytes
-// shown as "?" and bytes that are not UTF-8 escaped ("\xFF"), so the reason is valid UTF-8
-// whatever the text holds; "..." when cut.
-std::string quotedPart(std::string_view text) {
-  const std::string_view part = utf8PrefixOf(text, kQuotedBytes);
-  std::string shown = escapeMalformedUtf8(part);
-  for (char& c : shown) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return part.size() < text.size() ? shown + "..." : shown;
-}
-std::string quoted(std::string_view text) {
-  std::string shown = "\"";
-  shown += quotedPart(text);
-  shown += '"';
-  return shown;
-}
-
 // What a calculation's result text must be: the heading first, one "# Columns N" line whose N
 // counts the value lines, and every line of data a name, a blank and a number that is not
 // NaN. Checked while the text is read in order; the first failure stays and ends the reading.

@@ -61,7 +61,7 @@ std::unique_ptr<SolvePipeline> ModelImpl::create_solve_pipeline(const VeloriumOp
   try {
     pipeline->SetEngineString(engine_string);
     std::shared_ptr<Model> flat;
-    builder->build_model(flat, variable_map, row_map);
+    builder->build_model(flat, variable_map, row_map, &run_options.log_options);
     pipeline->SetModel(*flat);
     flat.reset();
     if (start_values_pending || !start_values.empty()) {

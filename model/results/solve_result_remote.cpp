@@ -271,6 +271,8 @@ void SolveResultRemote::refuse_solution(const std::string& reason) {
   nimbrova::log_line(get_message(kError) + nimbrova::printable_service_text(reason) + "\n");
   nimbrova::RemoteCalculationResult failed;
   failed.failure_text = nimbrova::failure_text(kError, reason);
+  // The calculation ended all the same: its result stays at the service.
+  if (!calculation_.ended_uid.empty()) nimbrova::add_ended_calculation_text(failed.failure_text, calculation_.ended_uid);
   calculation_ = std::move(failed);
   values_array_ = SolvedArray();
   duals_array_ = SolvedArray();

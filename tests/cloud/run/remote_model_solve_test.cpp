@@ -376,6 +376,93 @@ TEST_F(RemoteModelSolveTest, AResultWithoutItsZerosOrWithBlanksAfterItsHeadingIs
   }
 }
 
+// Receives the model's log lines.
+class CollectingLog final : public ILogCallback {
+ public:
+  void LogMessage(const char* text) override { lines.emplace_back(text); }
+  std::vector<std::string> lines;
+};
+
+// max x + 3 y; c1: z = 1 -> x + y <= 3; c2: x + y <= 10; "y cap": y <= 6; x, y <= 8; z binary;
+// g: w = sqrt(z), then z removed. The indicator row and the general constraint of the removed z
+// are left out of the upload, each with a warning in the model's log; the row is never sent as
+// the plain row x + y <= 3 (optimum 9): the optimum is 22 at x = 4, y = 6, and every other row
+// keeps its own dual (c2 1, "y cap" 2, written "y_cap") by name, object and array position,
+// synchronously with or without a name map, and asynchronously.
+TEST_F(RemoteModelSolveTest, MembersOfARemovedVariableAreLeftOutOfTheUploadWithAWarning) {
+  const std::string lp = temp_.write("indicator.lp",
+                                     "Maximize\n obj: x + 3 y\nSubject To\n c1: z = 1 -> x + y <= 3\n"
+                                     " c2: x + y <= 10\n c3: y <= 6\nBounds\n x <= 8\n y <= 8\n w free\nBinaries\n z\n"
+                                     "General Constraints\n g : w = NL : ( SQRT , -1 , -1 ) ( VARIABLE , z , 0 )\nEnd\n");
+  Owned<IModel> model = new_model("indicator");
+  model->ReadLp(lp.c_str());
+  ASSERT_EQ(model->GetErrorCode(), 0) << model->GetErrorText();
+  fs::remove(lp);
+  Owned<IConstraint>(model->GetConstraintByName("c3"))->SetName("y cap");
+  Owned<IVariable> z(model->GetVariableByName("z"));
+  model->RemoveVar(z.get());
+  ASSERT_EQ(model->GetErrorCode(), 0) << model->GetErrorText();
+  CollectingLog log;
+  model->SetLogCallback(&log);
+  // The warnings, then, when the writer names the rows, its renaming of "y cap".
+  const std::string warning =
+      std::string(get_message(71)) + "Ограничение [c1] не передано в модель: его индикаторная переменная удалена\n";
+  const std::string general_warning =
+      std::string(get_message(71)) + "Общее ограничение [g] не передано в модель: его переменная удалена\n";
+  const std::string renamed = std::string(get_message(497)) + "[y cap] в [y_cap]\n";
+  const auto expect_solution = [&](ISolveResult& result) {
+    EXPECT_EQ(result.GetSolveResult(), solve_result::success) << result.GetErrorText();
+    EXPECT_NEAR(result.GetObjectiveFunctionValue(), 22.0, 1e-9);
+    EXPECT_NEAR(result.GetVariableValueByName("x"), 4.0, 1e-9);
+    EXPECT_NEAR(result.GetDualValueByName("c1"), 0.0, 1e-9);
+    EXPECT_NEAR(result.GetDualValueByName("c2"), 1.0, 1e-9);
+    EXPECT_NEAR(result.GetDualValueByName("y cap"), 2.0, 1e-9);
+    EXPECT_EQ(result.GetErrorCode(), 0) << result.GetErrorText();
+  };
+  for (const std::string map : {std::string(), temp_.file("indicator.map")}) {
+    SCOPED_TRACE(map.empty() ? "no name map" : "a name map");
+    log.lines.clear();
+    Owned<ISolveResult> result(model->SolveRemote(map.c_str()));
+    ASSERT_NE(result.get(), nullptr) << model->GetErrorText();
+    const std::vector<std::string> expected =
+        map.empty() ? std::vector<std::string>{warning, general_warning, renamed}
+                    : std::vector<std::string>{warning, general_warning};
+    EXPECT_EQ(log.lines, expected);
+    expect_solution(*result);
+    Owned<IConstraint> c1(model->GetConstraintByName("c1"));
+    Owned<IConstraint> cap(model->GetConstraintByName("y cap"));
+    EXPECT_NEAR(result->GetDualValue(cap.get()), 2.0, 1e-9);
+    EXPECT_NEAR(result->GetDualValue(c1.get()), 0.0, 1e-9);
+    std::uint64_t count = 0;
+    const double* duals = dynamic_cast<ISolveResultEx&>(*result).GetDualValuesArray(&count);
+    ASSERT_NE(duals, nullptr) << result->GetErrorText();
+    ASSERT_EQ(count, 3u);
+    EXPECT_NEAR(duals[2], 2.0, 1e-9);
+    for (std::uint64_t k = 0; k < count; ++k) {
+      Owned<IConstraint> row(model->GetConstraint(static_cast<int>(k)));
+      EXPECT_NEAR(duals[k], result->GetDualValueByName(row->GetName()), 1e-12) << row->GetName();
+    }
+  }
+  log.lines.clear();
+  model->SolveRemoteAsync(nullptr);
+  ASSERT_EQ(model->GetErrorCode(), 0) << model->GetErrorText();
+  EXPECT_EQ(log.lines, (std::vector<std::string>{warning, general_warning, renamed}));
+  model->SetLogCallback(nullptr);
+  wait_until_solved();
+  // Fetched without the model, the result holds what the upload held: no c1, the written names.
+  Owned<ISolveResult> fetched(CreateSolveResult(model->GetCalcUID(), ""));
+  ASSERT_NE(fetched.get(), nullptr);
+  EXPECT_EQ(fetched->GetSolveResult(), solve_result::success) << fetched->GetErrorText();
+  EXPECT_NEAR(fetched->GetObjectiveFunctionValue(), 22.0, 1e-9);
+  EXPECT_NEAR(fetched->GetDualValueByName("y_cap"), 2.0, 1e-9);
+  EXPECT_NEAR(fetched->GetDualValueByName("c2"), 1.0, 1e-9);
+  EXPECT_EQ(fetched->GetErrorCode(), 0) << fetched->GetErrorText();
+  fetched->GetDualValueByName("c1");
+  EXPECT_EQ(fetched->GetErrorCode(), -1) << "the upload held no row c1";
+  EXPECT_EQ(model->GetConstraintsCount(), 3);
+  EXPECT_EQ(model->GetGeneralConstraintsCount(), 1);
+}
+
 TEST_F(RemoteModelSolveTest, StartValuesArriveUnderTheUploadedNames) {
   for (const std::string map : {std::string(), temp_.file("start.map")}) {
     Owned<IModel> model = mip();
@@ -548,6 +635,15 @@ TEST_F(RemoteModelSolveTest, AResultTextThatIsNoneIsAFailedResultThatSaysWhy) {
     ASSERT_NE(result.get(), nullptr) << model->GetErrorText();
     expect_failed(*result, kError + c.reason);
     EXPECT_NE(logged_.find(get_message(170) + c.reason), std::string::npos) << logged_;
+    // Whether the client or the model's side refused it, the calculation ended: the failure
+    // says so, with the identifier that fetches its result later.
+    const std::string uid = model->GetCalcUID();
+    const std::string ended = "Расчет " + uid + " завершен, но его результат не получен; его можно получить позже по "
+                              "идентификатору " + uid + ": CreateSolveResult(\"" + uid + "\", name_map)";
+    result->GetSolveResult();
+    EXPECT_NE(std::string(result->GetErrorText()).find(c.reason + ". " + ended), std::string::npos)
+        << result->GetErrorText();
+    EXPECT_NE(logged_.find(c.reason + "\n" + ended), std::string::npos) << logged_;
     auto* handle = reinterpret_cast<VeloriumSolveResult*>(result.get());
     EXPECT_EQ(SolveResult_GetSolveResult(handle), 1);
     EXPECT_EQ(SolveResult_GetVariableValueByName(handle, "b"), 0.0);
