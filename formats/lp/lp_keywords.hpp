@@ -43,7 +43,8 @@ class LpSectionKeywordTable {
 const LpSectionKeywordTable* lpSectionKeywordTable() noexcept;
 
 // The section of a lower-case keyword ("subject to", "bin", "g.c.", ...); none for any other
-// text. Keywords of two words are written with one blank between them.
+// text. A keyword of two words is written as the section table writes it, with one blank or
+// "-" between them.
 LpSection findLpSection(std::string_view lowerCaseText);
 
 // The section of a word in any case; none for any other text.

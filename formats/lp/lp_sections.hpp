@@ -17,11 +17,11 @@ namespace velorium {
 class VeloriumNamesHolder;
 
 // The sections are read in the order of the file, in one pass, with the result of reading
-// them in a fixed order, the ranks of the section table (lp_section_table.hpp): objective,
-// constraints, general constraints, bounds, generals, binaries, semi-continuous, SOS. So
-// columns are numbered in the order in which that fixed order first names them (when the
-// file's order differs they are renumbered at the end), column types are settled once every
-// section is read, and a Maximize section is not read when the file has a Minimize section too.
+// them in a fixed order, the ranks of the section table (lp_section_table.hpp; the objective
+// first). So columns are numbered in the order in which that fixed order first names them
+// (when the file's order differs they are renumbered at the end), column types are settled
+// once every section is read, and a Maximize section is not read when the file has a Minimize
+// section too.
 class LpSectionReader {
  public:
   // Names are interned in `pool` as the model records need them. With `skipMaximize`, a
