@@ -73,25 +73,27 @@ void add_constraints(velorium::Model& model, const py::dict& constraints) {
   for (const auto& [name, constraint] : items) model.add_constraint(constraint, name.c_str());
 }
 
-void add_mip_start_values(velorium::Model& model, const py::dict& start_values) {
-  if (start_values.empty()) {
+namespace {
+
+struct StartValue {
+  std::string name;
+  py::object variable;  // or a Variable
+  double value;
+};
+
+// The value is converted first, then the key.
+StartValue start_value(py::handle key, py::handle item) {
+  const double value = cast_to_double(item, "add_mip_start_values() takes real numbers as values");
+  if (py::isinstance(key, py::type::of<Variable>())) {
+    return {std::string(), py::reinterpret_borrow<py::object>(key), value};
+  }
+  return {key_name(key, "add_mip_start_values() takes names or variables as keys"), py::object(), value};
+}
+
+void record_start_values(velorium::Model& model, const std::vector<StartValue>& values) {
+  if (values.empty()) {
     model.add_mip_start_value(static_cast<const char*>(nullptr), 0.0);
     return;
-  }
-  struct StartValue {
-    std::string name;
-    py::object variable;  // or a Variable
-    double value;
-  };
-  std::vector<StartValue> values;
-  const py::handle variable_class = py::type::of<Variable>();
-  for (const auto& [key, item] : start_values) {
-    const double value = cast_to_double(item, "add_mip_start_values() takes real numbers as values");
-    if (py::isinstance(key, variable_class)) {
-      values.push_back({std::string(), py::reinterpret_borrow<py::object>(key), value});
-    } else {
-      values.push_back({key_name(key, "add_mip_start_values() takes names or variables as keys"), py::object(), value});
-    }
   }
   for (const StartValue& start : values) {
     if (start.variable) {
@@ -100,6 +102,32 @@ void add_mip_start_values(velorium::Model& model, const py::dict& start_values) 
       model.add_mip_start_value(start.name.c_str(), start.value);
     }
   }
+}
+
+}  // namespace
+
+void add_mip_start_values(velorium::Model& model, const py::dict& start_values) {
+  std::vector<StartValue> values;
+  values.reserve(start_values.size());
+  for (const auto& [key, item] : start_values) values.push_back(start_value(key, item));
+  record_start_values(model, values);
+}
+
+void add_mip_start_value_pairs(velorium::Model& model, const py::iterable& pairs) {
+  constexpr const char* kPairs = "add_mip_start_values() takes (name or variable, value) pairs";
+  std::vector<StartValue> values;
+  for (const py::handle pair : pairs) {
+    // A text is a sequence too: "xy" would pass for the pair ("x", "y").
+    if (PyUnicode_Check(pair.ptr()) || PyBytes_Check(pair.ptr()) || !PySequence_Check(pair.ptr())) {
+      throw wrong_type(kPairs, pair);
+    }
+    const Py_ssize_t size = PySequence_Size(pair.ptr());
+    if (size < 0) throw py::error_already_set();
+    if (size != 2) throw py::type_error(std::string(kPairs) + ", not a sequence of " + std::to_string(size));
+    const auto items = py::reinterpret_borrow<py::sequence>(pair);
+    values.push_back(start_value(items[0], items[1]));
+  }
+  record_start_values(model, values);
 }
 
 py::list add_variable_list(velorium::Model& model, const py::list& indices, const Bound& lower, const Bound& upper,

@@ -23,6 +23,11 @@ void add_constraints(velorium::Model& model, const py::dict& constraints);
 // refused. An empty dictionary only marks the model as having start values.
 void add_mip_start_values(velorium::Model& model, const py::dict& start_values);
 
+// The same from (name or Variable, value) pairs of any iterable: a Variable is no dictionary
+// key (it is unhashable). An item that is no sequence of two (a text included) is refused
+// before any value is recorded, as a wrong key or value is.
+void add_mip_start_value_pairs(velorium::Model& model, const py::iterable& pairs);
+
 // Bounds given once for all variables or as one list element per index.
 using Bound = std::variant<double, py::list>;
 

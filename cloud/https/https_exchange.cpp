@@ -32,6 +32,7 @@
 #include "cloud/run/operation_interruption.hpp"
 #include "core/base/process_state_users.hpp"
 #include "core/text/text_utils.hpp"
+#include "formats/common/quoted_text.hpp"
 
 namespace velorium::nimbrova {
 
@@ -307,7 +308,10 @@ class Exchange {
          [&](auto done) { http::async_read(stream_->next_layer(), tunnel_buffer, reply, done); });
     const unsigned status = reply.get().result_int();
     if (status < 200 || status > 299) {
-      throw_network_error(network_errc::proxy_refused,
+      // 502, 503 and 504 are the proxy's word that it could not reach the server (gone, or
+      // not listening): as a refused connection on the direct path.
+      const bool unreached = status == 502 || status == 503 || status == 504;
+      throw_network_error(unreached ? network_errc::proxy_server_unreached : network_errc::proxy_refused,
                           "the proxy answered " + std::to_string(status) + " to CONNECT " + authority);
     }
     if (tunnel_buffer.size() != 0) throw_network_error(network_errc::proxy_extra_bytes, "CONNECT " + authority);
@@ -345,17 +349,28 @@ void set_length(http::request<http::string_body>& message) {
 void set_length(http::request<http::file_body>& message) { message.content_length(message.body().size()); }
 
 // A reply encoded in spite of "Accept-Encoding: identity" (a server or proxy that compresses
-// regardless) is refused naming its coding, before its bytes are read as text. An empty body
-// has nothing to misread and passes whatever its field says.
+// regardless) is refused naming its codings, before its bytes are read as text. Every
+// "Content-Encoding" field counts, as its list elements do: fields given twice are one list.
+// An empty body has nothing to misread and passes whatever its fields say.
 void check_identity_encoding(const CloudReply& reply) {
   if (reply.body().empty()) return;
-  const std::string_view coding = trimBlanksAndTabs(reply[http::field::content_encoding]);
-  if (coding.empty() || boost::beast::iequals(coding, "identity")) return;
-  std::string shown(coding.substr(0, 80));
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+  std::string codings;
+  bool encoded = false;
+  const auto [first, last] = reply.equal_range(http::field::content_encoding);
+  for (auto field = first; field != last; ++field) {
+    const std::string_view value = trimBlanksAndTabs(field->value());
+    if (value.empty()) continue;
+    codings += (codings.empty() ? "" : ", ") + std::string(value);
+    for (std::string_view rest = value; !rest.empty();) {
+      const std::size_t comma = std::min(rest.find(','), rest.size());
+      const std::string_view coding = trimBlanksAndTabs(rest.substr(0, comma));
+      encoded = encoded || (!coding.empty() && !boost::beast::iequals(coding, "identity"));
+      rest.remove_prefix(std::min(comma + 1, rest.size()));
+    }
   }
-  throw_network_error(network_errc::reply_encoded, "reading the reply: Content-Encoding \"" + shown + "\"");
+  if (!encoded) return;
+  throw_network_error(network_errc::reply_encoded,
+                      "reading the reply: Content-Encoding \"" + quotedPart(codings) + "\"");
 }
 
 template <class Body>
@@ -365,14 +380,13 @@ CloudReply judged(CloudReply reply, const BasicCloudRequest<Body>& request) {
     check_identity_encoding(reply);
     return reply;
   }
-  throw HttpStatusError(status, std::string(reply[http::field::retry_after]));
+  throw HttpStatusError(status, std::string(reply[http::field::retry_after]), std::string(reply.reason()));
 }
 
 template <class Request>
 CloudReply exchange(Request& request, const std::string& server_url, const std::string& proxy_url,
                     IProgressReporter* reporter) {
   const ServerAddress address = parse_server_url(server_url);
-  check_request_address(address);
   Exchange connection(request.timeout);
   connection.open(address, proxy_url);
   address_request(request.message, address);

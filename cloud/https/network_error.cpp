@@ -29,6 +29,8 @@ class NetworkCategory final : public boost::system::error_category {
       case network_errc::reply_encoded:
         return "the reply is encoded (compressed), though the request asked for it as it is "
                "(Accept-Encoding: identity)";
+      case network_errc::proxy_server_unreached:
+        return "the proxy could not reach the server";
     }
     return "network error";
   }

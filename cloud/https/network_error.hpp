@@ -19,6 +19,7 @@ enum class network_errc {
   timed_out,          // a step of the exchange passed its deadline
   reply_too_slow,     // the reply's header or body did not arrive within its total deadline
   reply_encoded,      // the reply carries a Content-Encoding other than identity
+  proxy_server_unreached,  // the proxy answered the tunnel request 502, 503 or 504: it could not reach the server
 };
 
 const boost::system::error_category& network_category() noexcept;

@@ -29,6 +29,9 @@ struct RemoteCalculationResult {
   // ended the operation): a calculation the service ended with "error: CANCELLED" otherwise
   // was cancelled by the service itself.
   bool cancel_asked = false;
+  // The identifier of the calculation once it ended "done" (its result is at the service, to
+  // be fetched by it); empty before, and for a calculation that did not.
+  std::string ended_uid;
   // Why the operation ended without a result, as its client log showed it (a catalogue text,
   // then the reason: "Ошибка: Http result : 404"); empty when nothing failed.
   std::string failure_text;

@@ -9,6 +9,7 @@
 
 #include <boost/system/system_error.hpp>
 
+#include "cloud/https/network_error.hpp"
 #include "cloud/run/client_log.hpp"
 #include "cloud/run/operation_interruption.hpp"
 #include "cloud/service/service_requests.hpp"
@@ -34,10 +35,11 @@ unsigned bit_of(int signal_number) { return 1u << static_cast<unsigned>(signal_n
 bool cancel_asked() { return interrupts_caught.load() > 0 || termination_caught.load(); }
 
 // A failure that says nobody listens at the service's address (a service stopped, say, by the
-// same Ctrl-C): no answer, and no end of the calculation, will come.
+// same Ctrl-C; through a proxy, the proxy's word that it could not reach it): no answer, and no
+// end of the calculation, will come.
 bool nobody_there(const boost::system::error_code& code) {
   return code == boost::system::errc::connection_refused || code == boost::system::errc::network_unreachable ||
-         code == boost::system::errc::host_unreachable;
+         code == boost::system::errc::host_unreachable || code == network_errc::proxy_server_unreached;
 }
 
 void poke(int fd) {
@@ -124,7 +126,9 @@ bool InterruptCancel::cancel_requested() const {
 bool InterruptCancel::ends_operation() const {
   if (!active_) return false;
   const int interrupts = interrupts_caught.load();
-  if (termination_caught.load() || interrupts >= 2 || (interrupts == 1 && !created_.load())) return true;
+  if (termination_caught.load() || interrupts >= 2 || (interrupts == 1 && (!created_.load() || ended_.load()))) {
+    return true;
+  }
   if (cancel_unreached_.load()) return true;
   if (!cancel_started_.load()) return false;
   const ClientClock::time_point started{ClientClock::time_point::duration(cancel_start_.load())};
@@ -148,7 +152,7 @@ void InterruptCancel::run_helper() {
     const ssize_t got = ::read(pipe_[0], &byte, 1);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return;
-    if (!created_.load() || cancel_started_.load() || !cancel_asked()) continue;
+    if (!created_.load() || ended_.load() || cancel_started_.load() || !cancel_asked()) continue;
     cancel_start_.store(client_clock().now().time_since_epoch().count());
     cancel_started_.store(true);
     // A cancel that hangs is given up after the grace, so the operation's end never waits

@@ -9,7 +9,10 @@
 //  - a second interrupt, a termination request, or 30 seconds after the cancel end the wait,
 //    and the operation reports the calculation cancelled;
 //  - a cancel that finds nobody at the service's address (its connection refused, the network
-//    or host unreachable) ends the wait at once: no end of the calculation can be heard of.
+//    or host unreachable, a proxy's 502, 503 or 504 to its tunnel) ends the wait at once: no end
+//    of the calculation can be heard of;
+//  - once the calculation ended "done" there is nothing to cancel: an interrupt ends the wait
+//    for its result at once, and no cancel is sent.
 // The handlers only count and write a byte to a pipe; a helper thread reads it and sends the
 // cancel request. When the operation ends, the handlers in place before (a host's own, such as
 // Python's) come back and every signal caught meanwhile is raised once more for them, so a
@@ -53,8 +56,11 @@ class InterruptCancel {
   // (during the create), the helper cancels it at once and OperationInterrupted ends the
   // operation.
   void calculation_created();
-  // Whether the operation must end now: an interrupt before the calculation existed, a second
-  // one, a termination request, or kCancelGrace on the client clock since the cancel began.
+  // The calculation ended "done": from now on an interrupt sends no cancel and ends the operation.
+  void calculation_ended() noexcept { ended_.store(true); }
+  // Whether the operation must end now: an interrupt before the calculation existed or after it
+  // ended, a second one, a termination request, or kCancelGrace on the client clock since the
+  // cancel began.
   bool ends_operation() const;
   // Whether a cancel was asked for (the uploads stop then).
   bool cancel_requested() const;
@@ -77,6 +83,7 @@ class InterruptCancel {
   };
   Installed installed_[3] = {{SIGINT, false, {}}, {SIGTERM, false, {}}, {SIGHUP, false, {}}};
   std::atomic<bool> created_{false};
+  std::atomic<bool> ended_{false};
   std::atomic<bool> cancel_started_{false};
   std::atomic<ClientClock::time_point::rep> cancel_start_{0};  // on the client clock
   std::atomic<bool> cancel_unreached_{false};

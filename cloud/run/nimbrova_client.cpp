@@ -12,6 +12,7 @@
 #include <boost/system/system_error.hpp>
 
 #include "cloud/https/http_status_error.hpp"
+#include "cloud/https/server_url.hpp"
 #include "cloud/run/client_clock.hpp"
 #include "cloud/run/client_log.hpp"
 #include "cloud/run/interrupt_cancel.hpp"
@@ -82,6 +83,16 @@ void report_failed_poll(const std::exception& failure, int timeout_seconds, cons
   }
   log_whole_line(why + "Опрос продолжается до " + clock_time_in(timeout_seconds) + " (remote_timeout " +
                  std::to_string(timeout_seconds) + " с).");
+}
+
+// Why a request failed, as a line that names it says it: a refusal by its status alone ("Http
+// result : 403"): the key, which the status polls pass with, is not what a refusal of another
+// request of the same calculation is about.
+std::string request_failure_reason(const std::exception& failure) {
+  if (const auto* refusal = dynamic_cast<const HttpStatusError*>(&failure)) {
+    return HttpStatusError::status_text(refusal->status());
+  }
+  return one_line_service_text(failure.what());
 }
 
 // A result text that is not one (an empty reply, an error page, a text cut short, NaN) fails
@@ -175,9 +186,7 @@ std::string fetch_of_ended(const std::string& uid, const std::string& word, std:
   }
   const auto bound = std::chrono::ceil<std::chrono::seconds>(timeout);
   const auto deadline = client_clock().now() + bound;
-  log_whole_line("Сервис пока не отдает " + std::string(word == "result" ? "результат" : "сведения") +
-                 " завершенного расчета: " + busy->what() + ". Запрос повторяется до " +
-                 clock_time_in(static_cast<int>(bound.count())) + " (" + wait_bound_text(bound, "с") + ").");
+  bool announced = false;
   for (;;) {
     const std::optional<std::chrono::seconds> asked = retry_after_seconds(busy->retry_after());
     const std::chrono::seconds gap = asked ? std::max(*asked, kLeastBusyGap) : kBusyGap;
@@ -187,6 +196,13 @@ std::string fetch_of_ended(const std::string& uid, const std::string& word, std:
                                   : " (still so after the wait's bound, ";
       throw std::runtime_error(busy->what() + why + wait_bound_text(bound, "s") + ")");
     }
+    // Said once, and only when a request does follow.
+    if (!announced) {
+      log_whole_line("Сервис пока не отдает " + std::string(word == "result" ? "результат" : "сведения") +
+                     " завершенного расчета: " + busy->what() + ". Запрос повторяется до " +
+                     clock_time_in(static_cast<int>(bound.count())) + " (" + wait_bound_text(bound, "с") + ").");
+      announced = true;
+    }
     sleep_unless_interrupted(gap);
     try {
       return get_calc_data(uid, word, {}, timeout, result_bytes);
@@ -195,13 +211,6 @@ std::string fetch_of_ended(const std::string& uid, const std::string& word, std:
       busy = refusal;
     }
   }
-}
-
-// What a solve that failed after its calculation ended adds to its failure: the result is
-// still there, to be fetched by the identifier.
-std::string ended_calculation_text(const std::string& uid) {
-  return "Расчет " + uid + " завершен, но его результат не получен; его можно получить позже по идентификатору " +
-         uid + ": CreateSolveResult(\"" + uid + "\", name_map), в Python SolveResult(\"" + uid + "\", name_map).";
 }
 
 }  // namespace
@@ -252,7 +261,8 @@ Client::Client(std::unique_ptr<TemporaryFile> model_file, const RemoteParameters
                  log_file == parameters.string_params.end() ? std::string() : log_file->second);
   if (const char* address = std::getenv("NIMBROVA_TEST_SERVER_ADDRESS")) {
     set_remote_solver_address(address);
-    log_line(std::string("Set test server address to ") + address + "\n");
+    // A password in the address is never shown (the address is refused before anything is sent).
+    log_line("Set test server address to " + url_without_user_info(address) + "\n");
   }
 }
 
@@ -285,8 +295,12 @@ RemoteCalculationResult Client::solve() {
     result = RemoteCalculationResult();
     result.cancel_asked = true;
     // A cancel that reached nobody cancelled nothing: the operation ended without an outcome.
+    // Nor is there anything to cancel once the calculation ended "done": the interrupt only
+    // ended the wait for its result, which stays at the service.
     const std::string unreached = interrupts.cancel_unreached();
-    if (unreached.empty()) {
+    if (!ended_uid_.empty()) {
+      result.failure_text = report_cloud_error(kInterruptedText, result.outcome_text);
+    } else if (unreached.empty()) {
       result.outcome_text = kCancelledOutcome;
     } else {
       result.failure_text = failure_text(kError, kCancelUnreachedText + (": " + unreached));
@@ -296,11 +310,7 @@ RemoteCalculationResult Client::solve() {
   } catch (const std::exception& e) {
     result.failure_text = report_cloud_error(e.what(), result.outcome_text);
   }
-  if (!result.failure_text.empty() && !ended_uid_.empty()) {
-    const std::string ended = ended_calculation_text(one_line_service_text(ended_uid_));
-    log_whole_line(ended);
-    result.failure_text += (result.failure_text.ends_with('.') ? " " : ". ") + ended;
-  }
+  if (!result.failure_text.empty() && !ended_uid_.empty()) add_ended_calculation_text(result.failure_text, ended_uid_);
   if (interrupts.cancel_requested()) result.cancel_asked = true;
   end_open_line();  // the caller's next output starts a line of its own
   return result;
@@ -356,52 +366,72 @@ void Client::init_calculation(InterruptCancel& interrupts) {
 RemoteCalculationResult Client::wait_for_result() {
   RemoteCalculationResult result;
   std::uint64_t log_held = 0;  // bytes of the calculation's log shown so far
-  bool done = false;
   bool first_seen = false;
   bool log_shown = false;
-  OutageTimer timer;
+  OutageTimer timer;  // of the status polls: its bound ends the solve
   timer.timeout_seconds = get_remote_timeout();
+  // The log is only shown: a run of failed log requests has a bound of its own, after which
+  // (or at once, for a refusal) the log is given up and the wait goes on without it. So a log
+  // request that fails in every cycle (a gateway's rate limit, a refused log address) neither
+  // hides the status polls' successes from their timer nor keeps the result waiting.
+  OutageTimer log_timer = timer;
+  bool log_given_up = false;
   const std::string uid = current_calc_uid();
   const std::chrono::milliseconds timeout = calculation_request_timeout();
+  const auto give_up_log = [&](const std::string& why) {
+    log_given_up = true;
+    log_whole_line("Лог расчета больше не запрашивается: " + why + ". Ожидание расчета продолжается без лога; лог " +
+                   "можно получить позже по идентификатору " + one_line_service_text(uid) +
+                   " (GetRemoteSolveLog, в Python get_remote_solve_log).");
+  };
   // A character that a piece's end cuts short is shown with the next piece (the last piece
   // shows what is left), so no half of one is taken for bytes that are not UTF-8.
   std::string cut_character;
-  // The calculation's log starts below the waiting line, after an empty line.
+  // The calculation's log starts below the waiting line, after an empty line. False when the
+  // piece could not be had and is asked for again in the next cycle.
   const auto show_log_piece = [&](bool last) {
-    std::string bytes = cut_character + fetch_log_update(log_held);
+    if (log_given_up) return true;
+    std::string bytes;
+    try {
+      bytes = cut_character + fetch_log_update(log_held);
+    } catch (const RequestRefused& refusal) {
+      give_up_log(one_line_service_text(refusal.what()));
+      return true;
+    } catch (const std::exception& failure) {
+      const std::string why = request_failure_reason(failure);
+      if (!log_timer.running) {
+        log_timer.start = client_clock().now();
+        log_timer.running = true;
+        log_whole_line("Запрос лога расчета не удался: " + why + ". Лог запрашивается снова до " +
+                       clock_time_in(log_timer.timeout_seconds) + " (remote_timeout " +
+                       std::to_string(log_timer.timeout_seconds) + " с).");
+      } else if (is_timed_out(log_timer)) {
+        give_up_log("его запросы не удаются дольше remote_timeout " + std::to_string(log_timer.timeout_seconds) +
+                    " с (" + why + ")");
+        return true;
+      }
+      return false;
+    }
+    if (log_timer.running) log_whole_line("Запрос лога расчета снова успешен.");
+    log_timer.running = false;
     const std::size_t whole = last ? bytes.size() : utf8WholePrefixLength(bytes);
     cut_character = bytes.substr(whole);
     bytes.resize(whole);
     const std::string piece = printable_service_text(bytes);
-    if (piece.empty()) return;
+    if (piece.empty()) return true;
     if (!log_shown) log_whole_line("");
     log_shown = true;
     log_line(piece);
+    return true;
   };
-  while (!done) {
+  for (;;) {
     sleep_unless_interrupted(kPollInterval);
+    CalculationStatus status;
     try {
-      const CalculationStatus status = parse_status(get_calc_data_with_retries(uid, "status", {}, timeout));
-      if (timer.running) log_whole_line("Опрос состояния расчета снова успешен.");
-      result.outcome_text = status_text(status);
-      if (!first_seen) {
-        log_message(kWaitingForStart);
-        first_seen = true;
-      } else if (status.status == kStatusQueued) {
-        if (!log_shown) log_line(" .");
-      } else if (status.status == kStatusCalculating) {
-        show_log_piece(false);
-      }
-      timer.stop = client_clock().now();
-      timer.running = false;
-      const bool ended = (status.status == kStatusDone && status.log_full) || status.status == kStatusError;
-      if (!ended) continue;
-      show_log_piece(true);
-      done = status.status == kStatusDone;
-      if (status.status == kStatusError) {
-        log_whole_line(status_text(status));
-        return result;
-      }
+      status = parse_status(get_calc_data_with_retries(uid, "status", {}, timeout));
+    } catch (const RequestRefused&) {
+      end_open_line();
+      throw;  // asking again would bring it again
     } catch (const std::exception& failure) {
       if (!timer.running) {
         timer.start = client_clock().now();
@@ -412,9 +442,35 @@ RemoteCalculationResult Client::wait_for_result() {
         log_message(kTimedOut);
         throw;
       }
+      continue;
     }
+    if (timer.running) log_whole_line("Опрос состояния расчета снова успешен.");
+    timer.stop = client_clock().now();
+    timer.running = false;
+    result.outcome_text = status_text(status);
+    if (status.status == kStatusDone && ended_uid_.empty()) {
+      // Nothing is left to cancel: an interrupt from now on only ends the wait for the result.
+      ended_uid_ = uid;
+      result.ended_uid = uid;
+      if (interrupts_) interrupts_->calculation_ended();
+    }
+    if (!first_seen) {
+      log_message(kWaitingForStart);
+      first_seen = true;
+    } else if (status.status == kStatusQueued) {
+      if (!log_shown) log_line(" .");
+    } else if (status.status == kStatusCalculating) {
+      show_log_piece(false);
+    }
+    const bool ended = (status.status == kStatusDone && (status.log_full || log_given_up)) ||
+                       status.status == kStatusError;
+    if (!ended || !show_log_piece(true)) continue;
+    if (status.status == kStatusError) {
+      log_whole_line(status_text(status));
+      return result;
+    }
+    break;
   }
-  ended_uid_ = uid;
   const std::uint64_t result_bytes = result_shape_ ? expected_result_bytes(*result_shape_) : 0;
   read_solution(fetch_of_ended(uid, "result", timeout, result_bytes), result);
   read_result_json(fetch_of_ended(uid, "details", timeout), result);
@@ -442,6 +498,15 @@ RemoteCalculationResult Client::get_result(const std::string& uid) {
   InterruptCancel& interrupts = this->interrupts();
   const ScopedInterruptionCheck ending([&interrupts] { return interrupts.ends_operation(); });
   RemoteCalculationResult result;
+  // What was read before a failure is no result: a half-read calculation must not pass for a
+  // finished one. A failure once the calculation is known to have ended "done" (an interrupt
+  // included) says so, with the identifier that fetches its result later.
+  const auto failed = [&result](const std::string& text) {
+    RemoteCalculationResult failure;
+    failure.failure_text = report_cloud_error(text, failure.outcome_text);
+    if (!result.ended_uid.empty()) add_ended_calculation_text(failure.failure_text, result.ended_uid);
+    return failure;
+  };
   try {
     throw_if_interrupted();
     check_calc_uid(uid);
@@ -454,18 +519,13 @@ RemoteCalculationResult Client::get_result(const std::string& uid) {
       result.failure_text = failure_text(kNotCompleted, current);
       return result;
     }
+    result.ended_uid = uid;
     read_solution(fetch_of_ended(uid, "result", kFetchTimeout), result);
     read_result_json(fetch_of_ended(uid, "details", kFetchTimeout), result);
   } catch (const std::exception& e) {
-    // What was read before the failure is no result: a half-read calculation must not pass
-    // for a finished one.
-    RemoteCalculationResult failed;
-    failed.failure_text = report_cloud_error(e.what(), failed.outcome_text);
-    return failed;
+    return failed(e.what());
   } catch (const OperationInterrupted&) {
-    RemoteCalculationResult failed;
-    failed.failure_text = report_cloud_error(kInterruptedText, failed.outcome_text);
-    return failed;
+    return failed(kInterruptedText);
   }
   return result;
 }

@@ -23,4 +23,13 @@ std::string failure_text(int message, std::string_view reason) {
   return text + shown;
 }
 
+void add_ended_calculation_text(std::string& failure, const std::string& uid) {
+  const std::string shown = one_line_service_text(uid);
+  const std::string ended = "Расчет " + shown + " завершен, но его результат не получен; его можно получить позже по " +
+                            "идентификатору " + shown + ": CreateSolveResult(\"" + shown +
+                            "\", name_map), в Python SolveResult(\"" + shown + "\", name_map).";
+  log_whole_line(ended);
+  failure += (failure.ends_with('.') ? " " : ". ") + ended;
+}
+
 }  // namespace velorium::nimbrova

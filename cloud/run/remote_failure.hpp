@@ -13,4 +13,8 @@ namespace velorium::nimbrova {
 // refused"). The message alone when there is no reason.
 std::string failure_text(int message, std::string_view reason);
 
+// What a failure after the calculation `uid` ended "done" adds, in the client log and at the end
+// of `failure`: the calculation ended, and its result is fetched later by the identifier.
+void add_ended_calculation_text(std::string& failure, const std::string& uid);
+
 }  // namespace velorium::nimbrova

@@ -14,6 +14,7 @@
 #include <boost/json/value.hpp>
 #include <boost/system/system_error.hpp>
 
+#include "cloud/https/http_status_error.hpp"
 #include "cloud/https/https_exchange.hpp"
 #include "cloud/https/server_url.hpp"
 #include "cloud/run/client_clock.hpp"
@@ -36,6 +37,7 @@ constexpr int kCreateFailedWithoutReason = 365;
 constexpr int kCancelling = 165;
 
 constexpr const char* kStatusWords[] = {"calculating", "queued", "done", "error"};
+constexpr std::size_t kLongestReasonShown = 80;  // bytes of a reply's reason phrase
 
 [[noreturn]] void create_failed(const std::string& reason) {
   throw std::runtime_error(formatString(get_message(kCreateFailed), reason.c_str()));
@@ -140,6 +142,14 @@ std::uint64_t expected_result_bytes(const ResultShape& shape) {
   constexpr std::uint64_t line_room = 1 + kWidestNumberBytes + 2;  // the blank, the number, CR LF
   return kResultHeadingBytes + 2 * shape.column_name_bytes + shape.row_name_bytes +
          (2 * shape.columns + shape.rows) * line_room;
+}
+
+std::string refusal_text(const HttpStatusError& refusal, const std::string& address) {
+  std::string text = HttpStatusError::status_text(refusal.status());
+  // A reason phrase is a few words; a longer one is cut, between characters.
+  const std::string_view reason = utf8PrefixOf(refusal.reason(), kLongestReasonShown);
+  if (!reason.empty()) text += " (" + std::string(reason) + ")";
+  return text + " from " + address.substr(0, address.find('?'));
 }
 
 std::chrono::milliseconds long_reply_deadline(std::chrono::milliseconds timeout, std::uint64_t bytes) {
@@ -248,7 +258,13 @@ CloudReply get_calc_reply(const std::string& uid, const std::string& word, const
   for (const auto& [name, value] : extra) second.set_field(name, value);
   bound_reply(second, word, result_bytes);
   const std::string target = resolve_redirect(address, reply[http::field::location]);
-  return refusing_too_large([&] { return http_get(second, target); });
+  try {
+    return refusing_too_large([&] { return http_get(second, target); });
+  } catch (const HttpStatusError& refusal) {
+    if (refusal.status() != 401 && refusal.status() != 403) throw;
+    throw RequestRefused("the redirected request was refused: " + refusal_text(refusal, target) +
+                         " (a redirect's target is asked without the API key)");
+  }
 }
 
 template <class Call>
@@ -257,6 +273,8 @@ auto with_retries(Call call) {
     try {
       return call();
     } catch (const ResultTooLarge&) {
+      throw;
+    } catch (const RequestRefused&) {
       throw;
     } catch (const std::exception&) {
       if (attempt >= kRequestAttempts) throw;

@@ -67,6 +67,17 @@ std::uint64_t expected_result_bytes(const ResultShape& shape);
 struct ResultTooLarge : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+// A refusal that asking again would only bring again: a request sent without the API key (a
+// redirect's follow-up) answered 401 or 403, an upload answered with a 4xx other than 408 and
+// 429. Never retried; a status poll that meets it ends the wait at once.
+struct RequestRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+class HttpStatusError;
+// How a refusal names itself: "Http result : N (REASON) from ADDRESS" ("Http result : 401",
+// never the words of a wrong key), the reason when the reply's status line gave one, the
+// address without its query (a pre-signed address's signature stays out of logs).
+std::string refusal_text(const HttpStatusError& refusal, const std::string& address);
 // The whole-reply deadline of a reply of `bytes` at most, with the step deadline `timeout`.
 std::chrono::milliseconds long_reply_deadline(std::chrono::milliseconds timeout, std::uint64_t bytes);
 
@@ -98,13 +109,15 @@ void create_calculation();
 // One polling request for base + uid + "/" + word; a 302 is followed once, to its "Location"
 // (a path from the root on the same scheme, host and port: resolve_redirect), without the API
 // key and with the same extra headers. Any other status than 2xx (a 302 of the redirect's
-// target included) fails as an HTTP error. The reply's bounds follow the word
+// target included) fails as an HTTP error; the target's 401 or 403, which cannot be about a
+// key it was not sent, as RequestRefused naming the target. The reply's bounds follow the word
 // ("result": at most `result_bytes`, a longer one fails as ResultTooLarge, or kReplyBodyLimit
 // when it is 0 for a model the client does not know; "log"; any other a short reply).
 std::string get_calc_data(const std::string& uid, const std::string& word, const ExtraHeaders& extra,
                           std::chrono::milliseconds timeout, std::uint64_t result_bytes = 0);
 // The same with up to 3 attempts, 100 and 200 ms apart; the third failure is thrown on. An
-// identifier that is not valid and a result larger than its model allows are not retried.
+// identifier that is not valid, a result larger than its model allows and a RequestRefused are
+// not retried.
 std::string get_calc_data_with_retries(const std::string& uid, const std::string& word, const ExtraHeaders& extra,
                                        std::chrono::milliseconds timeout,
                                        std::uint64_t result_bytes = 0);

@@ -14,6 +14,7 @@
 
 #include <boost/system/system_error.hpp>
 
+#include "cloud/https/http_status_error.hpp"
 #include "cloud/https/https_exchange.hpp"
 #include "cloud/run/client_clock.hpp"
 #include "cloud/service/calculation_state.hpp"
@@ -195,7 +196,16 @@ void upload_file(const CalculationInfo& calculation, std::unique_ptr<TemporaryFi
       request.reply_deadline = request.timeout;
       post_multipart(request, form, calculation.upload_url, uploading);
       return;
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+      // A 4xx other than a timeout (408) or a request to come back (429) is the storage's
+      // answer to this body (too large, not accepted): sending it again brings it again.
+      const auto* refusal = dynamic_cast<const HttpStatusError*>(&failure);
+      const unsigned status = refusal ? refusal->status() : 0;
+      if (status >= 400 && status <= 499 && status != 408 && status != 429) {
+        throw RequestRefused("the upload was refused: " + refusal_text(*refusal, calculation.upload_url) +
+                             "; the calculation " + calculation.calc_uid +
+                             " created for it stays at the service, awaiting its upload");
+      }
       if (attempt >= kUploadAttempts) throw;
       client_clock().sleep_for(attempt * kUploadRetryStep);
     }

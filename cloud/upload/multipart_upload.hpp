@@ -50,7 +50,8 @@ struct MultipartForm {
 
 // Uploads `file` (taking it over) to the calculation's upload address with its form fields.
 // The body is built once (a failure there leaves at once), in `folder` when given; then up to
-// 3 attempts, 300 and 600 ms apart. `preparing` receives the source bytes read, `uploading`
+// 3 attempts, 300 and 600 ms apart. A 4xx other than 408 and 429 is not sent again: it fails
+// as RequestRefused, naming the status, the address and the calculation. `preparing` receives the source bytes read, `uploading`
 // the bytes sent; both are optional. `gzip_member` (optional, taken over): the file's member
 // made beforehand.
 void upload_file(const CalculationInfo& calculation, std::unique_ptr<TemporaryFile> file, bool gzip,

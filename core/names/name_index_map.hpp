@@ -36,6 +36,10 @@ class NameIndexMap {
 
   // The number stored under the name of `name_id`, or null.
   const std::int32_t* find(std::uint32_t name_id) const noexcept;
+  // The same, to change the number in place (which allocates nothing).
+  std::int32_t* find(std::uint32_t name_id) noexcept {
+    return const_cast<std::int32_t*>(static_cast<const NameIndexMap*>(this)->find(name_id));
+  }
   // Sets the number of `name_id`, adding it when it is not there.
   void assign(std::uint32_t name_id, std::int32_t value);
   // Removes `name_id`; true when it was there.

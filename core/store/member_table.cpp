@@ -7,13 +7,15 @@
 // The name index (pool id of the name -> store index; a member's name id is always the pool's
 // id of its text, so an addition interns its name and tests the id, a look-up by name asks the
 // pool for the id first, and a name costs one hash look-up of its text) is built on first use
-// and kept up by every change. It holds a run of ids directly (a number per id, while at least
-// a quarter of the run's range is in it: the names of a model interned one after another) and
-// hashes the others; generated names ("x#k", "C#k", "GC#k") remember the numbers found taken
-// per base, so they cost amortised O(1) even after removals. While every member of a table has
-// its default name (and, for rows, the model has no general constraint, whose names share the
-// rows' namespace) an unnamed member takes "x#k" or "C#k" for its store index from the pool's
-// cache of generated names, without a look-up.
+// and kept up by every change; the members of a name that several bear form a ring, so that
+// the name leads to another of them once the one it led to goes. It holds a run of ids
+// directly (a number per id, while at least a quarter of the run's range is in it: the names
+// of a model interned one after another) and hashes the others; generated names ("x#k",
+// "C#k", "GC#k") remember the numbers found taken per base, so they cost amortised O(1) even
+// after removals. While every member of a table has its default name (and, for rows, the model
+// has no general constraint, whose names share the rows' namespace) an unnamed member takes
+// "x#k" or "C#k" for its store index from the pool's cache of generated names, without a
+// look-up.
 
 #include "core/store/member_table.hpp"
 
@@ -21,6 +23,7 @@
 #include <charconv>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 
 #include "core/base/catalogue_error.hpp"
@@ -62,23 +65,26 @@ void MemberTable<Record>::reset() {
   active.clear();
   position_of.clear();
   place_of.clear();
-  name_index.clear();
-  name_index_built.store(false, std::memory_order_release);
+  drop_index();
   default_names_only = records.empty();
   default_prefix.clear();
-  taken_numbers_.clear();
-  taken_numbers_with_test_.clear();
 }
 
 template <class Record>
 void MemberTable<Record>::remove_all() {
-  name_index.clear();
-  name_index_built.store(false, std::memory_order_release);
+  drop_index();
   default_names_only = false;
   removed_count = record_count();
   active.clear();
   position_of.assign_empty(static_cast<std::size_t>(record_count()));
   if (!place_of.empty()) place_of.assign_empty(static_cast<std::size_t>(record_count()));
+}
+
+template <class Record>
+void MemberTable<Record>::drop_index() noexcept {
+  name_index.clear();
+  same_name_.clear();
+  name_index_built.store(false, std::memory_order_release);
   taken_numbers_.clear();
   taken_numbers_with_test_.clear();
 }
@@ -121,10 +127,10 @@ void MemberTable<Record>::build_index(const VeloriumNamesHolder& pool) {
   std::lock_guard guard(name_index_lock);
   if (name_index_built.load(std::memory_order_relaxed)) return;
   name_index.clear();
+  same_name_.clear();
   for (std::int32_t position = 0; position < live_count(); ++position) {
     const std::int32_t store_index = at_position(position);
-    const std::int32_t name_id = name_id_of(records[place(store_index)]);
-    if (is_pooled(pool, name_id)) name_index.assign(static_cast<std::uint32_t>(name_id), store_index);
+    index_add(pool, name_id_of(records[place(store_index)]), store_index);
   }
   name_index_built.store(true, std::memory_order_release);
 }
@@ -142,14 +148,33 @@ bool MemberTable<Record>::has_name(const VeloriumNamesHolder& pool, std::string_
 }
 
 template <class Record>
+void MemberTable<Record>::index_add(const VeloriumNamesHolder& pool, std::int32_t name_id, std::int32_t store_index) {
+  if (!is_pooled(pool, name_id)) return;
+  const auto key = static_cast<std::uint32_t>(name_id);
+  std::int32_t* held = name_index.find(key);
+  if (!held) {
+    name_index.assign(key, store_index);
+    return;
+  }
+  if (*held == store_index) return;
+  same_name_.join(*held, store_index);
+  *held = store_index;
+}
+
+template <class Record>
 void MemberTable<Record>::index_erase(const VeloriumNamesHolder& pool, std::int32_t name_id,
                                       std::int32_t store_index) noexcept {
-  // With duplicate names the index may point at another member of the same name; that
-  // member keeps the name.
   if (!is_pooled(pool, name_id)) return;
-  if (name_index.erase_if_maps_to(static_cast<std::uint32_t>(name_id), store_index)) {
-    forget_taken_number(pool.name_view(name_id));
+  const auto key = static_cast<std::uint32_t>(name_id);
+  if (!same_name_.empty()) {
+    if (const std::optional<std::int32_t> other = same_name_.leave(store_index)) {
+      // Another live member bears the name: the index leads to it when it led to this one.
+      std::int32_t* held = name_index.find(key);
+      if (held && *held == store_index) *held = *other;
+      return;
+    }
   }
+  if (name_index.erase_if_maps_to(key, store_index)) forget_taken_number(pool.name_view(name_id));
 }
 
 template <class Record>
@@ -176,9 +201,7 @@ std::int32_t MemberTable<Record>::append(Record&& record_to_add, std::int32_t na
     position_of.reserve_more(1);
     reserve_one_more(active);
   }
-  if (name_index_built.load(std::memory_order_relaxed) && is_pooled(pool, name_id)) {
-    name_index.assign(static_cast<std::uint32_t>(name_id), store_index);
-  }
+  if (name_index_built.load(std::memory_order_relaxed)) index_add(pool, name_id, store_index);
   // Nothing below can fail.
   name_id_of(record_to_add) = name_id;
   if (!place_of.empty()) place_of.push_back(static_cast<std::int32_t>(records.size()));
@@ -194,10 +217,15 @@ std::int32_t MemberTable<Record>::append(Record&& record_to_add, std::int32_t na
 template <class Record>
 void MemberTable<Record>::rename(std::int32_t store_index, std::int32_t name_id, const VeloriumNamesHolder& pool) {
   Record& renamed = record(store_index);
-  if (name_index_built.load(std::memory_order_relaxed)) {
-    name_index.reserve(name_index.size() + 1);  // so the insertion below cannot fail after the erasure
+  if (name_index_built.load(std::memory_order_relaxed) && name_id_of(renamed) != name_id) {
+    name_index.reserve(name_index.size() + 1);  // so that a new name's entry cannot fail after the erasure
     index_erase(pool, name_id_of(renamed), store_index);
-    if (is_pooled(pool, name_id)) name_index.assign(static_cast<std::uint32_t>(name_id), store_index);
+    try {
+      index_add(pool, name_id, store_index);  // fails only where another live member bears the name
+    } catch (...) {
+      drop_index();  // the member has left the old name's entry: the index is built anew
+      throw;
+    }
   }
   name_id_of(renamed) = name_id;
   default_names_only = false;

@@ -17,6 +17,7 @@
 #include "core/records/constraint.hpp"
 #include "core/records/variable.hpp"
 #include "core/store/paged_index_table.hpp"
+#include "core/store/same_name_rings.hpp"
 #include "core/store/taken_numbers.hpp"
 
 namespace velorium {
@@ -52,7 +53,8 @@ struct MemberTable {
 
   // The name index: pool id of a name -> store index; built on first use, then kept up by
   // every change. With duplicate names (files may hold them) it holds the last member of a
-  // name. Keyed on ids, as every member's name id is the pool's id of its text (the pool's
+  // name, and once that one goes or is renamed, another live member of the name. Keyed on
+  // ids, as every member's name id is the pool's id of its text (the pool's
   // find_or_add_name), so a name costs one look-up of its text in the pool.
   NameIndexMap name_index;
   std::atomic<bool> name_index_built{false};
@@ -155,12 +157,19 @@ struct MemberTable {
   static constexpr std::size_t kCompactionFloor = 4096;
 
   void build_index(const VeloriumNamesHolder& pool);
+  // Empties the index and what is kept with it; the next look-up builds it again.
+  void drop_index() noexcept;
+  // Enters a member's name into the index: it leads to this member from now on, and another
+  // live member of the name joins this one's ring. On failure nothing has changed.
+  void index_add(const VeloriumNamesHolder& pool, std::int32_t name_id, std::int32_t store_index);
   // Offers base#k, k from the live count on (numbers known to be taken skipped), to `claim`
   // until it takes one; numbers it refuses are remembered as taken.
   template <class Claim>
   void claim_unique_name(const VeloriumNamesHolder& pool, std::string_view base, bool with_test, Claim&& claim);
   void index_erase(const VeloriumNamesHolder& pool, std::int32_t name_id, std::int32_t store_index) noexcept;
 
+  // The live members of names that more than one bears; kept with the index.
+  SameNameRings<std::int32_t> same_name_;
   // Per base and kind of test: the numbers known to be taken. Dropped with the index.
   std::unordered_map<std::string, TakenNumbers, Fnv1aHash, std::equal_to<>> taken_numbers_;
   std::unordered_map<std::string, TakenNumbers, Fnv1aHash, std::equal_to<>> taken_numbers_with_test_;

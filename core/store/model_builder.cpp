@@ -334,7 +334,7 @@ void ModelBuilder::set_variable_name(std::int32_t store_index, const char* name)
   VeloriumNamesHolder& pool = kernel_names_holder();
   column_table.ensure_index(pool);
   if (const std::int32_t* found = column_table.find(pool, name)) {
-    if (*found == store_index) return;
+    if (*found == store_index || bears_name(column_table, store_index, pool.find_name(name))) return;
     throw_catalogue_error(127, name);
   }
   column_table.rename(store_index, static_cast<std::int32_t>(pool.find_or_add_name(name)), pool);
@@ -345,7 +345,7 @@ void ModelBuilder::rename_row(std::int32_t store_index, const char* name) {
   const VeloriumNamesHolder& pool = kernel_names_holder();
   row_table.ensure_index(pool);
   if (const std::int32_t* found = row_table.find(pool, new_name)) {
-    if (*found == store_index) return;
+    if (*found == store_index || bears_name(row_table, store_index, pool.find_name(new_name))) return;
     throw_catalogue_error(140, std::string(new_name).c_str());
   }
   set_row_name(store_index, name);

@@ -17,6 +17,7 @@
 #include "core/names/names_holder.hpp"
 #include "core/records/model.hpp"
 #include "core/store/member_table.hpp"
+#include "core/store/same_name_rings.hpp"
 
 namespace velorium::cpp_impl {
 
@@ -148,9 +149,11 @@ class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
   // The flat model: the working model without removed members, with the general constraints
   // written into it as records. When nothing is removed `out` is the working model itself and
   // both tables are emptied (every index maps to itself); otherwise `out` is a new model
-  // and the tables give, per store index, the flat index or -1 for a removed member. Drops
-  // terms, indicators and SOS entries of removed variables, and general constraints that refer
-  // to removed variables (with a warning when log options are given).
+  // and the tables give, per store index, the flat index or -1 for a member left out. Drops
+  // terms and SOS entries of removed variables, and leaves out the live members that refer to
+  // a removed variable beyond a term: an indicator row whose indicator variable was removed
+  // and a general constraint that refers to a removed variable (each with a warning when log
+  // options are given).
   void build_model(std::shared_ptr<Model>& out, std::vector<std::int32_t>& variable_map,
                    std::vector<std::int32_t>& row_map, const VeloriumLogOptions* log_options = nullptr);
   // The same without the tables (a write needs none): it costs what the live model holds.
@@ -200,6 +203,12 @@ class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
 
  private:
   bool general_constraint_named(std::string_view name) const { return gc_index_by_name.count(name) != 0; }
+  // Whether a live member bears the name of `name_id` (a name that other members may bear too).
+  template <class Record>
+  static bool bears_name(const MemberTable<Record>& table, std::int32_t store_index, std::int32_t name_id) noexcept {
+    return name_id >= 0 && store_index >= 0 && store_index < table.record_count() && !table.is_removed(store_index) &&
+           table.name_id_at(store_index) == name_id;
+  }
   // Drops the look-up entry of the general constraint at `index` named `name`; another general
   // constraint of that name, when there is one, takes the entry over.
   void forget_general_constraint_name(const std::string& name, std::int32_t index);
@@ -217,9 +226,8 @@ class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
   bool removed_non_continuous_variable_ = false;
   bool removed_quadratic_terms_ = false;
 
-  // Per name, how many general constraints of that name the name look-up does not lead to
-  // (two general constraints read from a file may share a name).
-  std::unordered_map<std::string, std::int32_t, Fnv1aHash, std::equal_to<>> gc_shadowed_by_name;
+  // The general constraints of names that more than one bears (a file may hold such).
+  SameNameRings<const GeneralConstraint*> gc_same_name_;
 };
 
 }  // namespace velorium::cpp_impl

@@ -1,10 +1,12 @@
-// The flat model of a model store: its working model without removed members.
+// The flat model of a model store: its working model without removed members, and without
+// the members that refer to removed variables as conditions or arguments.
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "core/base/kernel.hpp"
 #include "core/general/general_constraint_records.hpp"
 #include "core/log/logger.hpp"
 #include "core/store/model_builder.hpp"
@@ -124,12 +126,27 @@ void ModelBuilder::build_flat_model(std::shared_ptr<Model>& out, std::vector<std
   flat->variables.reserve(live_variables.size());
   for (const std::int32_t i : live_variables) flat->variables.push_back(working.variables[column_table.place(i)]);
 
+  // An indicator row whose indicator variable was removed is left out: without its condition
+  // it would be a plain row, stricter than the model, and no value of a removed variable is
+  // the one to assume.
+  std::vector<std::int32_t> kept_rows;
+  kept_rows.reserve(live_rows.size());
   flat->rows.reserve(live_rows.size());
   for (const std::int32_t r : live_rows) {
     const Constraint& old_row = working.rows[row_table.place(r)];
+    const std::int32_t indicator = new_variable(old_row.indicator_variable);
+    if (old_row.indicator_variable >= 0 && indicator < 0) {
+      if (log_options) {
+        const char* name = kernel_names_holder().names_holder_get(old_row.expression.name_id);
+        logLevelFormat(*log_options, kLogLevelWarning,
+                       "Ограничение [%s] не передано в модель: его индикаторная переменная удалена\n", name ? name : "");
+      }
+      continue;
+    }
+    kept_rows.push_back(r);
     Constraint& row = flat->rows.emplace_back(old_row.lower, old_row.upper);
     copy_kept_terms(old_row.expression, row.expression, new_variable);
-    row.indicator_variable = new_variable(old_row.indicator_variable);
+    row.indicator_variable = indicator;
     row.indicator_value = old_row.indicator_value;
     if (row.indicator_variable >= 0) ++flat->indicator_count;
   }
@@ -148,7 +165,7 @@ void ModelBuilder::build_flat_model(std::shared_ptr<Model>& out, std::vector<std
 
   // The tables by store index only for those who ask: they cost 4 bytes per store index ever given.
   if (variable_map) *variable_map = flat_index_by_store_index(column_table, live_variables);
-  if (row_map) *row_map = flat_index_by_store_index(row_table, live_rows);
+  if (row_map) *row_map = flat_index_by_store_index(row_table, kept_rows);
   out = std::move(flat);
 }
 

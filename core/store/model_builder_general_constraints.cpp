@@ -23,7 +23,8 @@ void ModelBuilder::append_general_constraint(std::shared_ptr<GeneralConstraint> 
   try {
     auto [named, inserted] = gc_index_by_name.try_emplace(added->name, index);
     if (!inserted) {
-      ++gc_shadowed_by_name[added->name];  // the earlier one keeps its name but is no longer found by it
+      // The earlier one keeps its name; the name finds it again once the new one goes.
+      gc_same_name_.join(general_constraints[static_cast<std::size_t>(named->second)].get(), added.get());
       named->second = index;
     }
   } catch (...) {
@@ -36,21 +37,14 @@ void ModelBuilder::append_general_constraint(std::shared_ptr<GeneralConstraint> 
 void ModelBuilder::forget_general_constraint_name(const std::string& name, std::int32_t index) {
   // Generated row names skip numbers taken by general constraints; this one may be free now.
   row_table.forget_taken_number(name);
-  const auto shadowed = gc_shadowed_by_name.find(name);
   const auto named = gc_index_by_name.find(name);
   const bool found_by_name = named != gc_index_by_name.end() && named->second == index;
-  if (shadowed != gc_shadowed_by_name.end()) {
-    // One of this name is hidden: either this one, or the one that takes the entry over now.
-    if (found_by_name) {
-      for (std::int32_t other = general_constraint_count() - 1; other >= 0; --other) {
-        if (other != index && general_constraints[static_cast<std::size_t>(other)]->name == name) {
-          named->second = other;
-          break;
-        }
-      }
+  if (!gc_same_name_.empty()) {
+    if (const auto other = gc_same_name_.leave(general_constraints[static_cast<std::size_t>(index)].get())) {
+      // Another bears the name: it takes the entry over when this one held it.
+      if (found_by_name) named->second = gc_index_by_object.find(*other)->second;
+      return;
     }
-    if (--shadowed->second == 0) gc_shadowed_by_name.erase(shadowed);
-    return;
   }
   if (found_by_name) gc_index_by_name.erase(named);
 }
@@ -78,7 +72,7 @@ void ModelBuilder::clear_general_constraints() noexcept {
   general_constraints.clear();
   gc_index_by_object.clear();
   gc_index_by_name.clear();
-  gc_shadowed_by_name.clear();
+  gc_same_name_.clear();
 }
 
 void ModelBuilder::rename_general_constraint(GeneralConstraint& gc, const char* name) {

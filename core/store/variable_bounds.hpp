@@ -25,14 +25,17 @@ inline bool is_integral(double value) { return !(std::fabs(value - std::floor(va
 // variable's text and the files then show.
 inline double round_to_binary(double bound) { return std::min(std::max(std::round(bound), 0.0), 1.0) + 0.0; }
 
-// The bounds of a binary variable whose bounds a file set beyond {0, 1} (a bound line after
-// the type): each rounded into {0, 1} as on addition, so that the variable takes only 0 and 1
-// and every file writes it so. A range that no value meets stays so ([1, 0]): rounding alone
-// would make [-3, -7] the feasible [0, 0].
+// The bounds of a binary variable whose range a file set (a bound line after the type): the
+// range's meet with {0, 1}, the lower bound rounded up and the upper one down, so that the
+// variable takes only 0 and 1 and every file writes it so. A range that holds neither stays
+// empty as [1, 0]: rounding each bound would make [2, 5] the feasible [1, 1], [-3, -1] [0, 0]
+// and [0.3, 0.7] [0, 1]. Adding 0 turns the minus zero of ceil(-0.5) into 0.
 inline void fit_binary_bounds(double& lower, double& upper) {
-  const bool empty = lower > upper;
-  lower = empty ? 1.0 : round_to_binary(lower);
-  upper = empty ? 0.0 : round_to_binary(upper);
+  const double low = std::max(std::ceil(lower), 0.0) + 0.0;
+  const double high = std::min(std::floor(upper), 1.0) + 0.0;
+  const bool empty = !(low <= high);
+  lower = empty ? 1.0 : low;
+  upper = empty ? 0.0 : high;
 }
 
 }  // namespace velorium::cpp_impl

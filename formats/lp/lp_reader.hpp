@@ -38,8 +38,8 @@
 //   error.
 // - Bounds: "x free", "x <= u", "x >= l", "x = v", "l <= x", "l <= x <= u" (only "<=" in the
 //   double form); a name alone on its line is ignored. Binaries get the upper bound 1 only
-//   when the bounds left them none; a binary column's bounds beyond [0, 1] are rounded into
-//   {0, 1} (`x free` gives [0, 1], `x <= 7` [0, 1]), as the library adds a binary variable.
+//   when the bounds left them none; a binary column's range is met with {0, 1} (`x free`
+//   gives [0, 1], `x <= 7` [0, 1], `x >= 0.3` [1, 1], `2 <= x <= 5` the empty [1, 0]).
 // - Generals + Semi-Continuous make a semi-integer column; Binaries + Generals a binary one.
 // - General constraints: "name : result = NL : ( TYPE , value , parent ) ..."; records are
 //   checked before they are accepted (one root first, parents before children, room in the
@@ -73,7 +73,8 @@ std::shared_ptr<Model> parseLpFile(const TextSource& source);
 
 // Reads the LP text of `source` into `model`: 0 read, 1 the file cannot be read, 2 the text is
 // not a legal LP file, holds SOS sets (`model` then holds what was read), or memory ran out.
-// Never throws. Each failure is logged at level 5, naming the source (and the line).
+// Never throws. Each failure is logged at level 5, naming the source (and the line); a token
+// it quotes shows its first 60 bytes ("..." when cut), so that the reason after it stays.
 int readLpModelFile(const VeloriumLogOptions& options, const TextSource& source, std::shared_ptr<Model>& model);
 
 }  // namespace velorium

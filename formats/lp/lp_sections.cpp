@@ -13,6 +13,7 @@
 #include "formats/common/fresh_memory.hpp"
 #include "formats/common/general_constraint_check.hpp"
 #include "formats/common/huge_pages.hpp"
+#include "formats/common/quoted_text.hpp"
 #include "formats/export/gen_expr_type_names.hpp"
 #include "velorium/velorium.hpp"
 
@@ -41,7 +42,7 @@ void applyBound(Constraint& row, LpComparison comparison, double value) {
 std::string describeStray(const LpToken& token) {
   std::string text = "text stands before the first section";
   if (token.kind == LpTokenKind::name || token.kind == LpTokenKind::label) {
-    text.assign(1, '"').append(token.text).append("\" stands before the first section");
+    text = quoted(token.text) + " stands before the first section";
   }
   return text;
 }
@@ -438,8 +439,8 @@ void LpSectionReader::readColumnTypes(LpSection section) {
 // The types come out as if the sections were read generals, binaries, semi-continuous, after
 // the bounds: a binary column gets the upper bound 1 only when the bounds left it none, and
 // each mention under Semi-Continuous turns an integer column semi-integer and any other one
-// semi-continuous. A column that stays binary takes only 0 and 1: bounds beyond them
-// (`x free`, `x <= 7`) are rounded into {0, 1} as the library adds a binary variable.
+// semi-continuous. A column that stays binary takes only 0 and 1: its range is met with
+// {0, 1} (`x free` and `x <= 7` give [0, 1], `2 <= x <= 5` the empty [1, 0]).
 void LpSectionReader::settleColumnTypes() {
   for (std::size_t column = 0; column < typeMentions_.size(); ++column) {
     const std::uint8_t mentions = typeMentions_[column];

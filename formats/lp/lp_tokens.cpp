@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/names/names_holder.hpp"
+#include "formats/common/quoted_text.hpp"
 
 namespace velorium {
 
@@ -137,7 +138,7 @@ void LpTokenStream::step() {
       emitNumber(r0.value, 1);  // a sign and a number: no "[" may follow a lone number only
       break;
     case LpRawKind::malformed_number:
-      throw LpSyntaxError(r0.line, "\"" + std::string(r0.text) + "\" is no number: " +
+      throw LpSyntaxError(r0.line, quoted(r0.text) + " is no number: " +
                                        (section_ == LpSection::bounds
                                             ? "in the bounds a number ends at a blank or an operator (a bound has "
                                               "no coefficient)"

@@ -37,9 +37,9 @@
 //   PL BV LI UI FR SI SC. Once the file is read, a column that was given only an upper bound
 //   gets the lower bound 0 (or -infinity when that upper bound is negative), and one given
 //   only a lower bound gets the upper bound +infinity (lifting the 1 of an integer column).
-//   A BV column whose later lines bound it beyond [0, 1] stays binary with each bound rounded
-//   into {0, 1}, as the library adds a binary variable (an empty range stays empty, [1, 0]):
-//   cbc and glpsol refuse such a file. Other bounds are kept as read: an empty range or a fractional integer bound is not checked; a
+//   A BV column whose later lines bound it otherwise stays binary with its range met with
+//   {0, 1} (UP 7 gives [0, 1], FX -1 the empty [1, 0]): cbc and glpsol refuse such a file.
+//   Other bounds are kept as read: an empty range or a fractional integer bound is not checked; a
 //   lower bound of +inf or an upper bound of -inf, which no value meets, is refused.
 // - QSECTION, QMATRIX, QUADOBJ, QCMATRIX, INDICATORS and GENCONS: see
 //   mps_reader_special_sections.cpp. CSECTION, DELAYEDROWS, MODELCUTS, SETS, SOS and the PWL
@@ -49,8 +49,9 @@
 //   later COLUMNS section may describe a column again.
 // - The caller opens the file (the front logs one that cannot be opened: catalogue message 69
 //   with the path and the system's reason). Every failure is logged, followed by the number
-//   of the line it stopped at and the source's name. Running out of memory is a
-//   failed reading too.
+//   of the line it stopped at and the source's name; a name, field or line it quotes shows
+//   its first 60 bytes ("..." when cut), so that a long one never crowds out the reason.
+//   Running out of memory is a failed reading too.
 //
 // Messages are fixed Russian texts, not catalogue entries.
 
@@ -68,6 +69,7 @@
 #include "core/text/text_utils.hpp"
 #include "formats/common/fresh_memory.hpp"
 #include "formats/common/line_reader.hpp"
+#include "formats/common/quoted_text.hpp"
 
 namespace velorium {
 
@@ -160,8 +162,6 @@ MpsSection MpsReader::keywordOfLine() const {
   return line_.indented ? MpsSection::None : findMpsSection(line_.field(0));
 }
 
-std::string MpsReader::lineText() const { return std::string(line_.text); }
-
 MpsSection MpsReader::fail(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -183,7 +183,7 @@ void MpsReader::warn(const char* format, ...) {
 }
 
 MpsSection MpsReader::failNumber(std::string_view field) {
-  return fail("Поле \"%s\" не является числом\n", std::string(field).c_str());
+  return fail("Поле \"%s\" не является числом\n", quotedPart(field).c_str());
 }
 
 const char* MpsReader::refusedValueMessage(double value, bool bound) {
@@ -198,7 +198,7 @@ bool MpsReader::readValue(std::string_view field, MpsSection section, bool bound
     return false;
   }
   if (const char* refused = refusedValueMessage(value, bound)) {
-    fail(refused, std::string(field).c_str(), mpsSectionKeyword(section));
+    fail(refused, quotedPart(field).c_str(), mpsSectionKeyword(section));
     return false;
   }
   return true;
@@ -389,14 +389,14 @@ bool MpsReader::applySense(std::string_view field) {
 MpsSection MpsReader::readObjectiveSense() {
   // The keyword line may carry the sense itself.
   if (line_.field_count >= 2 && !applySense(line_.field(1))) {
-    return fail("Неизвестное направление оптимизации \"%s\" в секции OBJSENSE\n", std::string(line_.field(1)).c_str());
+    return fail("Неизвестное направление оптимизации \"%s\" в секции OBJSENSE\n", quotedPart(line_.field(1)).c_str());
   }
   for (;;) {
     if (!readLine()) return endOfFile();
     MpsSection section = keywordOfLine();
     if (section != MpsSection::None && section != MpsSection::Max && section != MpsSection::Min) return section;
     if (!applySense(line_.field(0))) {
-      return fail("Неизвестное направление оптимизации \"%s\" в секции OBJSENSE\n", std::string(line_.field(0)).c_str());
+      return fail("Неизвестное направление оптимизации \"%s\" в секции OBJSENSE\n", quotedPart(line_.field(0)).c_str());
     }
   }
 }
@@ -429,7 +429,7 @@ bool MpsReader::applyRhs(std::string_view row_name, std::string_view value_field
   if (row == -2) {
     if (std::isinf(value)) {
       fail("Бесконечная константа целевой функции в поле \"%s\" раздела RHS недопустима\n",
-           std::string(value_field).c_str());
+           quotedPart(value_field).c_str());
       return false;
     }
     model.objective.constant -= value;
@@ -438,7 +438,7 @@ bool MpsReader::applyRhs(std::string_view row_name, std::string_view value_field
     spec.rhs = value;
     return checkRowBounds(row_name, spec);
   } else {
-    fail("Ссылка на несуществующее ограничение \"%s\" в разделе RHS\n", std::string(row_name).c_str());
+    fail("Ссылка на несуществующее ограничение \"%s\" в разделе RHS\n", quotedPart(row_name).c_str());
     return false;
   }
   return true;
@@ -447,7 +447,7 @@ bool MpsReader::applyRhs(std::string_view row_name, std::string_view value_field
 bool MpsReader::applyRange(std::string_view row_name, std::string_view /*value_field*/, double value) {
   const std::int32_t row = findRowIndex(row_name);
   if (row < 0) {
-    fail("Ссылка на несуществующее ограничение \"%s\" в разделе RANGES\n", std::string(row_name).c_str());
+    fail("Ссылка на несуществующее ограничение \"%s\" в разделе RANGES\n", quotedPart(row_name).c_str());
     return false;
   }
   RowSpec& spec = row_specs_[static_cast<std::size_t>(row)];
@@ -456,7 +456,7 @@ bool MpsReader::applyRange(std::string_view row_name, std::string_view /*value_f
     return true;
   }
   if (spec.has_range) {
-    fail("Ограничение \"%s\" получает второй диапазон в разделе RANGES\n", std::string(row_name).c_str());
+    fail("Ограничение \"%s\" получает второй диапазон в разделе RANGES\n", quotedPart(row_name).c_str());
     return false;
   }
   spec.has_range = true;
@@ -471,14 +471,14 @@ bool MpsReader::checkRowBounds(std::string_view row_name, const RowSpec& spec) {
   rowBoundsOf(spec, lower, upper);
   if (std::isnan(lower) || std::isnan(upper)) {
     fail("Правая часть %g и диапазон %g не задают границ ограничения \"%s\"\n", spec.rhs, spec.range,
-         std::string(row_name).c_str());
+         quotedPart(row_name).c_str());
     return false;
   }
   // An infinite right-hand side on the side that can never hold ("L" with -inf, "G" with
   // +inf, "E" with either): a row no value meets, which a model does not take.
   if (lower == kInfinity || upper == -kInfinity) {
     fail("Правая часть %g ограничения \"%s\" типа %c не выполняется ни при каком значении\n", spec.rhs,
-         std::string(row_name).c_str(), spec.type);
+         quotedPart(row_name).c_str(), spec.type);
     return false;
   }
   return true;
@@ -517,7 +517,7 @@ MpsSection MpsReader::readBounds() {
     if (count < 2) return fail("Записи в секции BOUNDS MPS файла имеют недостаточное количество столбцов\n");
     std::string_view type_field = line_.field(0);
     const BoundType type = boundTypeOf(type_field);
-    if (type == BoundType::Unknown) return fail("Записи в секции BOUNDS MPS файла имеет тип \"%s\"\n", std::string(type_field).c_str());
+    if (type == BoundType::Unknown) return fail("Записи в секции BOUNDS MPS файла имеет тип \"%s\"\n", quotedPart(type_field).c_str());
     const bool has_value = boundTypeHasValue(type);
     // "type vector column [value]"; fixed-format files may leave the vector name out.
     std::size_t column_field = 2;
@@ -530,10 +530,10 @@ MpsSection MpsReader::readBounds() {
     }
     std::string_view column_name = line_.field(column_field);
     const std::int32_t column = findColumnIndex(column_name);
-    if (column < 0) return fail("Записи в секции BOUNDS MPS ссылаются на несуществующую переменную %s\n", std::string(column_name).c_str());
+    if (column < 0) return fail("Записи в секции BOUNDS MPS ссылаются на несуществующую переменную %s\n", quotedPart(column_name).c_str());
     double value = 0.0;
     if (has_value) {
-      if (column_field + 1 >= count) return fail("Для записи %s не указана граница в разделе BOUNDS\n", std::string(type_field).c_str());
+      if (column_field + 1 >= count) return fail("Для записи %s не указана граница в разделе BOUNDS\n", quotedPart(type_field).c_str());
       if (!readValue(line_.field(column_field + 1), MpsSection::Bounds, true, value)) return MpsSection::EndOfReading;
     }
     Variable& variable = model.variables[static_cast<std::size_t>(column)];
@@ -597,7 +597,7 @@ MpsSection MpsReader::readBounds() {
     // A lower bound of +inf or an upper bound of -inf: no value meets it.
     if (variable.lower == kInfinity || variable.upper == -kInfinity) {
       return fail("Граница %g переменной %s в разделе BOUNDS не выполняется ни при каком значении\n", value,
-                  std::string(column_name).c_str());
+                  quotedPart(column_name).c_str());
     }
   }
 }

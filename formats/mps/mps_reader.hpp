@@ -104,7 +104,6 @@ class MpsReader {
   bool failNulByte();
   bool inputEnded();
   MpsSection keywordOfLine() const;
-  std::string lineText() const;
 
   // Messages. Failures return EndOfReading and name the line they stopped at.
   MpsSection fail(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -19,6 +19,7 @@
 #include "core/log/logger.hpp"
 #include "core/names/names_holder.hpp"
 #include "formats/common/fresh_memory.hpp"
+#include "formats/common/quoted_text.hpp"
 #include "formats/mps/mps_reader.hpp"
 
 namespace velorium {
@@ -124,7 +125,7 @@ bool MpsReader::startColumn(std::string_view name, std::uint64_t name_hash, bool
   if (described == columns_sections_) {
     // The lines of one column must follow each other within a section.
     line_number_ = line_number;
-    fail("Повторение описания переменной [%s]\n", std::string(name).c_str());
+    fail("Повторение описания переменной [%s]\n", quotedPart(name).c_str());
     return false;
   }
   described = columns_sections_;
@@ -164,7 +165,8 @@ bool MpsReader::applyOtherPair(std::int32_t row, double value, std::string_view 
   }
   if (row >= 0 || !resolved_column_rows_.insert(row)) {
     line_number_ = line_number;
-    fail("Столбец \"%s\" уже присутствует в строке \"%s\" в секции COLUMNS MPS файла\n", columnName(), std::string(row_name).c_str());
+    fail("Столбец \"%s\" уже присутствует в строке \"%s\" в секции COLUMNS MPS файла\n", quotedPart(columnName()).c_str(),
+         quotedPart(row_name).c_str());
     return false;
   }
   // The objective's term (row -2), its first in the column.
@@ -176,7 +178,6 @@ bool MpsReader::applyOtherPair(std::int32_t row, double value, std::string_view 
 
 void MpsReader::failColumnsLine(const MpsColumnsStep& step) {
   line_number_ = step.line_number;
-  const std::string field(step.text);
   switch (step.failure) {
     case MpsColumnsStep::Failure::Marker:
       fail("Ошибка интегрального маркера в секции COLUMNS MPS файла\n");
@@ -185,7 +186,7 @@ void MpsReader::failColumnsLine(const MpsColumnsStep& step) {
       failNumber(step.text);
       break;
     case MpsColumnsStep::Failure::RefusedValue:
-      fail(refusedValueMessage(step.value, false), field.c_str(), "COLUMNS");
+      fail(refusedValueMessage(step.value, false), quotedPart(step.text).c_str(), "COLUMNS");
       break;
     case MpsColumnsStep::Failure::Line:
     case MpsColumnsStep::Failure::None:

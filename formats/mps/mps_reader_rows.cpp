@@ -15,6 +15,7 @@
 
 #include "core/log/logger.hpp"
 #include "core/names/names_holder.hpp"
+#include "formats/common/quoted_text.hpp"
 #include "formats/mps/mps_reader.hpp"
 
 namespace velorium {
@@ -95,7 +96,7 @@ MpsSection MpsReader::readRowLines(std::vector<std::int32_t>& name_ids) {
     const bool objective = type == "N" && !objective_declared_;
     if (!objective && type.front() != 'G' && type.front() != 'E' && type.front() != 'L' && type.front() != 'N') {
       if (!flushPendingRows(name_ids)) return MpsSection::EndOfReading;
-      return fail("В разделе ROWS MPS файла найдена сущность типа \"%s\"\n", std::string(type).c_str());
+      return fail("В разделе ROWS MPS файла найдена сущность типа \"%s\"\n", quotedPart(type).c_str());
     }
     objective_declared_ = objective_declared_ || objective;
     if (pending_rows_count_ == kPendingRows && !completeOldestRow(name_ids)) return MpsSection::EndOfReading;
@@ -124,7 +125,7 @@ bool MpsReader::completeOldestRow(std::vector<std::int32_t>& name_ids) {
     line_number_ = row.line_number;
     // The reason the reading ends, so an error like every other (a file in the fixed form,
     // with blanks inside its names, mostly fails here).
-    fail("Линейные ограничения имеют одинаковые имена \"%s\"\n", row.name.text().c_str());
+    fail("Линейные ограничения имеют одинаковые имена \"%s\"\n", quotedPart(row.name.text()).c_str());
     return false;
   }
   if (row.objective) {

@@ -26,6 +26,7 @@
 #include "core/log/logger.hpp"
 #include "core/names/fnv1a_hash.hpp"
 #include "formats/common/general_constraint_check.hpp"
+#include "formats/common/quoted_text.hpp"
 #include "formats/export/gen_expr_type_names.hpp"
 #include "formats/mps/mps_reader.hpp"
 
@@ -81,7 +82,7 @@ MpsSection MpsReader::readQuadraticSection(MpsSection section) {
     if (line_.field_count < 2) return fail("В заголовке раздела %s не указано ограничение\n", keyword);
     const std::int32_t row = findRowIndex(line_.field(1));
     if (row == -1) {
-      return fail("Ссылка на несуществующее ограничение \"%s\" в разделе %s\n", std::string(line_.field(1)).c_str(), keyword);
+      return fail("Ссылка на несуществующее ограничение \"%s\" в разделе %s\n", quotedPart(line_.field(1)).c_str(), keyword);
     }
     if (row >= 0) target = &model.rows[static_cast<std::size_t>(row)].expression;
   }
@@ -99,7 +100,7 @@ MpsSection MpsReader::readQuadraticSection(MpsSection section) {
     for (int i = 0; i < 2; ++i) {
       columns[i] = findColumnIndex(line_.field(static_cast<std::size_t>(i)));
       if (columns[i] < 0) {
-        return fail("Ссылка на несуществующую переменную %s в разделе %s\n", std::string(line_.field(static_cast<std::size_t>(i))).c_str(),
+        return fail("Ссылка на несуществующую переменную %s в разделе %s\n", quotedPart(line_.field(static_cast<std::size_t>(i))).c_str(),
                     keyword);
       }
     }
@@ -122,11 +123,11 @@ MpsSection MpsReader::readIndicators() {
     if (line_.field_count < 4 || line_.field(0) != "IF") return fail("Ошибка в секции INDICATORS MPS файла\n");
     const std::int32_t row = findRowIndex(line_.field(1));
     if (row < 0) {
-      return fail("Ссылка не несуществующее ограничение %s в секции INDICATORS MPS файла\n", std::string(line_.field(1)).c_str());
+      return fail("Ссылка не несуществующее ограничение %s в секции INDICATORS MPS файла\n", quotedPart(line_.field(1)).c_str());
     }
     const std::int32_t column = findColumnIndex(line_.field(2));
     if (column < 0) {
-      return fail("Ссылка не несуществующую переменную %s в секции INDICATORS MPS файла\n", std::string(line_.field(2)).c_str());
+      return fail("Ссылка не несуществующую переменную %s в секции INDICATORS MPS файла\n", quotedPart(line_.field(2)).c_str());
     }
     double value = 0.0;
     if (!readValue(line_.field(3), MpsSection::Indicators, true, value)) return MpsSection::EndOfReading;
@@ -165,18 +166,18 @@ MpsSection MpsReader::readGeneralConstraints() {
       }
       case 1: {
         if (state != State::AfterName) {
-          return fail("Неожиданная строка '%s' в разделе GENCONS\n", std::string(line_.field(0)).c_str());
+          return fail("Неожиданная строка '%s' в разделе GENCONS\n", quotedPart(line_.field(0)).c_str());
         }
         const std::int32_t column = findColumnIndex(line_.field(0));
-        if (column < 0) return fail("Неизвестная переменная '%s' в разделе GENCONS\n", std::string(line_.field(0)).c_str());
+        if (column < 0) return fail("Неизвестная переменная '%s' в разделе GENCONS\n", quotedPart(line_.field(0)).c_str());
         pending.result_variable = column;
         state = State::AfterResult;
         break;
       }
       case 3: {
-        if (state != State::AfterResult) return fail("Неожиданная строка '%s' в разделе GENCONS\n", lineText().c_str());
+        if (state != State::AfterResult) return fail("Неожиданная строка '%s' в разделе GENCONS\n", quotedPart(line_.text).c_str());
         const std::optional<int> type = genExprTypeByName(line_.field(0));
-        if (!type) return fail("Неожиданная строка '%s' в разделе GENCONS\n", std::string(line_.field(0)).c_str());
+        if (!type) return fail("Неожиданная строка '%s' в разделе GENCONS\n", quotedPart(line_.field(0)).c_str());
         std::int64_t parent = 0;
         if (!parseMpsInteger(line_.field(2), parent)) return failNumber(line_.field(2));
         // The first node is the one root; every other node hangs below an earlier one.
@@ -187,7 +188,7 @@ MpsSection MpsReader::readGeneralConstraints() {
           const auto at = static_cast<std::size_t>(parent);
           if (child_counts[at] >= genExprMaximumChildren(pending.nodes[at].type)) {
             return fail("У узла %lld общего ограничения %s нет места для ещё одного потомка в разделе GENCONS\n",
-                        static_cast<long long>(parent), pending.name.c_str());
+                        static_cast<long long>(parent), quotedPart(pending.name).c_str());
           }
           ++child_counts[at];
         }
@@ -198,7 +199,7 @@ MpsSection MpsReader::readGeneralConstraints() {
           pending.nodes.push_back(ExprNodeRecord::constant(value, parent_index));
         } else if (*type == ExprNodeRecord::kVariableType) {
           const std::int32_t column = findColumnIndex(line_.field(1));
-          if (column < 0) return fail("Неизвестная переменная '%s' в разделе GENCONS\n", std::string(line_.field(1)).c_str());
+          if (column < 0) return fail("Неизвестная переменная '%s' в разделе GENCONS\n", quotedPart(line_.field(1)).c_str());
           pending.nodes.push_back(ExprNodeRecord::variable(column, parent_index));
         } else {
           pending.nodes.push_back(ExprNodeRecord::operation(*type, parent_index));
@@ -207,7 +208,7 @@ MpsSection MpsReader::readGeneralConstraints() {
         break;
       }
       default:  // four or more fields: no line of this section has them
-        return fail("Неожиданная строка '%s' в разделе GENCONS\n", lineText().c_str());
+        return fail("Неожиданная строка '%s' в разделе GENCONS\n", quotedPart(line_.text).c_str());
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "core/text/text_utils.hpp"
 #include "formats/common/decimal_number.hpp"
 #include "formats/common/number_text.hpp"
+#include "formats/common/quoted_text.hpp"
 #include "formats/common/source_lines.hpp"
 #include "formats/common/text_lines.hpp"
 #include "formats/common/word_bytes.hpp"
@@ -37,28 +38,6 @@ void resetSections(SolutionData& data, std::size_t entries = kReservedEntries) {
 
 constexpr std::string_view kHeading = "# Velorium Solution File Version 1.1";
 constexpr std::string_view kColumnsHeading = "# Columns ";
-// How much of a text the checks quote (an HTML page's first bytes say whose page it is).
-constexpr std::size_t kQuotedBytes = 60;
-
-// `text` as a reason may quote it: at most kQuotedBytes, cut between characters, control bytes
-// shown as "?" and bytes that are not UTF-8 escaped ("\xFF"), so the reason is valid UTF-8
-// whatever the text holds; "..." when cut.
-std::string quotedPart(std::string_view text) {
-  const std::string_view part = utf8PrefixOf(text, kQuotedBytes);
-  std::string shown = escapeMalformedUtf8(part);
-  for (char& c : shown) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return part.size() < text.size() ? shown + "..." : shown;
-}
-std::string quoted(std::string_view text) {
-  std::string shown = "\"";
-  shown += quotedPart(text);
-  shown += '"';
-  return shown;
-}
-
 // What a calculation's result text must be: the heading first, one "# Columns N" line whose N
 // counts the value lines, and every line of data a name, a blank and a number that is not
 // NaN. Checked while the text is read in order; the first failure stays and ends the reading.
@@ -80,9 +59,8 @@ class ResultTextCheck {
       fail("holds a second \"# Columns\" line (line " + std::to_string(line_) + ")");
       return;
     }
-    std::string_view count = line.substr(kColumnsHeading.size());
-    while (!count.empty() && count.front() == ' ') count.remove_prefix(1);
-    while (!count.empty() && count.back() == ' ') count.remove_suffix(1);
+    // Blanks and tabs at the line's end count for nothing, as on every other line.
+    const std::string_view count = trimSpaces(trimTrailingBlanksAndTabs(line.substr(kColumnsHeading.size())));
     std::size_t value = 0;
     const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), value);
     if (count.empty() || error != std::errc() || end != count.data() + count.size()) {

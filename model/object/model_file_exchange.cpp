@@ -147,14 +147,14 @@ void export_flat_model(const Model& flat, const char* path, std::uint8_t mode, c
 void write_model(ModelBuilder& builder, const char* path, std::uint8_t mode, const std::string& name_map_path,
                  VeloriumLogOptions* log) {
   std::shared_ptr<Model> flat;
-  builder.build_model(flat);
+  builder.build_model(flat, log);
   export_flat_model(*flat, path, mode, name_map_path, log);
 }
 
 void write_model(ModelBuilder& builder, TextTarget& model_file, std::uint8_t mode, const std::string& name_map_path,
                  VeloriumLogOptions* log) {
   std::shared_ptr<Model> flat;
-  builder.build_model(flat);
+  builder.build_model(flat, log);
   export_flat_model(*flat, model_file, mode, name_map_path, log);
 }
 

@@ -45,8 +45,8 @@ void export_flat_model(const Model& flat, TextTarget& model_file, std::uint8_t m
 void export_flat_model(const Model& flat, const char* path, std::uint8_t mode, const std::string& name_map_path,
                        VeloriumLogOptions* log);
 
-// Builds the flat model of `builder` (without removed members) and writes it as
-// export_flat_model does.
+// Builds the flat model of `builder` (without removed members; what it leaves out besides is
+// a warning in `log`) and writes it as export_flat_model does.
 void write_model(ModelBuilder& builder, const char* path, std::uint8_t mode, const std::string& name_map_path,
                  VeloriumLogOptions* log);
 void write_model(ModelBuilder& builder, TextTarget& model_file, std::uint8_t mode, const std::string& name_map_path,

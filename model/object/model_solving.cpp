@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "cloud/run/client_log.hpp"
 #include "cloud/run/nimbrova_client.hpp"
 #include "cloud/service/service_requests.hpp"
 #include "cloud/upload/remote_request_preparation.hpp"
@@ -61,7 +62,7 @@ std::unique_ptr<SolvePipeline> ModelImpl::create_solve_pipeline(const VeloriumOp
   try {
     pipeline->SetEngineString(engine_string);
     std::shared_ptr<Model> flat;
-    builder->build_model(flat, variable_map, row_map);
+    builder->build_model(flat, variable_map, row_map, &run_options.log_options);
     pipeline->SetModel(*flat);
     flat.reset();
     if (start_values_pending || !start_values.empty()) {
@@ -183,7 +184,8 @@ const char* ModelImpl::GetRemoteSolveLog(const char* calc_uid) {
     remote_log = client.get_log(calc_uid ? calc_uid : "");
     return remote_log.c_str();
   } catch (const std::exception& e) {
-    SetError(formatString(get_message(kRemoteLogFailed), e.what()).c_str(), -1);
+    // The reason may quote what a reply held (an address, a host name): shown as a solve's is.
+    SetError(formatString(get_message(kRemoteLogFailed), nimbrova::one_line_service_text(e.what()).c_str()).c_str(), -1);
     return nullptr;
   }
 }

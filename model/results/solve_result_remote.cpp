@@ -19,6 +19,7 @@
 #include "core/text/text_utils.hpp"
 #include "formats/common/file_failures.hpp"
 #include "formats/common/file_replacement.hpp"
+#include "formats/common/quoted_text.hpp"
 #include "formats/common/text_source.hpp"
 #include "formats/solution/solution_writer.hpp"
 
@@ -190,15 +191,9 @@ std::string arrange(const Table& table, const std::vector<std::string>* names, c
   return missing;
 }
 
-// A name the service sent, as a reason quotes it: at most its first 60 bytes.
-std::string shown_name(const std::string& name) {
-  constexpr std::size_t kShownBytes = 60;
-  return name.size() <= kShownBytes ? name : name.substr(0, kShownBytes) + "...";
-}
-
 // Why a result text that names a column twice is no solution.
 std::string repeated_column_text(const std::string& name) {
-  return "the calculation's result text names the column [" + shown_name(name) + "] twice";
+  return "the calculation's result text names the column [" + quotedPart(name) + "] twice";
 }
 
 // The first name that occurs twice among `names`, or null.
@@ -271,6 +266,8 @@ void SolveResultRemote::refuse_solution(const std::string& reason) {
   nimbrova::log_line(get_message(kError) + nimbrova::printable_service_text(reason) + "\n");
   nimbrova::RemoteCalculationResult failed;
   failed.failure_text = nimbrova::failure_text(kError, reason);
+  // The calculation ended all the same: its result stays at the service.
+  if (!calculation_.ended_uid.empty()) nimbrova::add_ended_calculation_text(failed.failure_text, calculation_.ended_uid);
   calculation_ = std::move(failed);
   values_array_ = SolvedArray();
   duals_array_ = SolvedArray();
@@ -391,7 +388,7 @@ std::string SolveResultRemote::take_solution_of_model() {
     }
     for (const std::string& name : names) {
       if (find_member(columns, name) < 0) {
-        return "the calculation's result text names the column [" + shown_name(name) +
+        return "the calculation's result text names the column [" + quotedPart(name) +
                "], which the uploaded model lacks";
       }
     }

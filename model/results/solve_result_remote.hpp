@@ -140,7 +140,8 @@ class SolveResultRemote final : public SolveResultBase {
   // For a result fetched by identifier: the reason its values name a column twice, or empty.
   std::string repeated_column_reason();
   // Ends the result as one without an outcome, as every reply the client cannot read: logged,
-  // and held as the failure.
+  // and held as the failure, with the identifier of the calculation that ended (its result is
+  // fetched later by it).
   void refuse_solution(const std::string& reason);
   // Why the array of `part` cannot be given now (a member the calculation was given that the
   // model no longer has), or empty.

@@ -267,6 +267,10 @@ void register_model(py::module_& module) {
            text_arg("sol_file"),
            "Задать начальные значения переменных в решении, указав файл решения\n\n        :param sol_file: путь к "
            "файлу решения")
+      // After the dictionary and the file: a variable cannot be a dictionary's key.
+      .def("add_mip_start_values", function(&add_mip_start_value_pairs), py::arg("start_values"),
+           "Задать начальные значения переменных в решении парами (переменная или имя, значение)\n\n        "
+           ":param start_values: последовательность пар (переменная или имя, значение)")
       .def("clear_mip_start_values", method(&Model::clear_mip_start_values),
            "Удалить все стартовые значения для поиска решения")
       .def("set_log_callback", method(&Holder::set_log_callback), py::arg("callback"),

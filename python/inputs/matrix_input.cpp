@@ -175,6 +175,7 @@ std::vector<std::int32_t>& IndexArray::own(std::int64_t size) {
 MatrixInput matrix_input(py::handle object) {
   if (py::isinstance<py::array>(object)) {
     const auto array = py::reinterpret_borrow<py::array>(object);
+    refuse_complex_array(array);
     const ElementType type = element_type(array);
     if (type != ElementType::other) return dense_input(array, type);
   }

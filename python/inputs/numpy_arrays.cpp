@@ -31,14 +31,18 @@ ElementType element_type(const py::array& array) {
 
 bool has_element_type(const py::array& array, const py::dtype& type) { return same_type(array.dtype(), type); }
 
-py::array as_numpy_array(py::handle object, py::handle dtype) {
-  static const py::object& asarray = numpy_function("asarray");
+void refuse_complex_array(const py::array& array) {
   // Complex numbers are refused as a complex operand is, not cast to their real parts with
   // only numpy's warning.
-  const auto array = py::reinterpret_borrow<py::array>(asarray(object));
   if (array.dtype().kind() == 'c') {
     throw py::type_error("expected real numbers, not an array of " + std::string(py::str(array.dtype())));
   }
+}
+
+py::array as_numpy_array(py::handle object, py::handle dtype) {
+  static const py::object& asarray = numpy_function("asarray");
+  const auto array = py::reinterpret_borrow<py::array>(asarray(object));
+  refuse_complex_array(array);
   return py::reinterpret_borrow<py::array>(asarray(array, dtype));
 }
 

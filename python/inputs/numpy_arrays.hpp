@@ -46,6 +46,9 @@ void for_each_as_double(const py::array& array, ElementType type, Visit&& visit)
   }
 }
 
+// A complex array raises TypeError: its numbers are never taken as their real parts.
+void refuse_complex_array(const py::array& array);
+
 // numpy.asarray(object, dtype) (dtype may be None), with numpy's own error when it fails; a
 // complex array (or a sequence of complex numbers) raises TypeError instead of losing its
 // imaginary parts.

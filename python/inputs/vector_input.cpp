@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "python/inputs/numpy_arrays.hpp"
+#include "python/number_conversion.hpp"
 
 namespace veloriumpy {
 
@@ -37,6 +38,17 @@ bool int32_of(PyObject* item, std::int32_t& value) {
 // For a refusal's text: a NUL in it is no name and no path, so it is kept.
 std::string text_of(py::handle item) { return static_cast<std::string>(py::str(item)); }
 
+// Before an item or argument is refused with its rule's message: a complex number raises
+// TypeError instead, as a complex operand does (it is never taken as its real part).
+void refuse_complex_number(py::handle object) {
+  if (is_complex_number(object.ptr())) throw wrong_type("expected real numbers", object);
+}
+
+[[noreturn]] void refuse_list_item(std::size_t index, py::handle item) {
+  refuse_complex_number(item);
+  raise_list_item_error(index, text_of(item));
+}
+
 std::vector<double> real_list(py::handle list) {
   const Py_ssize_t count = PyList_GET_SIZE(list.ptr());
   std::vector<double> values;
@@ -50,7 +62,7 @@ std::vector<double> real_list(py::handle list) {
     } else if (PyLong_Check(item) && int64_of(item, wide)) {
       values.push_back(static_cast<double>(wide));
     } else {
-      raise_list_item_error(static_cast<std::size_t>(i), text_of(item));
+      refuse_list_item(static_cast<std::size_t>(i), item);
     }
   }
   return values;
@@ -98,7 +110,7 @@ std::vector<std::int32_t> integer_list(py::handle list, py::handle enumeration) 
     } else if (py::isinstance(item, enumeration)) {
       value = member_value(item);
     } else {
-      raise_list_item_error(static_cast<std::size_t>(i), text_of(item));
+      refuse_list_item(static_cast<std::size_t>(i), item);
     }
     converted.keep(item, value);
     values.push_back(value);
@@ -113,6 +125,7 @@ std::vector<double> real_vector(py::handle object, InputMessage failure) {
   if (PyFloat_Check(raw)) return {PyFloat_AS_DOUBLE(raw)};
   if (py::isinstance<py::array>(object)) {
     const auto array = py::reinterpret_borrow<py::array>(object);
+    refuse_complex_array(array);
     const ElementType type = element_type(array);
     if (type == ElementType::other || array.ndim() != 1) raise_input_error(failure);
     std::vector<double> values;
@@ -126,6 +139,7 @@ std::vector<double> real_vector(py::handle object, InputMessage failure) {
     return {static_cast<double>(value)};
   }
   if (PyList_Check(raw)) return real_list(object);
+  refuse_complex_number(object);
   raise_input_error(failure);
 }
 
@@ -139,6 +153,7 @@ std::vector<std::int32_t> integer_vector(py::handle object, py::handle enumerati
   }
   if (py::isinstance<py::array>(object)) {
     const auto array = py::reinterpret_borrow<py::array>(object);
+    refuse_complex_array(array);
     const ElementType type = element_type(array);
     if ((type != ElementType::int32 && type != ElementType::int64) || array.ndim() != 1) raise_input_error(failure);
     std::vector<std::int32_t> values;
@@ -153,6 +168,7 @@ std::vector<std::int32_t> integer_vector(py::handle object, py::handle enumerati
     return values;
   }
   if (PyList_Check(raw)) return integer_list(object, enumeration);
+  refuse_complex_number(object);
   raise_input_error(failure);
 }
 

@@ -7,7 +7,8 @@
 // an int (or bool); a one-dimensional numpy array of int32 or int64; a list of ints and
 // members. An int that does not fit the target gives the rule's failure (a list item: 141),
 // never a value cut to fewer bits; any other item of a list gives 141 with its index and text;
-// any other object gives the rule's failure.
+// any other object gives the rule's failure. A complex number (a number, a list item, an array
+// of them) raises TypeError instead: it is never taken as its real part.
 #pragma once
 
 #include <pybind11/pybind11.h>

@@ -153,7 +153,9 @@ void Model::set_objective_offset(double offset) { call(&IModel::SetObjectiveOffs
 
 void Model::set_objective(const Variable& variable, objective_sense sense) {
   LinearExpression expression = adopt<LinearExpression>(CreateLinearExpression());
-  expression.object().AddTerm(variable.get_interface(), 1.0);
+  // Checked: a removed variable (or one of a cleared model) enters no expression, and an
+  // objective without its term would be set without a word.
+  expression.add_term(variable, 1.0);
   set_objective(expression, sense);
 }
 

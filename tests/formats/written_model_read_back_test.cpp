@@ -311,9 +311,9 @@ TEST(WrittenModelReadBack, ColumnsNamedLikeNodeDelimiters) {
   }
 }
 
-// A binary column takes only 0 and 1: bound lines that a file gives it beyond them (MPS BV
-// then MI, LO, UP or FR; LP Binaries with a bound line) are rounded into {0, 1} as the library
-// adds a binary variable, and every writer writes the column as it is then. The MPS writer
+// A binary column takes only 0 and 1: the range that bound lines give it (MPS BV then MI, LO,
+// UP, FX or FR; LP Binaries with a bound line) is met with {0, 1}, a range that holds neither
+// stays empty as [1, 0], and every writer writes the column as it is then. The MPS writer
 // writes one fixed at 0 or 1 (or with an empty range) with FX (LI and UI) between the integer
 // markers, as cbc and glpsol refuse a bound line after BV: it reads back as an integer column
 // with those bounds, the same values.
@@ -334,6 +334,14 @@ TEST(WrittenModelReadBack, ABinaryColumnBoundedBeyondZeroAndOneStaysBinary) {
       {Format::mps, " UP BND       x         0\n", 0, 0},
       {Format::mps, " LO BND       x         1\n", 1, 1},
       {Format::mps, " LO BND       x         -957\n UP BND       x         -3638830\n", 1, 0},
+      // A range that holds neither 0 nor 1 stays empty, as the file states it.
+      {Format::mps, " LO BND       x         2\n UP BND       x         5\n", 1, 0},
+      {Format::mps, " LO BND       x         -3\n UP BND       x         -1\n", 1, 0},
+      {Format::mps, " FX BND       x         -1\n", 1, 0},
+      {Format::mps, " LO BND       x         0.3\n UP BND       x         0.7\n", 1, 0},
+      {Format::mps, " FX BND       x         0.5\n", 1, 0},
+      {Format::mps, " UP BND       x         0.7\n", 0, 0},
+      {Format::mps, " LO BND       x         0.3\n", 1, 1},
       {Format::lp, "Bounds\n x free\nBinaries\n x\n", 0, 1},
       {Format::lp, "Binaries\n x\nBounds\n x free\n", 0, 1},
       {Format::lp, "Bounds\n x <= 7\nBinaries\n x\n", 0, 1},
@@ -341,6 +349,15 @@ TEST(WrittenModelReadBack, ABinaryColumnBoundedBeyondZeroAndOneStaysBinary) {
       {Format::lp, "Bounds\n x >= 1\nBinaries\n x\n", 1, 1},
       {Format::lp, "Bounds\n x <= 0\nBinaries\n x\n", 0, 0},
       {Format::lp, "Bounds\n x >= -957\n x <= -3638830\nBinaries\n x\n", 1, 0},
+      {Format::lp, "Bounds\n 2 <= x <= 5\nBinaries\n x\n", 1, 0},
+      {Format::lp, "Bounds\n -3 <= x <= -1\nBinaries\n x\n", 1, 0},
+      {Format::lp, "Bounds\n 0.3 <= x <= 0.7\nBinaries\n x\n", 1, 0},
+      {Format::lp, "Bounds\n x = 0.5\nBinaries\n x\n", 1, 0},
+      {Format::lp, "Bounds\n x >= 2\nBinaries\n x\n", 1, 0},
+      {Format::lp, "Bounds\n x <= 0.7\nBinaries\n x\n", 0, 0},
+      {Format::lp, "Bounds\n x >= 0.3\nBinaries\n x\n", 1, 1},
+      {Format::lp, "Bounds\n x <= 1e16\nBinaries\n x\n", 0, 1},
+      {Format::lp, "Bounds\n -inf <= x <= 1\nBinaries\n x\n", 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
@@ -392,6 +409,34 @@ TEST(WrittenModelReadBack, ABinaryColumnAfterMiSolvesAsBinaryInCbc) {
   EXPECT_TRUE(outcome.read_cleanly) << outcome.output;
   ASSERT_TRUE(outcome.objective) << outcome.output;
   EXPECT_EQ(*outcome.objective, 0.0) << outcome.output;
+}
+
+// A binary column whose range in the file holds neither 0 nor 1 makes the model infeasible,
+// and so do the files we write of it: cbc finds the LP file infeasible and refuses the MPS
+// file's empty range (an integer column with LI 1 and UI 0: "Bad image") rather than solve it.
+TEST(WrittenModelReadBack, ABinaryColumnWhoseRangeHoldsNeitherZeroNorOneStaysInfeasibleInCbc) {
+  if (!test::toolAvailable("cbc")) GTEST_SKIP() << "cbc is not installed";
+  std::shared_ptr<Model> read =
+      parseLpFile(TextSource::ofText("Minimize\n obj: x\nSubject To\n c: x >= -5\nBounds\n 2 <= x <= 5\nBinaries\n x\nEnd\n"));
+  for (Format format : {Format::lp, Format::mps}) {
+    SCOPED_TRACE(format == Format::mps ? "MPS" : "LP");
+    test::ScratchDir dir;
+    test::LogCapture log;
+    const std::string written = dir.file(extensionOf(format));
+    ReplacedFile file(written);
+    ASSERT_EQ(format == Format::mps ? MpsWriter().writeModelToFile(log.options(), file, *read)
+                                    : LpWriter().writeModelToFile(log.options(), file, *read),
+              0)
+        << log.all();
+    const test::SolverOutcome outcome = test::solveWithCbc(written);
+    if (format == Format::lp) {
+      EXPECT_TRUE(outcome.read_cleanly) << outcome.output;
+      EXPECT_EQ(outcome.status, "Infeasible") << outcome.output;
+    } else {
+      EXPECT_FALSE(outcome.read_cleanly) << outcome.output;
+      EXPECT_FALSE(outcome.objective) << outcome.output;
+    }
+  }
 }
 
 // A legal name keeps its name in the file whatever column before it was made legal into the

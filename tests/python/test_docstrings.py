@@ -380,6 +380,10 @@ FULL_DOCSTRINGS = [
      "Задать начальные значения переменных в решении, указав файл решения\n"
      "\n"
      "        :param sol_file: путь к файлу решения"),
+    ("Model", "add_mip_start_values", [3],
+     "Задать начальные значения переменных в решении парами (переменная или имя, значение)\n"
+     "\n"
+     "        :param start_values: последовательность пар (переменная или имя, значение)"),
     ("Model", "clear_mip_start_values", None,
      "Удалить все стартовые значения для поиска решения"),
     ("Model", "add_constraints", None,
@@ -973,7 +977,7 @@ FULL_DOCSTRINGS += [
 
 def test_the_overloads_are_read_apart():
     docstrings = overload_docstrings(v.Model.add_mip_start_values)
-    assert len(docstrings) == 2 and all(docstrings)
+    assert len(docstrings) == 3 and all(docstrings)
     assert overload_docstrings(v.LinearExpression.__init__)[1] == ""
 
 

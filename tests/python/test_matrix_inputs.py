@@ -272,6 +272,40 @@ def test_a_malformed_csr_matrix_is_refused_whole_on_every_path(written, matrix, 
     expect_refusal(written, new_model(2), lambda m: call(m, matrix), 154)
 
 
+# A complex number is never taken as its real part: wherever MatrixModel takes numbers (bounds,
+# objective, right-hand sides, coefficients, types, senses; a number, a list item, an array) it
+# is refused with TypeError, as a complex operand is, and the model stays as it was.
+COMPLEX_INPUTS = {
+    "lower bound": lambda m: m.add_variables(lower_bounds=1j, count=1),
+    "numpy upper bound": lambda m: m.add_variables(upper_bounds=np.complex128(2), count=1),
+    "bound in a list": lambda m: m.add_variables(lower_bounds=[0.0, 1 + 0j], count=2),
+    "numpy bound in a list": lambda m: m.add_variables(lower_bounds=[0.0, np.complex64(1)], count=2),
+    "array of bounds": lambda m: m.add_variables(upper_bounds=np.array([1.0, 2.0], dtype=np.complex64), count=2),
+    "objective value": lambda m: m.add_variables(obj_values=[1j], count=1),
+    "objective vector": lambda m: m.set_objective(q=np.array([1, 2], dtype=complex)),
+    "objective matrix": lambda m: m.set_objective(P=np.eye(2, dtype=complex)),
+    "objective csr data": lambda m: m.set_objective(P=csr_2x2(data=[1j, 2.0, 3.0])),
+    "right-hand side": lambda m: m.add_constraints(np.eye(2), EQ, 1j),
+    "right-hand side in a list": lambda m: m.add_constraints(np.eye(2), EQ, [1.0, 2j]),
+    "right-hand side of one row": lambda m: m.add_constraint(q=[1.0, 1.0], sense=EQ, r=1j),
+    "row coefficients": lambda m: m.add_constraint(q=[1.0, 1j], sense=EQ, r=1.0),
+    "constraint matrix": lambda m: m.add_constraints(np.eye(2, dtype=np.complex64), EQ, 1.0),
+    "variable type": lambda m: m.add_variables(var_types=[0j], count=1),
+    "sense": lambda m: m.add_constraints(np.eye(2), [EQ, 1j], 1.0),
+    "senses as an array": lambda m: m.add_constraints(np.eye(2), np.array([0, 1], dtype=complex), 1.0),
+}
+
+
+@pytest.mark.parametrize("call", COMPLEX_INPUTS.values(), ids=COMPLEX_INPUTS.keys())
+def test_a_complex_number_is_refused_with_type_error_and_changes_nothing(written, call):
+    model = new_model(2)
+    before = written(model)
+    # A float argument (r) is a signature the number does not match.
+    with pytest.raises(TypeError, match="complex|incompatible function arguments"):
+        call(model)
+    assert written(model) == before
+
+
 def test_errors_of_the_interpreter_or_numpy_reach_the_caller_unchanged():
     model = new_model(2)
     with pytest.raises(TypeError):

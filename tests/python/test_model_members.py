@@ -182,6 +182,37 @@ def test_removal_moves_the_last_member_into_the_freed_position(plant, quiet_mode
     assert plant.get_variables_count() == 2
 
 
+# An LP ranged row reads as two rows of one name: whichever of them is removed, renamed or taken
+# out by its own remove(), the name finds the other, and a new row under the name gets another.
+RANGED_LP = """Maximize
+ obj: 3 x + 2 y
+Subject To
+ r: x + y <= 4
+ r: x + y >= 1
+End
+"""
+
+
+@pytest.mark.parametrize("take_out", [
+    lambda model, row: model.remove(row),
+    lambda model, row: row.remove(),
+    lambda model, row: row.set_name("s"),
+], ids=["Model.remove", "Constraint.remove", "renamed"])
+def test_a_row_of_a_shared_name_is_found_once_the_other_goes(quiet_model, tmp_path, take_out):
+    path = tmp_path / "ranged.lp"
+    path.write_text(RANGED_LP)
+    quiet_model.read(str(path))
+    found = quiet_model.get_constraint("r")
+    take_out(quiet_model, found)
+    other = quiet_model.get_constraint("r")
+    assert other.get_name() == "r" and (other.get_lower_bound(), other.get_upper_bound()) != (
+        found.get_lower_bound(), found.get_upper_bound())
+    x = quiet_model.get_variable("x")
+    assert quiet_model.add_constraint(x <= 9, "r").get_name() == f"r#{quiet_model.get_constraints_count() - 1}"
+    quiet_model.remove(other)
+    assert failure(lambda: quiet_model.get_constraint("r")) == "Ограничение с именем [r] отсутствует"
+
+
 def test_a_model_whose_members_come_and_go_keeps_the_live_ones_only(quiet_model, lp_text):
     kept = quiet_model.add_variable(0.0, 4.0, 3.0, v.variable_type.continuous, "kept")
     for _ in range(3):

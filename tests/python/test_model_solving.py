@@ -23,7 +23,7 @@ def test_a_local_solve_is_refused(quiet_model):
     lambda m: m.get_remote_solve_log(None),
     lambda m: m.get_remote_solve_log(calc_uid="x"),
     lambda m: m.add_mip_start_values(None),
-    lambda m: m.add_mip_start_values([("x", 1.0)]),
+    lambda m: m.add_mip_start_values(5),
     lambda m: v.SolveResult(),
     lambda m: v.SolveResult(None, ""),
     lambda m: v.SolveResult("", "").get_variable_value(None),
@@ -69,6 +69,39 @@ def test_a_wrong_start_value_item_is_refused_before_any_value_is_recorded(quiet_
     # The library refuses a NaN when it is recorded: the first item shows that none was.
     with pytest.raises(error, match=text):
         quiet_model.add_mip_start_values({"z": float("nan"), **items})
+
+
+# A Variable cannot be a dictionary's key (it is unhashable): start values keyed by variables
+# come as (variable or name, value) pairs, in a list or any other iterable.
+@pytest.mark.parametrize("pairs", [
+    lambda x, y: [(x, 3), ("y", 1.5)],
+    lambda x, y: ((x, 3.0), [y, np.int64(1)]),
+    lambda x, y: ((var, k) for k, var in enumerate([x, y])),
+    lambda x, y: {"x": 3, "y": 1}.items(),
+    lambda x, y: [],
+], ids=["list", "tuple of a tuple and a list", "generator", "dict items", "empty"])
+def test_start_values_as_pairs_of_a_variable_or_name_and_a_value(quiet_model, pairs):
+    x, y = quiet_model.add_variable(var_name="x"), quiet_model.add_variable(var_name="y")
+    quiet_model.add_mip_start_values(pairs(x, y))
+    quiet_model.clear_mip_start_values()
+
+
+WRONG_START_PAIRS = {
+    "no pair": (["x"], TypeError, r"^add_mip_start_values\(\) takes \(name or variable, value\) pairs, not 'str'$"),
+    "one item": ([("x",)], TypeError, r"takes \(name or variable, value\) pairs, not a sequence of 1$"),
+    "three items": ([("x", 1.0, 2.0)], TypeError, "not a sequence of 3$"),
+    "a number": ([5], TypeError, "pairs, not 'int'$"),
+    "int key": ([(5, 1.0)], TypeError, r"^add_mip_start_values\(\) takes names or variables as keys, not 'int'$"),
+    "text value": ([("x", "7")], TypeError, r"^add_mip_start_values\(\) takes real numbers as values, not 'str'$"),
+    "complex value": ([("x", 1j)], TypeError, "not 'complex'$"),
+}
+
+
+@pytest.mark.parametrize("items, error, text", WRONG_START_PAIRS.values(), ids=WRONG_START_PAIRS.keys())
+def test_a_wrong_start_value_pair_is_refused_before_any_value_is_recorded(quiet_model, items, error, text):
+    # The library refuses a NaN when it is recorded: the first pair shows that none was.
+    with pytest.raises(error, match=text):
+        quiet_model.add_mip_start_values([("z", float("nan"))] + items)
 
 
 def test_start_values_refused(quiet_model, tmp_path):

@@ -203,3 +203,63 @@ control.hold(0)
 def test_a_second_ctrl_c_ends_the_solve_though_the_cancels_answer_is_slow(calc_service, tmp_path):
     lines, output = run_script(calc_service, tmp_path, SECOND_CTRL_C)
     assert lines == ["KeyboardInterrupt soon"], output
+
+
+# Ctrl-C once the calculation ended "done", while its result is refused for a moment (503, asked
+# again within remote_timeout): nothing is left to cancel, so no cancel is sent and the call ends
+# at once, naming the calculation and how to fetch its result later: in the client log under
+# Python's own handler, which raises KeyboardInterrupt, and in the result's text under a handler
+# of the program's own.
+ENDED_CALL = PRELUDE + """
+model = new_model()
+model.set_bool_param("log_to_console", True)
+control.clear_journal()
+control.faults([{{"endpoint": "result", "action": "status", "code": 503, "retry_after": "1"}}])
+caught = []
+if {own_handler}:
+    signal.signal(signal.SIGINT, lambda number, frame: caught.append(number))
+sent = []
+
+def interrupt_once_asked_again():
+    for _ in range(1200):
+        if sum(e["endpoint"] == "result" for e in control.journal()) > 3:  # past the quick attempts
+            sent.append(time.monotonic())
+            os.kill(os.getpid(), signal.SIGINT)
+            return
+        time.sleep(0.05)
+
+threading.Thread(target=interrupt_once_asked_again, daemon=True).start()
+try:
+    result = {call}
+    print("| returned", "soon" if sent and time.monotonic() - sent[0] < 10 else "late", "handler", len(caught))
+    print("| text", str(result))
+except KeyboardInterrupt:
+    print("| KeyboardInterrupt", "soon" if sent and time.monotonic() - sent[0] < 10 else "late")
+control.faults([])
+print("| cancel requests", sum(e["endpoint"] == "cancel" for e in control.journal()))
+print("| uid", {uid})
+"""
+
+
+@pytest.mark.parametrize("call, own_handler", [
+    ("model.solve_remote('')", False),
+    ("model.solve_remote('')", True),
+    ("v.SolveResult(UID, '')", False),
+], ids=["solve", "solve-own-handler", "fetch"])
+def test_ctrl_c_once_the_calculation_ended_ends_the_wait_for_its_result_without_a_cancel(calc_service, tmp_path,
+                                                                                      finished_uid, call, own_handler):
+    fetch = "UID" in call
+    lines, output = run_script(calc_service, tmp_path, ENDED_CALL, own_handler=own_handler,
+                               call=call.replace("UID", repr(finished_uid)),
+                               uid=repr(finished_uid) if fetch else "model.get_calc_uid()")
+    assert lines[-1].startswith("uid "), output
+    uid = lines[-1][len("uid "):]
+    ended = (f"Расчет {uid} завершен, но его результат не получен; его можно получить позже по идентификатору "
+             f'{uid}: CreateSolveResult("{uid}", name_map), в Python SolveResult("{uid}", name_map).')
+    assert lines[-2] == "cancel requests 0", output
+    assert ended in output, output  # the client log, on the console
+    if own_handler:
+        assert lines[:2] == ["returned soon handler 1",
+                             "text Solve is not successful. Reason: Ошибка: the operation was interrupted. " + ended], output
+    else:
+        assert lines[0] == "KeyboardInterrupt soon", output

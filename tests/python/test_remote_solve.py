@@ -91,6 +91,16 @@ def test_a_mip_with_a_name_map_and_start_values(calc_service, tmp_path):
     assert model.get_remote_solve_log(calc_uid)
 
 
+def test_start_values_keyed_by_variables_go_up_under_their_names(calc_service, tmp_path):
+    model = read_model(tmp_path, MIP_LP)
+    model.add_mip_start_values([(model.get_variable("x"), 3), (model.get_variable("y"), 1.0)])
+    result = model.solve_remote("")
+    assert result.get_objective_value() == 20.0
+    bodies = [base64.b64decode(entry["body_base64"] or "") for entry in calc_service.control_client.journal()
+              if entry["endpoint"] == "upload" and entry["calc_uid"] == model.get_calc_uid()]
+    assert any(b'filename="start.sol"' in body and b"\nx 3\n" in body and b"\ny 1\n" in body for body in bodies)
+
+
 def test_an_lp_gives_dual_values_and_reduced_costs(calc_service, tmp_path):
     model = read_model(tmp_path, LP_LP)
     result = model.solve_remote("")
@@ -105,6 +115,35 @@ def test_an_lp_gives_dual_values_and_reduced_costs(calc_service, tmp_path):
         result.get_variable_value("X")
     with pytest.raises(v.VeloriumException, match=r"^Ограничение с именем \[c9\] отсутствует$"):
         result.get_dual_value("c9")
+
+
+# An LP ranged row reads as two rows named r. Once the one the name finds is removed, the other
+# is still found by name, in the model and in the result of a solve, with or without a name map:
+# x = 3, y = 1, objective 11 either way; r's dual is 2 when it is the upper side (x + y <= 4).
+RANGED_LP = """Maximize
+ obj: 3 x + 2 y
+Subject To
+ r: x + y <= 4
+ r: x + y >= 1
+ c2: x + 3 y <= 9
+Bounds
+ x <= 3
+End
+"""
+
+
+@pytest.mark.parametrize("with_name_map", [False, True], ids=["own names", "name map"])
+def test_a_row_of_a_shared_name_has_its_values_by_name_once_the_other_goes(calc_service, tmp_path, with_name_map):
+    model = read_model(tmp_path, RANGED_LP)
+    model.remove(model.get_constraint("r"))
+    r = model.get_constraint("r")
+    dual = 2.0 if r.get_upper_bound() == 4.0 else 0.0
+    result = model.solve_remote(str(tmp_path / "names.map") if with_name_map else "")
+    assert result.get_solve_result() == v.solve_result.success
+    assert (result.get_objective_value(), result.get_variable_value("x"), result.get_variable_value("y")) == (11, 3, 1)
+    assert result.get_dual_value("r") == result.get_dual_value(r) == pytest.approx(dual)
+    assert result.get_dual_value(model.get_constraint("r")) == pytest.approx(dual)
+    assert result.get_dual_value("c2") == pytest.approx(0.0)
 
 
 def test_a_matrix_model_gives_the_services_solution_as_vectors(calc_service):
@@ -388,7 +427,11 @@ def test_a_solution_that_names_a_column_the_model_lacks_is_a_failed_result(calc_
         result = model.solve_remote("")
     finally:
         calc_service.control_client.faults([])
-    reason = "Ошибка: the calculation's result text names the column [z], which the uploaded model lacks"
+    uid = model.get_calc_uid()
+    # The calculation ended all the same: the text says how to fetch its result later.
+    reason = ("Ошибка: the calculation's result text names the column [z], which the uploaded model lacks. "
+              f"Расчет {uid} завершен, но его результат не получен; его можно получить позже по идентификатору "
+              f'{uid}: CreateSolveResult("{uid}", name_map), в Python SolveResult("{uid}", name_map).')
     assert repr(result) == "Solve is not successful. Reason: " + reason
     with pytest.raises(v.VeloriumException, match="^Результат не содержит решения: " + re.escape(reason) + "$"):
         result.get_variable_value("x")
@@ -448,3 +491,17 @@ def test_a_matrix_results_vector_of_a_section_that_lacks_a_member_has_0_there(ca
     else:
         np.testing.assert_array_equal(result.get_dual_values_vector(), dual_values)
     np.testing.assert_array_equal(result.get_reduced_costs_vector(), [1.0, 0.0])
+
+
+# A calculation's log is the service's text: bytes that are not UTF-8 come back as replacement
+# characters, as in every other text the module turns into a str, instead of UnicodeDecodeError.
+def test_a_log_that_is_not_utf_8_is_returned_with_replacement_characters(calc_service, tmp_path):
+    model = read_model(tmp_path, LP_LP)
+    log = b"Solving\n\tbad byte \xff, cut \xe4\xb8\nok \xd0\xb6\n"
+    calc_service.control_client.faults([{"endpoint": "log", "action": "status", "code": 200,
+                                         "body_base64": base64.b64encode(log).decode()}])
+    try:
+        text = model.get_remote_solve_log("calculation")
+    finally:
+        calc_service.control_client.faults([])
+    assert text == log.decode("utf-8", "replace")

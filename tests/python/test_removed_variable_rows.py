@@ -15,7 +15,7 @@ class Removed:
     def __init__(self):
         self.m = v.Model("m")
         self.m.set_bool_param("log_to_console", False)
-        r = self.m.add_variable(var_name="r")
+        r = self.r = self.m.add_variable(var_name="r")
         s = self.s = self.m.add_variable(var_name="s")
         self.e = 3 * r + s + 2
         self.q = r * s + s * s
@@ -78,3 +78,56 @@ def test_a_term_of_a_cleared_model_is_refused_as_a_deleted_object(path):
     assert str(raised.value) == "Объект с индексом [0] удален"
     assert m.get_constraints_count() == 0
     assert m.get_objective().get_terms_count() == 0
+
+
+# A bare variable that is gone, set as the objective, is refused as it is in every expression:
+# the objective would otherwise be set without its term.
+@pytest.mark.parametrize("cleared", [False, True], ids=["removed", "of a cleared model"])
+def test_a_variable_that_is_gone_is_refused_as_the_objective_which_stays(cleared):
+    case = Removed()
+    gone = case.r
+    if cleared:
+        gone = case.s
+        case.m.clear()
+        case.m.set_objective(case.m.add_variable(var_name="t"), v.objective_sense.minimize)
+    with pytest.raises(v.VeloriumException, match="^Невозможно добавить удаленную переменную$"):
+        case.m.set_objective(gone, v.objective_sense.maximize)
+    objective = case.m.get_objective()
+    assert (objective.get_terms_count(), objective.get_term_variable(0).get_name()) == (1, "t" if cleared else "s")
+    assert case.m.get_objective_sense() == v.objective_sense.minimize
+
+
+# After clear() the other forms say what went wrong first (docs/python.md lists them): an old
+# variable that a new expression starts from, an old expression's text, an old object joined to
+# the new model's, an old member given to the model.
+CLEARED_FORMS = {
+    "x + 1": "Невозможно добавить удаленную переменную",
+    "x <= 1": "Невозможно добавить удаленную переменную",
+    "x * b": "Невозможно добавить удаленную переменную",
+    "v.MathFunc.exp(x)": "Невозможно добавить удаленную переменную",
+    "v.sum([x, b])": "Невозможно добавить удаленную переменную",
+    "m.set_objective(x, v.objective_sense.maximize)": "Невозможно добавить удаленную переменную",
+    "repr(e3)": REMOVED_FROM_EXPRESSION,
+    "b + x": "Невозможно добавить выражение из другой модели",
+    "e3 + b": "Невозможно добавить выражение из другой модели",
+    "v.sum([b, x])": "Невозможно добавить выражение из другой модели",
+    "m.add_general_constraint(v.MathFunc.exp(b), x, 'g')": "Невозможно добавить выражение из другой модели",
+    "m.remove(x)": "Переменная не принадлежит модели",
+    "m.remove(row)": "Ограничение не принадлежит модели",
+    "m.add_constraint(row, 'a')": "Невалидный объект ограничения",
+}
+
+
+@pytest.mark.parametrize("path, text", CLEARED_FORMS.items(), ids=CLEARED_FORMS.keys())
+def test_every_other_form_of_a_cleared_models_object_is_refused_with_its_reason(path, text):
+    m = v.Model("m")
+    m.set_bool_param("log_to_console", False)
+    x = m.add_variable(var_name="x")
+    e3 = 3 * x
+    row = m.add_constraint(x <= 1, "r")
+    m.clear()
+    b = m.add_variable(var_name="b")
+    with pytest.raises(v.VeloriumException) as raised:
+        eval(path, {"v": v, "m": m, "x": x, "e3": e3, "row": row, "b": b})
+    assert str(raised.value) == text
+    assert (m.get_variables_count(), m.get_constraints_count(), m.get_general_constraints_count()) == (1, 0, 0)

@@ -455,6 +455,10 @@ class HttpsFront(BackgroundServer):
         location = rule.get("location", True)
         if location is False:
             return Reply(302)
+        if isinstance(location, str):
+            # A gateway's redirect to another path of the same host: "{target}" stands for
+            # the request's own target.
+            location = location.replace("{target}", request.target)
         if location is True:
             word = endpoint[len("storage_"):] if endpoint.startswith("storage_") else endpoint
             if word in POLL_WORDS and uid:

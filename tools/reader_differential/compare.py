@@ -87,22 +87,21 @@ def shown_diff(old_lines, new_lines, most_lines=40):
 # The differences that the readers' changes since 457d4de make on purpose, each checked against
 # its rule line by line: a result that differs in anything else is unexpected.
 EXPECTED_KINDS = {
-    "binary-bounds": "a binary column's bounds fitted into {0, 1} once the file is read",
+    "binary-bounds": "a binary column's range met with {0, 1} once the file is read (empty: [1, 0])",
     "earlier-lp-line": "LP: the first failing line reported instead of a later one",
     "cut-reason": "a failure reason of over 1,000 bytes cut and marked '...' (before: left out, or kept whole)",
+    "cut-token": "a name, number or line a failure quotes shown by its first 60 bytes with '...', control bytes as '?'",
 }
 
 
-def round_to_binary(bound):
-    clamped = min(max(bound, -1.0), 2.0)
-    rounded = math.floor(abs(clamped) + 0.5) * (1 if clamped >= 0 else -1)
-    return min(max(rounded, 0.0), 1.0) + 0.0
-
-
 def fitted_binary_bounds(lower, upper):
-    if lower > upper:  # a range that no value meets stays empty
+    """The range met with {0, 1}: the lower bound rounded up, the upper one down; a range that
+    holds neither 0 nor 1 is the empty [1, 0]."""
+    if math.isnan(lower) or math.isnan(upper):
         return 1.0, 0.0
-    return round_to_binary(lower), round_to_binary(upper)
+    low = 0 if lower == -math.inf else max(math.ceil(lower), 0)
+    high = 1 if upper == math.inf else min(math.floor(upper), 1)
+    return (float(low), float(high)) if low <= high else (1.0, 0.0)
 
 
 COLUMN = re.compile(r"^(column \d+ .*) type (\d+) lower (\S+) upper (\S+)$")
@@ -170,6 +169,91 @@ def reason_cut(old, new):
     return put_in or cut_short
 
 
+# A token a failure quotes shows at most this many of its bytes now, and then "...".
+QUOTED_BYTES = 60
+# What read_model writes of a byte below 0x20 or 0x7f ("\x01", "\t"), or of a backslash ("\\"),
+# and what the comparison's decoding makes of a byte that is no UTF-8 ("\xff").
+SHOWN_BYTE = re.compile(r"\\\\|\\x[0-9a-f]{2}|\\[tr]")
+QUOTE_STARTS = "\"'["
+# The "..." after a cut token: the last three dots of a run, as the token may end in a dot.
+CUT_MARK = re.compile(r"\.\.\.(?!\.)")
+
+
+def as_quoted_now(line):
+    """`line` with its bytes shown as a quoted token shows them now: a control byte (but the
+    line feeds of a log line) as "?", a byte that is no UTF-8 as the text "\xFF", which
+    read_model writes with its backslash doubled."""
+    def shown(match):
+        text = match.group(0)
+        if text == "\\\\":
+            return text
+        if text in ("\\t", "\\r"):
+            return "?"
+        code = int(text[2:], 16)
+        return "?" if code < 0x20 or code == 0x7f else "\\\\x" + text[2:].upper()
+    return SHOWN_BYTE.sub(shown, line)
+
+
+def shown_bytes(text):
+    """The bytes of the file that a token's text shown now stands for."""
+    count = 0
+    i = 0
+    while i < len(text):
+        if text.startswith("\\\\x", i) and len(text) >= i + 5:
+            count, i = count + 1, i + 5
+        elif text.startswith("\\\\", i):
+            count, i = count + 1, i + 2
+        else:
+            count, i = count + len(text[i].encode("utf-8", "surrogateescape")), i + 1
+    return count
+
+
+def cut_where_quoted_now(shown_before):
+    """The shown text before a "..." ends as a token cut now ends: the token starts 57 to 60
+    bytes back, after the last quote or bracket (a token may hold another kind) or, for a
+    token not quoted, after the last blank."""
+    quote_starts = [shown_before.rfind(c) + 1 for c in QUOTE_STARTS]
+    starts = quote_starts + [shown_before.rfind(" ") + 1]
+    if max(quote_starts) > starts[-1]:
+        starts.pop()
+    return any(QUOTED_BYTES - 3 <= shown_bytes(shown_before[start:]) <= QUOTED_BYTES for start in starts)
+
+
+def tokens_cut(old, new):
+    """The new line is the old one with the tokens it quotes shown as now: each longer than
+    60 bytes cut to those that end on a whole character and marked "..." (each "..." of the new
+    line stands for the rest of a token, or is the same "..." in the old one), and control
+    bytes and bytes that are no UTF-8 shown as now. Or the old line is a failure text whose
+    reason the cut at 1,000 bytes took inside the first token that the new one cuts."""
+    old, new = as_quoted_now(old), as_quoted_now(new)
+    pieces = CUT_MARK.split(new)
+    if len(pieces) == 1:
+        return old == new
+    found = re.fullmatch(re.escape(pieces[0]) + "".join("(.+?)" + re.escape(piece) for piece in pieces[1:]), old,
+                         re.DOTALL)
+    if found is None:
+        return reason_cut_inside_token(old, new)
+    shown_before = ""
+    for index, rest in enumerate(found.groups()):
+        shown_before += pieces[index]
+        if rest != "..." and not cut_where_quoted_now(shown_before):
+            return False
+        shown_before += "..."
+    return True
+
+
+def reason_cut_inside_token(old, new):
+    """Both failure texts alike but for one reason: the old one's cut at 1,000 bytes and marked
+    "..." inside a token, the new one's with that token cut to 60 bytes and whole after it."""
+    if not (old.startswith("read code -1 ") and new.startswith("read code -1 ")):
+        return False
+    same_end = len(os.path.commonprefix([old[::-1], new[::-1]]))
+    old_reason, new_reason = old[:len(old) - same_end], new[:len(new) - same_end]
+    kept = CUT_MARK.split(new_reason)[0]
+    return (len(old_reason) > LONG_REASON and old_reason.endswith("...") and len(kept) < len(new_reason) and
+            old_reason[:-3].startswith(kept) and len(old_reason) - 3 > len(kept) and cut_where_quoted_now(kept))
+
+
 def kind_of_difference(form, path, old_lines, new_lines):
     """The expected kind that explains every differing line and how (or ""), or a description
     of what differs."""
@@ -179,6 +263,11 @@ def kind_of_difference(form, path, old_lines, new_lines):
     if len(old_lines) == len(new_lines):
         if all(binary_bounds_fitted(old, new) for old, new in pairs):
             return "binary-bounds", ""
+        # Some lines with their tokens cut; a failure text that left a long reason out may hold
+        # it now, its tokens cut.
+        cut = [tokens_cut(old, new) for old, new in pairs]
+        if any(cut) and all(c or reason_cut(old, new) for c, (old, new) in zip(cut, pairs)):
+            return "cut-token", ""
         def has_maximize():
             return MAXIMIZE_HEADING.search(read_bytes(path) or b"") is not None
         ways = [earlier_line_reported(old, new, has_maximize) for old, new in pairs] if form == "lp" else [None]

@@ -25,6 +25,7 @@
 #include "cloud/run/client_log.hpp"
 #include "cloud/run/nimbrova_client.hpp"
 #include "cloud/service/calculation_state.hpp"
+#include "cloud/service/service_requests.hpp"
 #include "cloud/support/recording_tls_server.hpp"
 #include "cloud/support/service_fixture.hpp"
 #include "core/text/message_catalogue.hpp"
@@ -175,6 +176,20 @@ class InterruptCancelTest : public test::ServiceTest {
     return report;
   }
 
+  // Cancels every calculation that the service still holds (one whose cancel never reached it,
+  // or was ignored), so that the next scenario finds the service's workers free.
+  void cancel_held_calculations() const {
+    service_->faults({});
+    for (const json::value& calc : service_->calculations()) {
+      const json::string& state = calc.at("state").as_string();
+      if (state != "calculating" && state != "queued") continue;
+      CalculationInfo held;
+      held.calc_uid = calc.at("calc_uid").as_string();
+      set_current_calculation(held);
+      cancel_calculation();
+    }
+  }
+
   test::ScratchDir files_;
 };
 
@@ -224,48 +239,126 @@ TEST_F(InterruptCancelTest, EveryWayOfInterruptingEndsWithTheCalculationCancelle
 }
 
 // A Ctrl-C that stopped the service too (a service in the terminal's process group): the
-// cancel's connection is refused, so no end of the calculation will be heard of, and the wait
-// ends at once, saying why, instead of polling nobody for 30 s.
+// cancel's connection is refused, or through a proxy the proxy answers its tunnel 502 (it could
+// not reach the service), so no end of the calculation will be heard of, and the wait ends at
+// once, saying why, instead of polling nobody for 30 s.
 TEST_F(InterruptCancelTest, ACancelThatFindsNobodyEndsTheWaitAtOnce) {
   std::uint16_t closed_port = 0;
   ::close(test::listen_on_loopback(closed_port));
   const std::string nobody = "https://127.0.0.1:" + std::to_string(closed_port) + "/api/v1/calculations/";
-  service_->hold(30);
+  const struct {
+    const char* what;
+    std::string proxy;
+    std::string told;
+  } cases[] = {
+      {"direct", "", std::string(kCancelUnreachedText) + ": connecting: Connection refused"},
+      {"through a proxy", service_->relay_url(),
+       std::string(kCancelUnreachedText) + ": the proxy answered 502 to CONNECT 127.0.0.1:" +
+           std::to_string(closed_port) + ": the proxy could not reach the server"},
+  };
   clock_.reset();  // the wait is measured in real time: the cancel's helper thread runs in it
-  const std::string report = run_in_child(
-      [&] {
-        RemoteParameters parameters;
-        parameters.int_params["remote_timeout"] = 300;
-        parameters.bool_params["log_to_console"] = false;
-        files_.write("small.mps", test::kSmallMps);
-        auto model = std::make_unique<TemporaryFile>("small.mps", "", files_.path().string(), true, false);
-        auto client = std::make_unique<Client>(std::move(model), parameters, nullptr);
-        std::string log;
-        ClientClock::time_point interrupted{};
-        set_client_log_tap_for_testing([&](std::string_view text) {
-          log += text;
-          if (text.find(get_message(167)) == std::string_view::npos) return;
-          set_remote_solver_address(nobody);  // the service is gone from here on
-          interrupted = client_clock().now();
-          ::kill(::getpid(), SIGINT);
-        });
-        struct sigaction host {};  // the signal is handed on to it after the solve
-        host.sa_handler = host_handler;
-        sigemptyset(&host.sa_mask);
-        ::sigaction(SIGINT, &host, nullptr);
-        const RemoteCalculationResult result = client->solve();
-        const auto waited = std::chrono::duration_cast<std::chrono::seconds>(client_clock().now() - interrupted);
-        client.reset();
-        set_client_log_tap_for_testing(nullptr);
-        const std::string told = std::string(kCancelUnreachedText) + ": connecting: Connection refused";
-        return "outcome [" + result.outcome_text + "]; failure " +
-               (result.failure_text.find(told) != std::string::npos ? "tells" : "[" + result.failure_text + "]") +
-               "; log " + (log.find("\n" + told) != std::string::npos ? "tells" : "[" + log + "]") +
-               "; waited " + (waited < 10s ? "far less than the 30 s" : std::to_string(waited.count()) + " s");
-      },
-      45s);
-  service_->hold(0);
-  EXPECT_EQ(report, "outcome []; failure tells; log tells; waited far less than the 30 s");
+  for (const auto& c : cases) {
+    service_->hold(30);
+    const std::string report = run_in_child(
+        [&] {
+          RemoteParameters parameters;
+          parameters.int_params["remote_timeout"] = 300;
+          parameters.bool_params["log_to_console"] = false;
+          if (!c.proxy.empty()) parameters.string_params["http_proxy"] = c.proxy;
+          files_.write("small.mps", test::kSmallMps);
+          auto model = std::make_unique<TemporaryFile>("small.mps", "", files_.path().string(), true, false);
+          auto client = std::make_unique<Client>(std::move(model), parameters, nullptr);
+          std::string log;
+          ClientClock::time_point interrupted{};
+          set_client_log_tap_for_testing([&](std::string_view text) {
+            log += text;
+            if (text.find(get_message(167)) == std::string_view::npos) return;
+            set_remote_solver_address(nobody);  // the service is gone from here on
+            interrupted = client_clock().now();
+            ::kill(::getpid(), SIGINT);
+          });
+          struct sigaction host {};  // the signal is handed on to it after the solve
+          host.sa_handler = host_handler;
+          sigemptyset(&host.sa_mask);
+          ::sigaction(SIGINT, &host, nullptr);
+          const RemoteCalculationResult result = client->solve();
+          const auto waited = std::chrono::duration_cast<std::chrono::seconds>(client_clock().now() - interrupted);
+          client.reset();
+          set_client_log_tap_for_testing(nullptr);
+          return "outcome [" + result.outcome_text + "]; failure " +
+                 (result.failure_text.find(c.told) != std::string::npos ? "tells" : "[" + result.failure_text + "]") +
+                 "; log " + (log.find("\n" + c.told) != std::string::npos ? "tells" : "[" + log + "]") +
+                 "; waited " + (waited < 10s ? "far less than the 30 s" : std::to_string(waited.count()) + " s");
+        },
+        45s);
+    service_->hold(0);
+    EXPECT_EQ(report, "outcome []; failure tells; log tells; waited far less than the 30 s") << c.what;
+    cancel_held_calculations();  // the one no cancel reached
+  }
+}
+
+// Once the calculation ended "done" there is nothing to cancel: an interrupt while its result
+// is refused for a moment (503, asked again within remote_timeout) ends the wait at once, sends
+// no cancel, and the failure says that the calculation ended and how to fetch its result later.
+// A result fetched by its identifier likewise.
+TEST_F(InterruptCancelTest, AnInterruptOnceTheCalculationEndedSendsNoCancelAndTellsHowToFetchTheResult) {
+  const json::object busy{{"endpoint", "result"}, {"action", "status"}, {"code", 503}, {"retry_after", "2"}};
+  cancel_held_calculations();  // the calculation solved here must not wait for a worker
+  for (const bool fetch : {false, true}) {
+    std::string finished_uid;
+    if (fetch) {  // a calculation that ended, solved beforehand
+      service_->faults({});
+      RemoteParameters parameters;
+      parameters.bool_params["log_to_console"] = false;
+      files_.write("small.mps", test::kSmallMps);
+      Client solver(std::make_unique<TemporaryFile>("small.mps", "", files_.path().string(), true, false), parameters,
+                    nullptr);
+      ASSERT_EQ(solver.solve().outcome_text, "done");
+      finished_uid = current_calc_uid();
+    }
+    service_->faults({busy});
+    service_->clear_journal();
+    const std::string report = run_in_child(
+        [&] {
+          struct sigaction host {};
+          host.sa_handler = host_handler;
+          sigemptyset(&host.sa_mask);
+          ::sigaction(SIGINT, &host, nullptr);
+          RemoteParameters parameters;
+          parameters.int_params["remote_timeout"] = 300;
+          parameters.bool_params["log_to_console"] = false;
+          files_.write("small.mps", test::kSmallMps);
+          auto client = std::make_unique<Client>(
+              std::make_unique<TemporaryFile>("small.mps", "", files_.path().string(), true, false), parameters,
+              nullptr);
+          std::string log;
+          ClientClock::time_point interrupted{};
+          set_client_log_tap_for_testing([&](std::string_view text) {
+            log += text;
+            if (text.find("Сервис пока не отдает результат") == std::string_view::npos) return;
+            interrupted = client_clock().now();
+            ::kill(::getpid(), SIGINT);
+          });
+          const RemoteCalculationResult result = fetch ? client->get_result(finished_uid) : client->solve();
+          const auto waited = client_clock().now() - interrupted;
+          const std::string uid = fetch ? finished_uid : current_calc_uid();
+          client.reset();
+          set_client_log_tap_for_testing(nullptr);
+          const std::string ended = "Расчет " + uid + " завершен, но его результат не получен; его можно получить "
+                                    "позже по идентификатору " + uid + ": CreateSolveResult(\"" + uid + "\", name_map)";
+          const std::string failure = std::string(get_message(170)).substr(1) + kInterruptedText + ". " + ended;
+          return "outcome [" + result.outcome_text + "]; failure " +
+                 (result.failure_text.starts_with(failure) ? "tells" : "[" + result.failure_text + "]") + "; log " +
+                 (log.find("\n" + ended) != std::string::npos ? "tells" : "[" + log + "]") +
+                 (log.find(get_message(165)) != std::string::npos ? "; a cancel announced" : "") + "; waited " +
+                 (waited < 3s ? "no longer" : std::to_string(waited / 1s) + " s") + "; host " +
+                 std::to_string(host_calls[SIGINT]);
+        },
+        60s);
+    EXPECT_EQ(report, "outcome []; failure tells; log tells; waited no longer; host 1") << (fetch ? "fetch" : "solve");
+    EXPECT_TRUE(sent("cancel").empty()) << (fetch ? "fetch" : "solve");
+    EXPECT_GE(sent("result").size(), 3u) << (fetch ? "fetch" : "solve");
+  }
 }
 
 // Interrupts once, at the first line the model logs (the writer's renaming of an illegal name).

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <optional>
@@ -339,6 +341,7 @@ TEST_F(RemoteModelSolveTest, AResultWithoutItsZerosOrWithBlanksAfterItsHeadingIs
        heading + " \t" + figures + "# Dual Solution\nc1 3\nc2 0\n\n# Reduced Costs\na 0\nb -1\n# Columns  2\na 4\nb 0\n",
        true},
       {"no value at all but the count", heading + figures + "# Dual Solution\n# Columns  2\n", false},
+      {"a tab after the count, CR LF", heading + figures + "# Dual Solution\r\nc1 3\r\n# Columns  2\t\r\na 4\r\n", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -374,6 +377,93 @@ TEST_F(RemoteModelSolveTest, AResultWithoutItsZerosOrWithBlanksAfterItsHeadingIs
     Owned<ILinearExpression> objective(model->GetObjective());
     EXPECT_EQ(result->GetExpressionValueLinear(objective.get()), 3.0 * a_value);
   }
+}
+
+// Receives the model's log lines.
+class CollectingLog final : public ILogCallback {
+ public:
+  void LogMessage(const char* text) override { lines.emplace_back(text); }
+  std::vector<std::string> lines;
+};
+
+// max x + 3 y; c1: z = 1 -> x + y <= 3; c2: x + y <= 10; "y cap": y <= 6; x, y <= 8; z binary;
+// g: w = sqrt(z), then z removed. The indicator row and the general constraint of the removed z
+// are left out of the upload, each with a warning in the model's log; the row is never sent as
+// the plain row x + y <= 3 (optimum 9): the optimum is 22 at x = 4, y = 6, and every other row
+// keeps its own dual (c2 1, "y cap" 2, written "y_cap") by name, object and array position,
+// synchronously with or without a name map, and asynchronously.
+TEST_F(RemoteModelSolveTest, MembersOfARemovedVariableAreLeftOutOfTheUploadWithAWarning) {
+  const std::string lp = temp_.write("indicator.lp",
+                                     "Maximize\n obj: x + 3 y\nSubject To\n c1: z = 1 -> x + y <= 3\n"
+                                     " c2: x + y <= 10\n c3: y <= 6\nBounds\n x <= 8\n y <= 8\n w free\nBinaries\n z\n"
+                                     "General Constraints\n g : w = NL : ( SQRT , -1 , -1 ) ( VARIABLE , z , 0 )\nEnd\n");
+  Owned<IModel> model = new_model("indicator");
+  model->ReadLp(lp.c_str());
+  ASSERT_EQ(model->GetErrorCode(), 0) << model->GetErrorText();
+  fs::remove(lp);
+  Owned<IConstraint>(model->GetConstraintByName("c3"))->SetName("y cap");
+  Owned<IVariable> z(model->GetVariableByName("z"));
+  model->RemoveVar(z.get());
+  ASSERT_EQ(model->GetErrorCode(), 0) << model->GetErrorText();
+  CollectingLog log;
+  model->SetLogCallback(&log);
+  // The warnings, then, when the writer names the rows, its renaming of "y cap".
+  const std::string warning =
+      std::string(get_message(71)) + "Ограничение [c1] не передано в модель: его индикаторная переменная удалена\n";
+  const std::string general_warning =
+      std::string(get_message(71)) + "Общее ограничение [g] не передано в модель: его переменная удалена\n";
+  const std::string renamed = std::string(get_message(497)) + "[y cap] в [y_cap]\n";
+  const auto expect_solution = [&](ISolveResult& result) {
+    EXPECT_EQ(result.GetSolveResult(), solve_result::success) << result.GetErrorText();
+    EXPECT_NEAR(result.GetObjectiveFunctionValue(), 22.0, 1e-9);
+    EXPECT_NEAR(result.GetVariableValueByName("x"), 4.0, 1e-9);
+    EXPECT_NEAR(result.GetDualValueByName("c1"), 0.0, 1e-9);
+    EXPECT_NEAR(result.GetDualValueByName("c2"), 1.0, 1e-9);
+    EXPECT_NEAR(result.GetDualValueByName("y cap"), 2.0, 1e-9);
+    EXPECT_EQ(result.GetErrorCode(), 0) << result.GetErrorText();
+  };
+  for (const std::string map : {std::string(), temp_.file("indicator.map")}) {
+    SCOPED_TRACE(map.empty() ? "no name map" : "a name map");
+    log.lines.clear();
+    Owned<ISolveResult> result(model->SolveRemote(map.c_str()));
+    ASSERT_NE(result.get(), nullptr) << model->GetErrorText();
+    const std::vector<std::string> expected =
+        map.empty() ? std::vector<std::string>{warning, general_warning, renamed}
+                    : std::vector<std::string>{warning, general_warning};
+    EXPECT_EQ(log.lines, expected);
+    expect_solution(*result);
+    Owned<IConstraint> c1(model->GetConstraintByName("c1"));
+    Owned<IConstraint> cap(model->GetConstraintByName("y cap"));
+    EXPECT_NEAR(result->GetDualValue(cap.get()), 2.0, 1e-9);
+    EXPECT_NEAR(result->GetDualValue(c1.get()), 0.0, 1e-9);
+    std::uint64_t count = 0;
+    const double* duals = dynamic_cast<ISolveResultEx&>(*result).GetDualValuesArray(&count);
+    ASSERT_NE(duals, nullptr) << result->GetErrorText();
+    ASSERT_EQ(count, 3u);
+    EXPECT_NEAR(duals[2], 2.0, 1e-9);
+    for (std::uint64_t k = 0; k < count; ++k) {
+      Owned<IConstraint> row(model->GetConstraint(static_cast<int>(k)));
+      EXPECT_NEAR(duals[k], result->GetDualValueByName(row->GetName()), 1e-12) << row->GetName();
+    }
+  }
+  log.lines.clear();
+  model->SolveRemoteAsync(nullptr);
+  ASSERT_EQ(model->GetErrorCode(), 0) << model->GetErrorText();
+  EXPECT_EQ(log.lines, (std::vector<std::string>{warning, general_warning, renamed}));
+  model->SetLogCallback(nullptr);
+  wait_until_solved();
+  // Fetched without the model, the result holds what the upload held: no c1, the written names.
+  Owned<ISolveResult> fetched(CreateSolveResult(model->GetCalcUID(), ""));
+  ASSERT_NE(fetched.get(), nullptr);
+  EXPECT_EQ(fetched->GetSolveResult(), solve_result::success) << fetched->GetErrorText();
+  EXPECT_NEAR(fetched->GetObjectiveFunctionValue(), 22.0, 1e-9);
+  EXPECT_NEAR(fetched->GetDualValueByName("y_cap"), 2.0, 1e-9);
+  EXPECT_NEAR(fetched->GetDualValueByName("c2"), 1.0, 1e-9);
+  EXPECT_EQ(fetched->GetErrorCode(), 0) << fetched->GetErrorText();
+  fetched->GetDualValueByName("c1");
+  EXPECT_EQ(fetched->GetErrorCode(), -1) << "the upload held no row c1";
+  EXPECT_EQ(model->GetConstraintsCount(), 3);
+  EXPECT_EQ(model->GetGeneralConstraintsCount(), 1);
 }
 
 TEST_F(RemoteModelSolveTest, StartValuesArriveUnderTheUploadedNames) {
@@ -433,6 +523,66 @@ TEST_F(RemoteModelSolveTest, AnAsynchronousSolveIsFetchedLaterByItsIdentifier) {
   const char* log = model->GetRemoteSolveLog(uid.c_str());
   ASSERT_NE(log, nullptr) << model->GetErrorText();
   EXPECT_NE(std::string(log).find(uid), std::string::npos) << log;
+}
+
+// A fetched result that names a column twice is refused quoting the name as a solve's result
+// is: its first 60 bytes, cut between characters.
+TEST_F(RemoteModelSolveTest, AFetchedResultThatRepeatsALongNameQuotesItCutBetweenCharacters) {
+  service_->status_script({json::object{{"status", "done"}, {"log_full", true}}});
+  Owned<IModel> model = lp();
+  model->SolveRemoteAsync(nullptr);
+  service_->status_script({});
+  const std::string uid = model->GetCalcUID();
+  ASSERT_FALSE(uid.empty()) << model->GetErrorText();
+  const std::string name = std::string(59, 'z') + "\xf0\x9f\x98\x80";
+  scripted_reply("result", 200, kHeading + "# Columns  2\n" + name + " 1\n" + name + " 2\n");
+  Owned<ISolveResult> result(CreateSolveResult(uid.c_str(), ""));
+  ASSERT_NE(result.get(), nullptr);
+  expect_failed(*result, "the calculation's result text names the column [" + std::string(59, 'z') + "...] twice");
+}
+
+// A log fetch's failure quotes what a reply held as a solve's failure does: a "Location" whose
+// host holds a byte that is not UTF-8 (refused by the proxy that was to reach it) is escaped.
+TEST_F(RemoteModelSolveTest, ALogFetchsFailureQuotesTheBytesOfAReplyEscaped) {
+  Owned<IModel> model = lp();
+  model->SetStringParam("http_proxy", service_->relay_url().c_str());
+  Owned<ISolveResult> solved(model->SolveRemote(""));  // the log fetch takes the solve's parameters
+  ASSERT_NE(solved.get(), nullptr) << model->GetErrorText();
+  service_->faults({json::object{{"endpoint", "log"}, {"action", "redirect"}, {"location", "https://h\xc3\xbf.example/log"}}});
+  // C and C++ alike: the function interface forwards to the model.
+  EXPECT_EQ(Model_GetRemoteSolveLog(model.get(), model->GetCalcUID()), nullptr);
+  EXPECT_EQ(Model_GetErrorCode(model.get()), -1);
+  const std::string text = Model_GetErrorText(model.get());
+  EXPECT_EQ(escapeMalformedUtf8(text), text);  // the service sent the byte 0xFF
+  EXPECT_NE(text.find("CONNECT h\\xFF.example:443"), std::string::npos) << text;
+  const std::string failed = get_message(399);  // "Ошибка получения лога удаленных расчетов: %s\n"
+  EXPECT_TRUE(text.starts_with(failed.substr(0, failed.find("%s")))) << text;
+}
+
+// A service address with user information is never used: its host would be read as "u", and
+// its password would be shown. Refused before anything is sent, and shown without it.
+TEST_F(RemoteModelSolveTest, AServiceAddressWithUserInformationIsRefusedAndItsPasswordNeverShown) {
+  const std::string base = service_->base();
+  const test::ScopedEnv address("NIMBROVA_TEST_SERVER_ADDRESS", "https://u:secret@" + base.substr(8));
+  const std::string log_file = temp_.file("client.log");
+  capture_log();
+  Owned<IModel> model = lp();
+  model->SetStringParam("log_file", log_file.c_str());
+  Owned<ISolveResult> result(model->SolveRemote(""));
+  ASSERT_NE(result.get(), nullptr) << model->GetErrorText();
+  const std::string refused = "the address holds user information (user:password@)";
+  expect_failed(*result, refused);
+  EXPECT_EQ(model->GetRemoteSolveLog("abc"), nullptr);
+  EXPECT_NE(std::string(model->GetErrorText()).find(refused), std::string::npos) << model->GetErrorText();
+  Owned<ISolveResult> fetched(CreateSolveResult("abc", ""));
+  expect_failed(*fetched, refused);
+  EXPECT_NE(logged_.find("Set test server address to " + base + "\n"), std::string::npos) << logged_;
+  EXPECT_EQ(logged_.find("secret"), std::string::npos) << logged_;
+  std::ifstream file(log_file);
+  const std::string in_file((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(in_file.find("Set test server address to " + base), std::string::npos) << in_file;
+  EXPECT_EQ(in_file.find("secret"), std::string::npos) << in_file;
+  EXPECT_TRUE(service_->journal().empty());
 }
 
 TEST_F(RemoteModelSolveTest, TheFunctionInterfaceSolvesAndFetches) {
@@ -529,6 +679,9 @@ TEST_F(RemoteModelSolveTest, AResultTextThatIsNoneIsAFailedResultThatSaysWhy) {
        "the calculation's result text names the column [a] twice"},
       {"a column the model lacks, a zero left out", kHeading + "# Columns  2\na 4\nz 1\n",
        "the calculation's result text names the column [z], which the uploaded model lacks"},
+      // A long name is quoted to its first 60 bytes, cut between characters: never inside one.
+      {"a column the model lacks, its name cut", kHeading + "# Columns  2\na 4\n" + std::string(59, 'z') + "\xf0\x9f\x98\x80 1\n",
+       "the calculation's result text names the column [" + std::string(59, 'z') + "...], which the uploaded model lacks"},
       {"NaN", kHeading + "# Columns  2\na nan\nb 0\n", "the calculation's result text has NaN for \"a\" (line 4)"},
       {"an infinite value", kHeading + "# Columns  2\na inf\nb 0\n",
        "the calculation's result text has a value that is not finite for \"a\" (line 4: \"inf\")"},
@@ -548,6 +701,15 @@ TEST_F(RemoteModelSolveTest, AResultTextThatIsNoneIsAFailedResultThatSaysWhy) {
     ASSERT_NE(result.get(), nullptr) << model->GetErrorText();
     expect_failed(*result, kError + c.reason);
     EXPECT_NE(logged_.find(get_message(170) + c.reason), std::string::npos) << logged_;
+    // Whether the client or the model's side refused it, the calculation ended: the failure
+    // says so, with the identifier that fetches its result later.
+    const std::string uid = model->GetCalcUID();
+    const std::string ended = "Расчет " + uid + " завершен, но его результат не получен; его можно получить позже по "
+                              "идентификатору " + uid + ": CreateSolveResult(\"" + uid + "\", name_map)";
+    result->GetSolveResult();
+    EXPECT_NE(std::string(result->GetErrorText()).find(c.reason + ". " + ended), std::string::npos)
+        << result->GetErrorText();
+    EXPECT_NE(logged_.find(c.reason + "\n" + ended), std::string::npos) << logged_;
     auto* handle = reinterpret_cast<VeloriumSolveResult*>(result.get());
     EXPECT_EQ(SolveResult_GetSolveResult(handle), 1);
     EXPECT_EQ(SolveResult_GetVariableValueByName(handle, "b"), 0.0);

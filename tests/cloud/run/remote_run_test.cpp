@@ -275,9 +275,13 @@ TEST_F(RemoteRunTest, AResultRefusedForAMomentIsAskedForAgainWithinTheTimeout) {
     service_->clear_journal();
     script({status("done", true)});
     const auto start = clock_->now();
+    const std::size_t mark = log().size();
     const RemoteCalculationResult result = client(10)->solve();
     EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(clock_->now() - start), c.virtual_time) << c.what;
     EXPECT_EQ(sent("result").size(), c.results) << c.what;
+    // The client log says that the request is repeated only when one is (after the 3 quick attempts).
+    const bool repeated = c.rule.at("endpoint") == "details" ? sent("details").size() > 3 : c.results > 3;
+    EXPECT_EQ(log().substr(mark).find("Запрос повторяется до ") != std::string::npos, repeated) << c.what;
     const std::string failure = c.failure;
     if (failure.empty()) {
       EXPECT_EQ(result.failure_text, "") << c.what;
@@ -352,6 +356,150 @@ TEST_F(RemoteRunTest, AnOutageThatRecoversInTimeDoesNotEndTheSolve) {
   EXPECT_EQ(count("\nОпрос состояния расчета снова успешен.\n"), 2) << log();
   ASSERT_EQ(result.statistics.count("objective"), 1u) << log();
   EXPECT_EQ(result.statistics.at("objective"), 11.0);
+}
+
+// A log request that fails in every cycle (a gateway's rate limit answering the log request
+// right after the status one, a gateway refusing the log address alone, the service's own 503)
+// never holds the wait: the status polls that pass keep the solve going, the log, which is only
+// shown, is given up after remote_timeout of failures (at once when refused) and the result is
+// fetched. The lines name the log request and its status, never the status poll or the key.
+TEST_F(RemoteRunTest, ALogRequestThatKeepsFailingIsGivenUpAndTheResultFetched) {
+  const auto log_refusal = [](int code, json::array attempts) {
+    json::object rule{{"endpoint", "log"}, {"action", "status"}, {"code", code}};
+    if (!attempts.empty()) rule["attempts"] = std::move(attempts);
+    return rule;
+  };
+  json::array first_of_each_pair;  // a redirect's follow-up is the next request to the endpoint
+  for (int attempt = 1; attempt < 400; attempt += 2) first_of_each_pair.push_back(attempt);
+  const json::object moved{{"endpoint", "log"}, {"action", "redirect"}, {"location", "{target}?moved=1"},
+                           {"attempts", first_of_each_pair}};
+  struct Case {
+    const char* what;
+    json::object rule;
+    const char* failed;    // the line of the first failure, or ""
+    const char* given_up;  // the line that gives the log up, or "" when it is not
+    std::chrono::seconds least;
+    std::chrono::seconds most;  // virtual time of the solve
+  };
+  const Case cases[] = {
+      {"503 on every log request", log_refusal(503, {}), "Запрос лога расчета не удался: Http result : 503. ",
+       "Лог расчета больше не запрашивается: его запросы не удаются дольше remote_timeout 20 с (Http result : 503). ",
+       26s, 33s},
+      {"403 on the log address alone", log_refusal(403, {}), "Запрос лога расчета не удался: Http result : 403. ",
+       "Лог расчета больше не запрашивается: его запросы не удаются дольше remote_timeout 20 с (Http result : 403). ",
+       26s, 33s},
+      {"the log redirected to an address that refuses it", moved, "",
+       "Лог расчета больше не запрашивается: the redirected request was refused: Http result : 401 (Unauthorized) "
+       "from https://127.0.0.1:",
+       6s, 7s},
+      {"503 for one cycle, then the log", log_refusal(503, {1, 2, 3}),
+       "Запрос лога расчета не удался: Http result : 503. ", "", 9s, 10s},
+  };
+  for (const Case& c : cases) {
+    service_->faults({c.rule});
+    service_->clear_journal();
+    // The first poll sees it calculating, every later one done with its whole log.
+    json::array statuses{"calculating"};
+    for (int k = 0; k < 40; ++k) statuses.push_back(status("done", true));
+    script(statuses, {"the whole log\n"});
+    const std::size_t mark = log().size();
+    const auto start = clock_->now();
+    clock_->limit(std::chrono::minutes(5));
+    RemoteCalculationResult result;
+    try {
+      result = client(20)->solve();
+    } catch (const test::VirtualTimeExceeded&) {
+      ADD_FAILURE() << c.what << ": still waiting after 5 minutes: " << log().substr(mark);
+      continue;
+    }
+    const auto waited = clock_->now() - start;
+    const std::string text = log().substr(mark);
+    EXPECT_EQ(result.outcome_text, "done") << c.what << ": " << text;
+    EXPECT_EQ(result.failure_text, "") << c.what;
+    ASSERT_EQ(result.statistics.count("objective"), 1u) << c.what << ": " << text;
+    EXPECT_EQ(value_in(result.solution, "x0"), 3.0) << c.what;
+    EXPECT_GE(waited, c.least) << c.what;
+    EXPECT_LE(waited, c.most) << c.what;
+    if (*c.failed) EXPECT_NE(text.find("\n" + std::string(c.failed)), std::string::npos) << c.what << ": " << text;
+    if (*c.given_up) {
+      EXPECT_NE(text.find("\n" + std::string(c.given_up)), std::string::npos) << c.what << ": " << text;
+      EXPECT_NE(text.find("лог можно получить позже по идентификатору " + current_calc_uid()), std::string::npos)
+          << c.what;
+    } else {
+      EXPECT_EQ(text.find("Лог расчета больше не запрашивается"), std::string::npos) << c.what << ": " << text;
+      EXPECT_NE(text.find("\nЗапрос лога расчета снова успешен.\n\nthe whole log\n"), std::string::npos)
+          << c.what << ": " << text;
+    }
+    EXPECT_EQ(text.find("Опрос состояния расчета"), std::string::npos) << c.what << ": " << text;
+    EXPECT_EQ(text.find("invalid_api_key"), std::string::npos) << c.what << ": " << text;
+    EXPECT_EQ(text.find(get_message(168)), std::string::npos) << c.what;
+  }
+}
+
+// A gateway that redirects the requests (an API moved under a new prefix) to an address that
+// asks for the key: a redirect is followed without the key, so the 401 there is that request's
+// refusal, not a wrong key. It is final: the solve ends at once, naming the status and the
+// address, instead of polling on for remote_timeout and then blaming the key.
+TEST_F(RemoteRunTest, ARedirectedRequestRefusedWithoutTheKeyEndsTheSolveNamingItsAddress) {
+  json::array first_of_each_pair;
+  for (int attempt = 1; attempt < 400; attempt += 2) first_of_each_pair.push_back(attempt);
+  struct Case {
+    const char* endpoint;
+    std::size_t requests;  // to the endpoint
+    bool ended;  // the calculation ended "done" before
+  };
+  for (const Case& c : {Case{"status", 2, false}, Case{"result", 2, true}}) {
+    service_->faults({json::object{{"endpoint", c.endpoint}, {"action", "redirect"}, {"location", "{target}?moved=1"},
+                                   {"attempts", first_of_each_pair}}});
+    service_->clear_journal();
+    script({status("done", true)});
+    const std::size_t mark = log().size();
+    const auto start = clock_->now();
+    clock_->limit(std::chrono::minutes(5));
+    const RemoteCalculationResult result = client(10)->solve();
+    const std::string uid = current_calc_uid();
+    const std::string refused = std::string(get_message(170)).substr(1) +
+                                "the redirected request was refused: Http result : 401 (Unauthorized) from " +
+                                service_->base() + uid + "/" + c.endpoint +
+                                " (a redirect's target is asked without the API key)";
+    EXPECT_TRUE(result.failure_text.starts_with(refused)) << c.endpoint << ": " << result.failure_text;
+    EXPECT_EQ(result.failure_text.find("Расчет " + uid + " завершен") != std::string::npos, c.ended)
+        << result.failure_text;
+    EXPECT_EQ(result.outcome_text, "") << c.endpoint;  // not invalid_api_key
+    EXPECT_EQ(sent(c.endpoint).size(), c.requests) << c.endpoint;
+    EXPECT_EQ(clock_->now() - start, 3000ms) << c.endpoint;  // the first poll, and no retry
+    const std::string text = log().substr(mark);
+    EXPECT_NE(text.find("\n" + refused), std::string::npos) << text;
+    EXPECT_EQ(text.find(get_message(168)), std::string::npos) << text;
+  }
+}
+
+// An upload refused with a 4xx other than 408 and 429 (a gateway's body limit, a gateway that
+// refuses the storage address) is not sent again: asking again brings the same answer. The
+// failure says so, with the status, the reply's reason, the address and the calculation that
+// was created for it and now waits at the service for its upload.
+TEST_F(RemoteRunTest, AnUploadRefusedWithA4xxIsSentOnceAndNamesItsCalculation) {
+  const std::string storage = service_->base().substr(0, service_->base().find("/api/")) + "/storage/upload";
+  const struct {
+    int code;
+    const char* reason;
+  } cases[] = {{413, "Content Too Large"}, {403, "Forbidden"}};
+  for (const auto& c : cases) {
+    service_->faults({json::object{{"endpoint", "upload"}, {"action", "status"}, {"code", c.code}}});
+    service_->clear_journal();
+    const std::size_t mark = log().size();
+    const RemoteCalculationResult result = client()->solve();
+    const std::string uid = current_calc_uid();
+    const std::string refused = "the upload was refused: Http result : " + std::to_string(c.code) + " (" + c.reason +
+                                ") from " + storage + "; the calculation " + uid +
+                                " created for it stays at the service, awaiting its upload";
+    EXPECT_EQ(result.failure_text, std::string(get_message(170)).substr(1) + refused) << c.code;
+    EXPECT_EQ(result.outcome_text, "") << c.code;  // a refused upload is no key failure
+    EXPECT_NE(log().substr(mark).find(get_message(170) + refused + "\n"), std::string::npos) << log().substr(mark);
+    EXPECT_EQ(sent("upload").size(), 1u) << c.code;
+    EXPECT_TRUE(sent("status").empty()) << c.code;
+    EXPECT_EQ(service_->calculations().back().at("state").as_string(), "awaiting_upload") << c.code;
+  }
 }
 
 TEST_F(RemoteRunTest, WithoutApiKeyTheSolveSaysSoAndSendsNothing) {

@@ -3,11 +3,16 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "cloud/run/client_clock.hpp"
 
 namespace velorium::test {
+
+// Thrown by a FakeClock's sleep past its limit: no std::exception, so no retry loop or timer
+// of the client holds it, and a wait that would never end fails its test instead of hanging it.
+struct VirtualTimeExceeded {};
 
 class FakeClock final : public nimbrova::ClientClock {
  public:
@@ -22,6 +27,7 @@ class FakeClock final : public nimbrova::ClientClock {
   }
   void sleep_until(time_point deadline) override {
     std::lock_guard lock(mutex_);
+    if (limit_ && deadline > *limit_) throw VirtualTimeExceeded{};
     const auto slept = deadline > now_ ? deadline - now_ : std::chrono::steady_clock::duration::zero();
     sleeps_.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(slept));
     now_ += slept;
@@ -29,6 +35,11 @@ class FakeClock final : public nimbrova::ClientClock {
   void advance(std::chrono::steady_clock::duration by) {
     std::lock_guard lock(mutex_);
     now_ += by;
+  }
+  // From now on, a sleep that would end more than `span` later throws VirtualTimeExceeded.
+  void limit(std::chrono::steady_clock::duration span) {
+    std::lock_guard lock(mutex_);
+    limit_ = now_ + span;
   }
   std::vector<std::chrono::milliseconds> sleeps() const {
     std::lock_guard lock(mutex_);
@@ -39,6 +50,7 @@ class FakeClock final : public nimbrova::ClientClock {
   mutable std::mutex mutex_;
   time_point now_{std::chrono::hours(1)};
   std::vector<std::chrono::milliseconds> sleeps_;
+  std::optional<time_point> limit_;
   nimbrova::ClientClock* previous_;
 };
 

@@ -93,6 +93,37 @@ TEST_F(MultipartUploadTest, ThreeFailuresThrowTheLastAndLeaveNoFileBehind) {
   EXPECT_TRUE(fs::is_empty(files_.path()));
 }
 
+// A 4xx other than 408 (a timeout) and 429 (come back later) is the answer to this body: it
+// is not sent again, and the refusal names the status, the reason and the address.
+TEST_F(MultipartUploadTest, AnUploadRefusedWithA4xxOtherThan408And429IsSentOnce) {
+  const struct {
+    int code;
+    std::size_t attempts;
+  } cases[] = {{413, 1}, {400, 1}, {401, 1}, {403, 1}, {404, 1}, {408, 3}, {429, 3}};
+  for (const auto& c : cases) {
+    service_->faults({json::object{{"endpoint", "upload"}, {"action", "status"}, {"code", c.code}}});
+    service_->clear_journal();
+    std::string failure;
+    try {
+      upload_file(current_calculation_copy(), model_file("small.mps", test::kSmallMps), true, nullptr, nullptr);
+    } catch (const std::runtime_error& e) {
+      failure = e.what();
+    }
+    EXPECT_EQ(sent("upload").size(), c.attempts) << c.code;
+    if (c.attempts == 1) {
+      const std::string status = "Http result : " + std::to_string(c.code) + " (";
+      EXPECT_TRUE(failure.starts_with("the upload was refused: " + status)) << failure;
+      EXPECT_NE(failure.find(") from " + current_calculation_copy().upload_url + "; the calculation " +
+                             current_calc_uid() + " created for it"),
+                std::string::npos)
+          << failure;
+    } else {
+      EXPECT_EQ(failure, "Http result : " + std::to_string(c.code));
+    }
+    EXPECT_TRUE(fs::is_empty(files_.path())) << c.code;
+  }
+}
+
 TEST_F(MultipartUploadTest, TheUploadReporterCountsTheWholeRequestFromZeroEachAttempt) {
   test::RecordingReporter uploading;
   status_fault({1});

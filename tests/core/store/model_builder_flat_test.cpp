@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/base/kernel.hpp"
+#include "core/general/variable_general_expr.hpp"
+#include "core/log/logger.hpp"
 #include "core/names/names_holder.hpp"
 #include "core/store/model_builder.hpp"
+#include "core/text/message_catalogue.hpp"
+#include "support/log_capture.hpp"
 #include "support/test_models.hpp"
 
 namespace velorium::cpp_impl {
@@ -115,22 +120,52 @@ TEST_F(FlatModelTest, RemovedRowsAreLeftOutAndStoreOrderIsKept) {
   EXPECT_EQ(flat->rows[1].expression.linear_terms[0].variable, 1);
 }
 
-TEST_F(FlatModelTest, IndicatorsFollowTheirVariables) {
-  for (const char* name : {"z", "y", "x"}) add_variable(name);
-  add_row(Expression{{{2, 1.0}}, {}, 0.0, -1}, "on_z");
+// An indicator row whose indicator variable was removed is left out, whichever value it
+// applies under (without its condition it would be a stricter plain row), and so is a general
+// constraint of a removed variable; each with a warning that names it. The other indicator is
+// renumbered, and the row table maps the rows left out to -1.
+TEST_F(FlatModelTest, MembersConditionedOnARemovedVariableAreLeftOutWithAWarning) {
+  for (const char* name : {"z", "y", "x", "w"}) add_variable(name);
+  add_row(Expression{{{2, 1.0}}, {}, 0.0, -1}, "on_z0");
   add_row(Expression{{{2, 1.0}}, {}, 0.0, -1}, "on_y");
+  add_row(Expression{{{2, 1.0}}, {}, 0.0, -1}, "plain");
+  add_row(Expression{{{2, 1.0}}, {}, 0.0, -1}, "on_z1");
   store->model->rows[0].indicator_variable = 0;
   store->model->rows[0].indicator_value = false;
   store->model->rows[1].indicator_variable = 1;
-  store->model->indicator_count = 2;
+  store->model->rows[3].indicator_variable = 0;
+  store->model->indicator_count = 3;
+  store->add_general_constraint(share_node(OwnedGeneralExpr(new VariableGeneralExpr(store, 1))), 0, "g_of_z", nullptr);
+  store->remove_variable(3);  // a removal the rows do not depend on: the tables stay the same
   store->remove_variable(0);
-  build();
+  test::LogCapture log;
+  store->build_model(flat, variable_map, row_map, &log.options());
   ASSERT_EQ(flat->rows.size(), 2u);
-  // The indicator of a removed variable is gone; the other one is renumbered.
-  EXPECT_EQ(flat->rows[0].indicator_variable, -1);
-  EXPECT_FALSE(flat->rows[0].indicator_value);
-  EXPECT_EQ(flat->rows[1].indicator_variable, 0);
+  EXPECT_EQ(nameOrNone(flat->rows[0].expression.name_id), "on_y");
+  EXPECT_EQ(flat->rows[0].indicator_variable, 0);
+  EXPECT_EQ(flat->rows[0].expression.linear_terms[0].variable, 1);
+  EXPECT_EQ(nameOrNone(flat->rows[1].expression.name_id), "plain");
+  EXPECT_EQ(flat->rows[1].indicator_variable, -1);
   EXPECT_EQ(flat->indicator_count, 1);
+  EXPECT_EQ(row_map, (std::vector<std::int32_t>{-1, 0, 1, -1}));
+  EXPECT_TRUE(flat->general_constraints.empty());
+  // The store keeps them: they are its members still.
+  EXPECT_EQ(store->row_count(), 4);
+  EXPECT_EQ(store->general_constraint_count(), 1);
+  std::vector<std::string> warnings;
+  for (const test::LoggedText& text : log.texts()) {
+    EXPECT_EQ(text.level, kLogLevelWarning) << text.text;
+    warnings.push_back(text.text);
+  }
+  const std::string prefix = get_message(71);
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          prefix + "Ограничение [on_z0] не передано в модель: его индикаторная переменная удалена\n",
+                          prefix + "Ограничение [on_z1] не передано в модель: его индикаторная переменная удалена\n",
+                          prefix + "Общее ограничение [g_of_z] не передано в модель: его переменная удалена\n"}));
+  // Without log options nothing is logged, and the same is left out.
+  build();
+  EXPECT_EQ(flat->rows.size(), 2u);
+  EXPECT_EQ(log.texts().size(), 3u);
 }
 
 TEST_F(FlatModelTest, CompactedModelIsASnapshot) {

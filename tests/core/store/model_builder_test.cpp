@@ -403,13 +403,105 @@ TEST_F(ModelBuilderTest, DuplicateNamesStayFindableWhenAnotherHolderGoes) {
   store->set_row_name(third, "other");
   EXPECT_EQ(store->find_constraint_index("dup"), fourth);
   store->remove_row(fourth);
-  EXPECT_FALSE(store->row_exists("dup")) << "the member it pointed at is gone";
+  EXPECT_EQ(store->find_constraint_index("dup"), second) << "the member it pointed at is gone, not the name";
 
   const auto x = static_cast<std::int32_t>(get_names_holder()->find_or_add_name("xv"));
   store->append_column({0, 0.0, 1.0, -1}, x);
   const auto last = store->append_column({0, 0.0, 1.0, -1}, x);
   store->remove_variable(0);
   EXPECT_EQ(store->find_variable_index("xv"), last);
+}
+
+// Members of one name (an LP ranged row reads as two rows named alike), whether the index was
+// built before they came or after: whichever of them goes or is renamed, the name finds another
+// live one while any is left, and a row added under the name gets a new one.
+TEST_F(ModelBuilderTest, ANameFindsALiveMemberWhileAnyBearsIt) {
+  for (const bool index_first : {false, true}) {
+    SCOPED_TRACE(index_first ? "index built before" : "index built after");
+    store = std::make_shared<ModelBuilder>();
+    if (index_first) EXPECT_FALSE(store->row_exists("r"));
+    const auto r = static_cast<std::int32_t>(get_names_holder()->find_or_add_name("r"));
+    const std::int32_t rows[] = {store->append_row(Constraint(), r), store->append_row(Constraint(), r),
+                                 store->append_row(Constraint(), r)};
+    const std::int32_t found = store->find_constraint_index("r");
+    for (const std::int32_t row : rows) store->rename_row(row, "r");  // each to its own name: nothing changes
+    EXPECT_EQ(store->find_constraint_index("r"), found);
+    store->remove_row(found);
+    const std::int32_t next = store->find_constraint_index("r");
+    EXPECT_NE(next, found);
+    EXPECT_EQ(row_name(next), "r");
+    store->set_row_name(next, "s");
+    const std::int32_t last = store->find_constraint_index("r");
+    EXPECT_TRUE(last != found && last != next && (last == rows[0] || last == rows[1] || last == rows[2]));
+    EXPECT_EQ(row_name(add_row("r")), "r#2") << "r is taken; two live rows";
+    store->rename_row(last, "r");  // its own name: nothing changes
+    EXPECT_EQ(store->find_constraint_index("r"), last);
+    store->remove_row(last);
+    EXPECT_TRUE(fails_with([&] { store->find_constraint_index("r"); }, 135, "r"));
+    EXPECT_EQ(row_name(add_row("r")), "r") << "free again";
+  }
+}
+
+// Random removals, renames and additions over a few shared names, on both tables, checked
+// after every step against the names of the live members: a name is found exactly while a
+// live member bears it, and it finds such a member.
+TEST_F(ModelBuilderTest, SharedNamesAgreeWithTheLiveMembersUnderRandomChanges) {
+  VeloriumNamesHolder& pool = *get_names_holder();
+  const std::vector<std::string> names = {"a", "b", "c", "d"};
+  const auto check_table = [&](auto& table, int step) {
+    table.ensure_index(pool);
+    for (const std::string& name : names) {
+      const auto name_id = static_cast<std::int32_t>(pool.find_or_add_name(name));
+      bool borne = false;
+      for (std::int32_t p = 0; p < table.live_count(); ++p) {
+        borne = borne || table.name_id_at(table.at_position(p)) == name_id;
+      }
+      const std::int32_t* found = table.find(pool, name);
+      ASSERT_EQ(found != nullptr, borne) << name << " at step " << step;
+      if (found) {
+        ASSERT_FALSE(table.is_removed(*found)) << step;
+        ASSERT_EQ(table.name_id_at(*found), name_id) << step;
+      }
+    }
+  };
+  const auto churn = [&](auto& table, auto make_record) {
+    std::mt19937 random(5);
+    for (int step = 0; step < 3000; ++step) {
+      const auto name_id = static_cast<std::int32_t>(pool.find_or_add_name(names[random() % names.size()]));
+      const std::int32_t live = table.live_count();
+      const int choice = static_cast<int>(random() % 8);
+      if (choice < 3 || live == 0) {
+        table.append(make_record(), name_id, pool);
+      } else if (choice < 6) {
+        table.remove(table.at_position(static_cast<std::int32_t>(random() % live)), pool);
+      } else {
+        table.rename(table.at_position(static_cast<std::int32_t>(random() % live)), name_id, pool);
+      }
+      // The index is built at a random step, then kept up.
+      if (step > 200 || random() % 50 == 0) check_table(table, step);
+    }
+  };
+  churn(store->row_table, [] { return Constraint(); });
+  churn(store->column_table, [] { return Variable{0, 0.0, 1.0, -1}; });
+}
+
+// General constraints of one name (a file may hold them): the name finds the later one, then,
+// when that one is removed or renamed, another that bears it.
+TEST_F(ModelBuilderTest, AGeneralConstraintNameFindsAnotherWhenTheOneFoundGoes) {
+  std::vector<std::shared_ptr<GeneralConstraint>> held;
+  for (int k = 0; k < 4; ++k) held.push_back(store->add_general_constraint(nullptr, k, "g", nullptr));
+  for (int k = 0; k < 3; ++k) add_general_constraint("other");
+  store->remove_general_constraint(*store->general_constraint_by_name("g"));
+  store->rename_general_constraint(*store->general_constraint_by_name("g"), "h");
+  const auto found = store->general_constraint_by_name("g");
+  EXPECT_EQ(found->name, "g");
+  store->remove_general_constraint(*found);
+  const auto last = store->general_constraint_by_name("g");
+  EXPECT_NE(last, found);
+  EXPECT_EQ(last->name, "g");
+  store->remove_general_constraint(*last);
+  EXPECT_TRUE(fails_with([&] { store->general_constraint_by_name("g"); }, 462, "g"));
+  EXPECT_EQ(store->general_constraint_count(), 4);
 }
 
 TEST_F(ModelBuilderTest, RowTermsMustReferToStoredVariables) {

@@ -142,6 +142,56 @@ TEST_F(ModelFileExchangeTest, ALongReasonIsCutKeepingItsStartAndItsLine) {
   }
 }
 
+// A long name, field or number that a failure quotes shows its first 60 bytes, cut between
+// characters and marked "...", so that the reason after it and the line stay in the failure
+// text (once the token came whole and the text's cut at 1,000 bytes took the reason). Control
+// bytes show as "?" and bytes that are no UTF-8 escaped.
+TEST_F(ModelFileExchangeTest, AQuotedTokenIsCutSoThatTheReasonAndTheLineStay) {
+  using velorium::testing::catalogue_line;
+  using velorium::testing::catalogue_text;
+  std::string dotted;  // "1.1.1...": no number
+  while (dotted.size() < 3000) dotted += "1.";
+  const std::string straddling = "ж" + std::string(3000, 'r');  // its "ж" holds bytes 60 and 61
+  const std::string lp_number_reason =
+      " is no number: a number ends at a blank, an operator or the letter that begins a name (\"3x\"); an exponent "
+      "needs digits, and hexadecimal numbers are not read";
+  const std::string mps_head = "NAME m\nROWS\n N obj\n L c1\nCOLUMNS\n";
+  const struct {
+    const char* file;
+    std::string text;
+    std::string expected;  // after 117's text; "%s" stands for the path
+  } cases[] = {
+      {"number.lp", "Minimize\n obj: x\nSubject To\n c1: x + " + dotted + " y <= 5\nEnd\n",
+       catalogue_line(385, ("%s:4: \"" + dotted.substr(0, 60) + "...\"" + lp_number_reason).c_str())},
+      {"straddling_number.lp", "Minimize\n obj: x\nSubject To\n c1: x + " + std::string(59, '1') + straddling + " <= 5\n",
+       catalogue_line(385, ("%s:4: \"" + std::string(59, '1') + "...\"" + lp_number_reason).c_str())},
+      {"stray.lp", std::string(59, 'n') + straddling + "\nMinimize\n obj: x\nEnd\n",
+       catalogue_line(385, ("%s:1: \"" + std::string(59, 'n') +
+                            "...\" stands before the first section (Minimize, Maximize, Subject To, ...): a misspelt "
+                            "keyword?").c_str())},
+      {"number.mps", mps_head + " x obj 1 c1 " + std::string(3000, '1') + "x\nENDATA\n",
+       "Поле \"" + std::string(60, '1') + "...\" не является числом; Место ошибки: строка 6 MPS файла %s"},
+      {"straddling_row.mps", mps_head + " x obj 1 c1 1\nRHS\n rhs " + std::string(59, 'r') + straddling + " 4\nENDATA\n",
+       "Ссылка на несуществующее ограничение \"" + std::string(59, 'r') +
+           "...\" в разделе RHS; Место ошибки: строка 8 MPS файла %s"},
+      {"row_of_60.mps", mps_head + " x obj 1 c1 1\nRHS\n rhs " + std::string(60, 'q') + " 4\nENDATA\n",
+       "Ссылка на несуществующее ограничение \"" + std::string(60, 'q') + "\" в разделе RHS; Место ошибки: строка 8 MPS файла %s"},
+      {"row_of_61.mps", mps_head + " x obj 1 c1 1\nRHS\n rhs " + std::string(61, 'q') + " 4\nENDATA\n",
+       "Ссылка на несуществующее ограничение \"" + std::string(60, 'q') +
+           "...\" в разделе RHS; Место ошибки: строка 8 MPS файла %s"},
+      {"bytes.mps", mps_head + " x obj 1 c1 2\xff\x01\nENDATA\n",
+       "Поле \"2\\xFF?\" не является числом; Место ошибки: строка 6 MPS файла %s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = dir.write(c.file, c.text);
+    const std::string failure = read_failure(path.c_str(), 0, front, *builder);
+    std::string expected = catalogue_text(117, path.c_str()) + ": " + c.expected;
+    expected.replace(expected.find("%s", expected.size() - c.expected.size()), 2, path);
+    EXPECT_EQ(failure, expected);
+  }
+}
+
 TEST_F(ModelFileExchangeTest, AGeneralConstraintRecordWithoutItsTreeFailsWithItsName) {
   Model model;
   model.variables.push_back(Variable{0, 0.0, 1.0, -1});

@@ -17,6 +17,7 @@
 #include "core/text/message_catalogue.hpp"
 #include "model_test_support.hpp"
 #include "support/kernel_absence.hpp"
+#include "support/external_tool.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/stdout_capture.hpp"
 #include "support/test_models.hpp"
@@ -251,6 +252,67 @@ TEST_F(ModelFiles, EveryWriterHonoursANameMap) {
   model->WriteMps(unmapped.c_str(), no_dir_map.c_str());
   EXPECT_EQ(model->GetErrorText(), failure);
   EXPECT_FALSE(std::filesystem::exists(unmapped));
+}
+
+// An indicator row whose indicator variable is removed, and a general constraint of a removed
+// variable, stay in the model (its counts) but are left out of every file, each with a warning
+// in the model's log: never written as a plain row, which would change the optimum from 10 to
+// 3, as glpsol (LP) and cbc (MPS, whose OBJSENSE glpsol cannot read) tell on the written file.
+TEST_F(ModelFiles, MembersOfARemovedVariableAreLeftOutOfEveryFileWithAWarning) {
+  model->ReadLp(dir.write("indicator.lp",
+                          "Maximize\n obj: x + y\n"
+                          "Subject To\n c1: z = 1 -> x + y <= 3\n c2: x + y <= 10\n"
+                          "Bounds\n x <= 8\n y <= 8\n w free\n"
+                          "Binaries\n z\n"
+                          "General Constraints\n g : w = NL : ( SQRT , -1 , -1 ) ( VARIABLE , z , 0 )\n"
+                          "End\n")
+                    .c_str());
+  expect_ok(model);
+  model->RemoveVar(own(model->GetVariableByName("z")));
+  expect_ok(model);
+  EXPECT_EQ(model->GetConstraintsCount(), 2);
+  EXPECT_EQ(model->GetGeneralConstraintsCount(), 1);
+  CollectingCallback callback;
+  model->SetLogCallback(&callback);
+  const std::string warning = get_message(71);
+  const std::vector<std::string> warnings = {
+      warning + "Ограничение [c1] не передано в модель: его индикаторная переменная удалена\n",
+      warning + "Общее ограничение [g] не передано в модель: его переменная удалена\n"};
+  const std::string map = dir.file("written.map");
+  const struct {
+    const char* file;
+    std::function<void(const char*)> write;
+    const char* tool;
+  } writers[] = {
+      {"written.lp", [&](const char* path) { model->WriteLp(path, ""); }, "glpsol"},
+      {"written.mps", [&](const char* path) { model->WriteMps(path, ""); }, "cbc"},
+      {"mapped.mps", [&](const char* path) { model->Write(path, map.c_str()); }, "cbc"},
+  };
+  for (const auto& writer : writers) {
+    SCOPED_TRACE(writer.file);
+    callback.lines.clear();
+    const std::string path = dir.file(writer.file);
+    writer.write(path.c_str());
+    expect_ok(model);
+    EXPECT_EQ(callback.lines, warnings);
+    Owned<IModel> back(CreateModel());
+    back->SetBoolParam("log_to_console", false);
+    back->Read(path.c_str());
+    expect_ok(back.get());
+    EXPECT_EQ(back->GetVariablesCount(), 3);
+    EXPECT_EQ(back->GetConstraintsCount(), 1);
+    EXPECT_EQ(back->GetGeneralConstraintsCount(), 0);
+    if (!test::toolAvailable(writer.tool)) continue;
+    const test::SolverOutcome outcome = std::string(writer.tool) == "cbc" ? test::solveWithCbc(path, true)
+                                                                           : test::solveWithGlpsol(path, "--lp", "--max");
+    EXPECT_TRUE(outcome.read_cleanly) << outcome.output;
+    ASSERT_TRUE(outcome.objective) << outcome.output;
+    EXPECT_EQ(*outcome.objective, 10.0) << outcome.output;
+  }
+  // The model still holds both.
+  EXPECT_EQ(model->GetConstraintsCount(), 2);
+  EXPECT_EQ(model->GetGeneralConstraintsCount(), 1);
+  model->SetLogCallback(nullptr);
 }
 
 // A write that fails says why after 118, as a read does after 117: the system's reason for the

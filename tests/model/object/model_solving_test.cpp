@@ -2,14 +2,17 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/text/message_catalogue.hpp"
+#include "formats/engine/velorium_model.hpp"
 #include "model/results/compute_iis_result_local.hpp"
 #include "model/results/solve_result_local.hpp"
 #include "model_test_support.hpp"
 #include "support/fake_engine.hpp"
 #include "support/kernel_absence.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/test_models.hpp"
 
 namespace velorium::cpp_impl {
 namespace {
@@ -176,6 +179,56 @@ TEST_F(ModelSolving, WithoutACoreObjectRemoteSolvesStoreTheFixedTextAndPrepareNo
   EXPECT_STREQ(model->GetErrorText(), kKernelInitErrorText);
   EXPECT_FALSE(std::filesystem::exists("names.map"));
   EXPECT_STREQ(model->GetCalcUID(), "");
+}
+
+// The engine gets the flat model without the indicator row whose indicator variable was
+// removed (the fixture's "row", here z = 1 -> x + y <= 3), with the warning in the model's
+// log, for a solve and an IIS computation alike; the engine-side form of that model holds no
+// trace of it; a result's duals stay with their rows, the left-out row's 0.
+TEST_F(ModelSolving, TheEngineGetsNoIndicatorRowOfARemovedVariableAndTheLogSaysSo) {
+  FakeEngine engine;
+  prepare_optimal_run(engine);
+  engine.solution.values.erase("z");
+  engine.solution.has_duals = true;
+  engine.solution.duals = {{"c2", 1.0}};
+  store().row_record(store().find_constraint_index("row")).indicator_variable = store().find_variable_index("z");
+  Expression sum;
+  sum.linear_terms = {{0, 1.0}, {1, 1.0}};
+  store().add_row(sum, -kVeloriumInf, 10.0, "c2", nullptr);
+  model->RemoveVar(z);
+  CollectingCallback callback;
+  model->SetLogCallback(&callback);
+  const std::vector<std::string> warning = {
+      std::string(get_message(71)) + "Ограничение [row] не передано в модель: его индикаторная переменная удалена\n"};
+
+  Owned<IComputeIisResult> iis(model->ComputeIis());
+  ASSERT_NE(iis, nullptr) << model->GetErrorText();
+  EXPECT_EQ(callback.lines, warning);
+  callback.lines.clear();
+  Owned<ISolveResult> result(model->Solve());
+  ASSERT_NE(result, nullptr) << model->GetErrorText();
+  EXPECT_EQ(callback.lines, warning);
+  model->SetLogCallback(nullptr);
+
+  ASSERT_TRUE(engine.model.has_value());
+  ASSERT_EQ(engine.model->rows.size(), 1u);
+  EXPECT_EQ(test::nameOrNone(engine.model->rows[0].expression.name_id), "c2");
+  EXPECT_EQ(engine.model->indicator_count, 0);
+  VeloriumModel engine_form;
+  engine_form.fillFromModel(*engine.model, nullptr);
+  EXPECT_EQ(engine_form.row_count, 1);
+  EXPECT_EQ(engine_form.row_upper, (std::vector<double>{10.0}));
+  EXPECT_EQ(engine_form.matrix.values, (std::vector<double>{1.0, 1.0})) << "no big-M term";
+
+  EXPECT_EQ(model->GetConstraintsCount(), 2);
+  Owned<IConstraint> left_out(model->GetConstraintByName("row"));
+  Owned<IConstraint> c2(model->GetConstraintByName("c2"));
+  EXPECT_EQ(result->GetDualValue(left_out.get()), 0.0);
+  EXPECT_EQ(result->GetDualValue(c2.get()), 1.0);
+  std::uint64_t count = 0;
+  const double* duals = dynamic_cast<ISolveResultEx&>(*result).GetDualValuesArray(&count);
+  ASSERT_NE(duals, nullptr) << result->GetErrorText();
+  EXPECT_EQ(std::vector<double>(duals, duals + count), (std::vector<double>{0.0, 1.0}));
 }
 
 // A file with a zero byte is no start-values file: refused with the line, nothing added.

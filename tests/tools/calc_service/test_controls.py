@@ -82,6 +82,21 @@ def test_fault_actions(client):
         (5, "delay", 200), (6, None, 200), (1, "status", 503), (2, "status", 503)]
 
 
+def test_a_redirect_to_another_address_of_the_same_host_asks_for_the_key_there(client):
+    # A gateway that moved the API: "{target}" stands for the request's own target.
+    control = client.service.control_client
+    uid = client.start(ACCEPTANCE_MPS)
+    client.wait(uid)
+    control.faults([{"endpoint": "status", "attempts": [1], "action": "redirect",
+                     "location": "{target}?moved=1"}])
+    moved = client.poll(uid, "status")
+    assert moved.status == 302
+    assert moved.header("Location") == f"/api/v1/calculations/{uid}/status?moved=1"
+    address = f"https://127.0.0.1:{client.service.port}{moved.header('Location')}"
+    assert request(address, ca=client.service.ca).status == 401  # followed without the key
+    assert client.call("GET", address, client.keyed()).json()["status"] == "done"
+
+
 def test_drop_after_processes_the_request_but_sends_no_reply(client):
     control = client.service.control_client
     before = len(control.calculations())

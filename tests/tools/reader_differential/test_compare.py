@@ -36,15 +36,28 @@ def reason_left_out(line, reason, path="/c/f.lp"):
                   read=f"read code -1 text Невозможно прочитать файл [{path}]")
 
 
+def mps_failure(reason, path="/c/f.mps"):
+    where = f"Место ошибки: строка 6 MPS файла {path}"
+    return result(f"log: ОШИБКА: {reason}\\n", f"log: ОШИБКА: {where}\\n",
+                  read=f"read code -1 text Невозможно прочитать файл [{path}]: {reason}; {where}")
+
+
 NO_NUMBER = '"0x1p3" is no number: a number ends at a blank'
 LONG_NUMBER = '"' + "1" * 3000 + '" is no number'
 # (old result, new result, format, the file's text, the kind expected)
 CASES = [
-    # a binary column's bounds rounded into {0, 1}; an empty range stays empty as [1, 0]
+    # a binary column's range met with {0, 1}; one that holds neither 0 nor 1 is the empty [1, 0]
     (result("column 0 b type 1 lower -inf upper 1"), result("column 0 b type 1 lower 0 upper 1"), "lp", b"", "binary-bounds"),
     (result("column 0 b type 1 lower 0.5 upper 7"), result("column 0 b type 1 lower 1 upper 1"), "mps", b"", "binary-bounds"),
     (result("column 0 b type 1 lower 3 upper 2"), result("column 0 b type 1 lower 1 upper 0"), "lp", b"", "binary-bounds"),
-    (result("column 0 b type 1 lower 0.4 upper 1"), result("column 0 b type 1 lower 1 upper 1"), "lp", b"", "unexpected"),
+    (result("column 0 b type 1 lower 0.4 upper 1"), result("column 0 b type 1 lower 1 upper 1"), "lp", b"", "binary-bounds"),
+    (result("column 0 b type 1 lower 2 upper 5"), result("column 0 b type 1 lower 1 upper 0"), "mps", b"", "binary-bounds"),
+    (result("column 0 b type 1 lower -3 upper -1"), result("column 0 b type 1 lower 1 upper 0"), "mps", b"", "binary-bounds"),
+    (result("column 0 b type 1 lower 0.3 upper 0.7"), result("column 0 b type 1 lower 1 upper 0"), "lp", b"", "binary-bounds"),
+    (result("column 0 b type 1 lower 0 upper 1e+16"), result("column 0 b type 1 lower 0 upper 1"), "lp", b"", "binary-bounds"),
+    (result("column 0 b type 1 lower 0.4 upper 1"), result("column 0 b type 1 lower 0 upper 1"), "lp", b"", "unexpected"),
+    (result("column 0 b type 1 lower 2 upper 5"), result("column 0 b type 1 lower 1 upper 1"), "mps", b"", "unexpected"),
+    (result("column 0 b type 1 lower -3 upper -1"), result("column 0 b type 1 lower 0 upper 0"), "mps", b"", "unexpected"),
     (result("column 0 b type 2 lower -inf upper 1"), result("column 0 b type 2 lower 0 upper 1"), "lp", b"", "unexpected"),
     (result("column 0 b type 1 lower -inf upper 1"), result("column 0 c type 1 lower 0 upper 1"), "lp", b"", "unexpected"),
     # LP reports the first failing line
@@ -68,6 +81,43 @@ CASES = [
      "mps", b"", "unexpected"),
     (result(read='read code -1 text Cannot read [f]: name "Rnnnnnnnn" stands first]'),
      result(read='read code -1 text Cannot read [f]: name "Rnnnn..." stands first]'), "lp", b"", "unexpected"),
+    # a token a failure quotes shown by its first 60 bytes and "...", control bytes as "?"
+    (mps_failure('Поле "' + "1" * 100 + '" не является числом'), mps_failure('Поле "' + "1" * 60 + '..." не является числом'),
+     "mps", b"", "cut-token"),
+    (mps_failure('ограничение "' + "r" * 59 + "ж" + "r" * 40 + '" в разделе RHS'),
+     mps_failure('ограничение "' + "r" * 59 + '..." в разделе RHS'), "mps", b"", "cut-token"),
+    (mps_failure('Поле "' + "1" * 58 + '9.38118e-186" не является числом'),
+     mps_failure('Поле "' + "1" * 58 + '9...." не является числом'), "mps", b"", "cut-token"),
+    (mps_failure('Поле "' + "9" * 56 + "[" + "5" * 40 + '" не является'), mps_failure('Поле "' + "9" * 56 + '[555..." не является'),
+     "mps", b"", "cut-token"),
+    (mps_failure("переменную " + "ж" * 40 + " в разделе"), mps_failure("переменную " + "ж" * 30 + "... в разделе"),
+     "mps", b"", "cut-token"),
+    (mps_failure('Поле "2\\xff\\x01\\t" не является числом'), mps_failure('Поле "2\\\\xFF??" не является числом'),
+     "mps", b"", "cut-token"),
+    (mps_failure('Поле "' + "\\xff" * 70 + '" не является'), mps_failure('Поле "' + "\\\\xFF" * 60 + '..." не является'),
+     "mps", b"", "cut-token"),
+    (failure(1, '"' + "n" * 100 + '" stands before the first section (Minimize, Subject To, ...): a misspelt keyword?'),
+     failure(1, '"' + "n" * 60 + '..." stands before the first section (Minimize, Subject To, ...): a misspelt keyword?'),
+     "lp", b"", "cut-token"),
+    (reason_left_out(4, '"' + "1" * 3000 + '" is no number'), failure(4, '"' + "1" * 60 + '..." is no number'), "lp", b"",
+     "cut-token"),
+    # the failure text once cut at 1,000 bytes inside the token, the reason after it lost
+    (result(read='read code -1 text Cannot read [f]: Поле "' + "1" * 1000 + '...; Место ошибки: строка 6'),
+     result(read='read code -1 text Cannot read [f]: Поле "' + "1" * 60 + '..." не является числом; Место ошибки: строка 6'),
+     "mps", b"", "cut-token"),
+    (result(read='read code -1 text Cannot read [f]: Поле "' + "1" * 1000 + '...; Место ошибки: строка 6'),
+     result(read='read code -1 text Cannot read [f]: Поле "' + "2" * 60 + '..." не является числом; Место ошибки: строка 6'),
+     "mps", b"", "unexpected"),
+    (result(read='read code -1 text Cannot read [f]: Поле "' + "1" * 1000 + '...; Место ошибки: строка 6'),
+     result(read='read code -1 text Cannot read [f]: Поле "' + "1" * 60 + '..." не является числом; Место ошибки: строка 7'),
+     "mps", b"", "unexpected"),
+    (mps_failure('Поле "' + "1" * 100 + '" не является числом'), mps_failure('Поле "' + "1" * 50 + '..." не является числом'),
+     "mps", b"", "unexpected"),
+    (mps_failure('Поле "' + "1" * 100 + '" не является числом'), mps_failure('Поле "' + "1" * 60 + '..." не число'),
+     "mps", b"", "unexpected"),
+    (mps_failure('Поле "' + "1" * 60 + '" не является числом'), mps_failure('Поле "' + "1" * 60 + '..." не является числом'),
+     "mps", b"", "unexpected"),
+    (mps_failure('Поле "2\\x01" не является числом'), mps_failure('Поле "3?" не является числом'), "mps", b"", "unexpected"),
     # anything else
     (result("row 0 r lower 0 upper 1 constant 0 terms 0:0.10000000000000001"),
      result("row 0 r lower 0 upper 1 constant 0 terms 0:0.10000000000000002"), "mps", b"", "unexpected"),
