@@ -270,8 +270,9 @@ void BM_AddLinearSparseRows(benchmark::State& state) {
 }
 BENCHMARK(BM_AddLinearSparseRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The flat model after 1% of the rows were removed: a new model without them.
-void BM_CompactAfterRemovingRows(benchmark::State& state) {
+// The flat copy (build_model) after 1% of the rows were removed: a new model without them. Too
+// few are removed for the store to compact its tables, which this does not measure.
+void BM_FlatCopyAfterRemovingRows(benchmark::State& state) {
   std::vector<std::int32_t> removed(kRows);
   for (int r = 0; r < kRows; ++r) removed[static_cast<std::size_t>(r)] = r;
   std::shuffle(removed.begin(), removed.end(), std::mt19937(4));
@@ -290,7 +291,7 @@ void BM_CompactAfterRemovingRows(benchmark::State& state) {
     timing.ResumeTiming();
   });
 }
-BENCHMARK(BM_CompactAfterRemovingRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FlatCopyAfterRemovingRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Expressions built term by term through the object interface; per_op is per term.
 
 // Variable handles of a store with `count` unnamed variables.

@@ -1,6 +1,7 @@
 #include "python/model_holder.hpp"
 
 #include <cstring>
+#include <string_view>
 
 #include "python/interpreter_lock.hpp"
 
@@ -8,12 +9,17 @@ namespace veloriumpy {
 
 namespace {
 
-// Log lines are UTF-8; a stray byte is replaced rather than failing the operation that logs.
+// The library's texts are UTF-8; a stray byte (a log line, a calculation's log as the service
+// sent it) is replaced rather than failing the operation that logs or returns the text.
+py::str replaced_text(std::string_view text) {
+  PyObject* result = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
+  if (!result) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(result);
+}
+
 py::object log_text(const char* text) {
   if (!text) return py::none();
-  PyObject* result = PyUnicode_DecodeUTF8(text, static_cast<Py_ssize_t>(std::strlen(text)), "replace");
-  if (!result) throw py::error_already_set();
-  return py::reinterpret_steal<py::object>(result);
+  return replaced_text(text);
 }
 
 }  // namespace
@@ -179,14 +185,14 @@ void PythonModel<T>::solve_remote_async(const char* name_mapping_file) {
 }
 
 template <class T>
-std::string PythonModel<T>::get_remote_solve_log(const std::string& calc_uid) {
+py::str PythonModel<T>::get_remote_solve_log(const std::string& calc_uid) {
   try {
-    return without_lock("get_remote_solve_log", [&](velorium::IModel& model) {
+    return replaced_text(without_lock("get_remote_solve_log", [&](velorium::IModel& model) {
       const char* log = model.GetRemoteSolveLog(calc_uid.c_str());
       velorium::check_error(&model);
       // The text belongs to the model until its next call: copied while the model is still busy.
       return std::string(log ? log : "");
-    });
+    }));
   } catch (const velorium::velorium_exception&) {
     // A fetch that Ctrl-C ended raises the interpreter's KeyboardInterrupt, not its own failure.
     if (PyErr_CheckSignals() != 0) throw py::error_already_set();

@@ -32,6 +32,7 @@
 #include "cloud/run/operation_interruption.hpp"
 #include "core/base/process_state_users.hpp"
 #include "core/text/text_utils.hpp"
+#include "formats/common/quoted_text.hpp"
 
 namespace velorium::nimbrova {
 
@@ -348,17 +349,28 @@ void set_length(http::request<http::string_body>& message) {
 void set_length(http::request<http::file_body>& message) { message.content_length(message.body().size()); }
 
 // A reply encoded in spite of "Accept-Encoding: identity" (a server or proxy that compresses
-// regardless) is refused naming its coding, before its bytes are read as text. An empty body
-// has nothing to misread and passes whatever its field says.
+// regardless) is refused naming its codings, before its bytes are read as text. Every
+// "Content-Encoding" field counts, as its list elements do: fields given twice are one list.
+// An empty body has nothing to misread and passes whatever its fields say.
 void check_identity_encoding(const CloudReply& reply) {
   if (reply.body().empty()) return;
-  const std::string_view coding = trimBlanksAndTabs(reply[http::field::content_encoding]);
-  if (coding.empty() || boost::beast::iequals(coding, "identity")) return;
-  std::string shown(coding.substr(0, 80));
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+  std::string codings;
+  bool encoded = false;
+  const auto [first, last] = reply.equal_range(http::field::content_encoding);
+  for (auto field = first; field != last; ++field) {
+    const std::string_view value = trimBlanksAndTabs(field->value());
+    if (value.empty()) continue;
+    codings += (codings.empty() ? "" : ", ") + std::string(value);
+    for (std::string_view rest = value; !rest.empty();) {
+      const std::size_t comma = std::min(rest.find(','), rest.size());
+      const std::string_view coding = trimBlanksAndTabs(rest.substr(0, comma));
+      encoded = encoded || (!coding.empty() && !boost::beast::iequals(coding, "identity"));
+      rest.remove_prefix(std::min(comma + 1, rest.size()));
+    }
   }
-  throw_network_error(network_errc::reply_encoded, "reading the reply: Content-Encoding \"" + shown + "\"");
+  if (!encoded) return;
+  throw_network_error(network_errc::reply_encoded,
+                      "reading the reply: Content-Encoding \"" + quotedPart(codings) + "\"");
 }
 
 template <class Body>
@@ -375,7 +387,6 @@ template <class Request>
 CloudReply exchange(Request& request, const std::string& server_url, const std::string& proxy_url,
                     IProgressReporter* reporter) {
   const ServerAddress address = parse_server_url(server_url);
-  check_request_address(address);
   Exchange connection(request.timeout);
   connection.open(address, proxy_url);
   address_request(request.message, address);

@@ -12,8 +12,10 @@
 // (HttpStatusError, which keeps the status and the reply's "Retry-After"). A 302 is returned
 // instead when the request allows a redirect. With an interruption check in force on the
 // calling thread, an interrupted exchange throws OperationInterrupted.
-// An address whose host, port or target holds a blank or a control character is refused with
-// std::invalid_argument before anything is sent (check_request_address).
+// An address (the proxy's too) with a port that is none, or a blank or a control character in
+// its host, port or target, and a server address with user information are refused with
+// std::invalid_argument before anything is sent (parse_server_url); a proxy address with user
+// information is a network error.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "formats/common/quoted_text.hpp"
+
 namespace velorium::nimbrova {
 
 namespace {
@@ -19,6 +21,19 @@ std::string_view strip_scheme(std::string_view url, std::string& port) {
   return url;
 }
 
+// The system's resolver would read a port modulo 65536 and take a leading "+" or blanks: only
+// 1 to 5 digits naming 1 to 65535 are one.
+void check_port(const ServerAddress& address) {
+  const std::string& port = address.port;
+  const bool digits = !port.empty() && port.size() <= 5 &&
+                      std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const int number = digits ? std::stoi(port) : 0;
+  if (number >= 1 && number <= 65535) return;
+  throw std::invalid_argument("the port \"" + quotedPart(port) + "\" of the address of \"" +
+                              quotedPart(address.host) +
+                              "\" is not a port: a port is 1 to 5 digits, 1 to 65535; nothing was sent");
+}
+
 bool holds_blank_or_control(std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -32,17 +47,16 @@ bool holds_blank_or_control(std::string_view text) {
 void check_request_address(const ServerAddress& address) {
   for (const std::string* part : {&address.host, &address.port, &address.target}) {
     if (holds_blank_or_control(*part)) {
-      std::string shown = part->substr(0, 80);
-      for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-      }
-      throw std::invalid_argument("the request address part \"" + shown +
+      throw std::invalid_argument("the request address part \"" + quotedPart(*part) +
                                   "\" holds a blank or a control character; nothing was sent");
     }
   }
 }
 
-ServerAddress parse_server_url(std::string_view url) {
+namespace {
+
+// The address's parts as they stand; parse_server_url checks them.
+ServerAddress split_server_url(std::string_view url) {
   ServerAddress address;
   std::string_view rest = strip_scheme(url, address.port);
   if (rest.starts_with('[')) {
@@ -78,6 +92,20 @@ ServerAddress parse_server_url(std::string_view url) {
   } else {
     address.host = rest;
   }
+  return address;
+}
+
+}  // namespace
+
+ServerAddress parse_server_url(std::string_view url) {
+  // Checked first: the password is never quoted, nor read as a host and port ("u:secret@h").
+  if (url_has_user_info(url)) {
+    throw std::invalid_argument(
+        "the address holds user information (user:password@), which the client sends nowhere; nothing was sent");
+  }
+  ServerAddress address = split_server_url(url);
+  check_request_address(address);
+  check_port(address);
   return address;
 }
 

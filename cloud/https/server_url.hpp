@@ -16,7 +16,11 @@ struct ServerAddress {
 // TLS whatever the scheme). Then the first ':' before the first '/' separates host and port,
 // and the target is everything from the first '/' on (empty when there is none). An IPv6
 // address in brackets ("[::1]:8443") gives the address without them as the host; a bracket
-// left open, or followed by anything but ':' or '/', gives no host.
+// left open, or followed by anything but ':' or '/', gives no host. Every address the client
+// sends to (the service's, a proxy's, a redirect's) is parsed here, and refused with
+// std::invalid_argument when it holds user information ("user:password@", never quoted), fails
+// check_request_address, or has a port that is not 1 to 5 digits naming 1 to 65535 (the
+// system's resolver would read "112265" as 46729 and take "+8443").
 ServerAddress parse_server_url(std::string_view url);
 
 // The host as an address writes it ("Host", CONNECT): an IPv6 address back in brackets.
@@ -26,10 +30,10 @@ std::string host_in_address(const std::string& host);
 // to the scheme, host and port of `request_url`; anything else is taken as it is.
 std::string resolve_redirect(std::string_view request_url, std::string_view location);
 
-// Every request's address passes here before anything is sent: std::invalid_argument when its
-// host, port or target holds a blank or a control character (bytes below 0x20, DEL). Such an
-// address could end the request line early and write further fields or a second request,
-// the API key with it.
+// Every request's address passes here (through parse_server_url) before anything is sent:
+// std::invalid_argument when its host, port or target holds a blank or a control character
+// (bytes below 0x20, DEL), quoting the part as quotedPart does. Such an address could end
+// the request line early and write further fields or a second request, the API key with it.
 void check_request_address(const ServerAddress& address);
 
 // True when the authority part of `url` (after the scheme, up to the first '/') holds user

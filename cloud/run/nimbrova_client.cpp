@@ -12,6 +12,7 @@
 #include <boost/system/system_error.hpp>
 
 #include "cloud/https/http_status_error.hpp"
+#include "cloud/https/server_url.hpp"
 #include "cloud/run/client_clock.hpp"
 #include "cloud/run/client_log.hpp"
 #include "cloud/run/interrupt_cancel.hpp"
@@ -260,7 +261,8 @@ Client::Client(std::unique_ptr<TemporaryFile> model_file, const RemoteParameters
                  log_file == parameters.string_params.end() ? std::string() : log_file->second);
   if (const char* address = std::getenv("NIMBROVA_TEST_SERVER_ADDRESS")) {
     set_remote_solver_address(address);
-    log_line(std::string("Set test server address to ") + address + "\n");
+    // A password in the address is never shown (the address is refused before anything is sent).
+    log_line("Set test server address to " + url_without_user_info(address) + "\n");
   }
 }
 

@@ -20,6 +20,7 @@
 #include "formats/common/text_source.hpp"
 #include "formats/export/export_model.hpp"
 #include "formats/export/legal_names.hpp"
+#include "formats/namemap/generated_names.hpp"
 #include "formats/solution/solution_writer.hpp"
 
 namespace velorium::nimbrova {
@@ -96,11 +97,42 @@ template <class Table>
 std::uint64_t name_bytes(const Table& table) {
   const VeloriumNamesHolder& pool = names_pool();
   std::uint64_t bytes = 0;
-  for (std::int32_t index = 0, records = table.record_count(); index < records; ++index) {
-    if (table.is_removed(index)) continue;
-    bytes += pool.name_view(table.name_id_at(index)).size();
-  }
+  table.for_each_live_in_store_order([&](std::int32_t index) { bytes += pool.name_view(table.name_id_at(index)).size(); });
   return bytes;
+}
+
+// Whether two live rows of `store` bear one name.
+bool rows_share_a_name(const cpp_impl::ModelBuilder& store) {
+  const VeloriumNamesHolder& pool = names_pool();
+  std::vector<bool> seen(pool.size(), false);
+  bool shared = false;
+  store.row_table.for_each_live_in_store_order([&](std::int32_t index) {
+    const std::int32_t id = store.row_table.name_id_at(index);
+    if (id < 0 || static_cast<std::size_t>(id) >= seen.size()) return;
+    shared = shared || seen[static_cast<std::size_t>(id)];
+    seen[static_cast<std::size_t>(id)] = true;
+  });
+  return shared;
+}
+
+// The name each live row of `store` was written under, in store order: its name in the export
+// copy, or beside a name-map file (no copy) the generated name of its flat index; empty for a
+// row the flat model leaves out. `row_map` gives a store index's flat index (empty: the same).
+std::vector<std::string> written_row_names(const cpp_impl::ModelBuilder& store, const std::vector<std::int32_t>& row_map,
+                                           const ExportModel* copy) {
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(store.row_count()));
+  store.row_table.for_each_live_in_store_order([&](std::int32_t index) {
+    const std::int32_t flat = row_map.empty() ? index : row_map[static_cast<std::size_t>(index)];
+    if (flat < 0) {
+      names.emplace_back();
+    } else if (copy) {
+      names.emplace_back(copy->rows[static_cast<std::size_t>(flat)].name);
+    } else {
+      names.push_back(formatIndexedName(kGeneratedRowPrefix, static_cast<std::uint64_t>(flat)));
+    }
+  });
+  return names;
 }
 
 // What the result text of the written model can hold: its members, the bytes of their own
@@ -186,6 +218,19 @@ RemoteRequest prepare_remote_request(const RemoteSolveModel& source, const std::
     if (written->copy) {
       add_renamed(written->copy->columns, request.written_to_model);
       add_renamed(written->copy->rows, request.written_to_model);
+    }
+  }
+  // Rows that share a name are told apart by the names they were written under (a writer that
+  // keeps every name has found none shared).
+  if ((!written || written->copy) && rows_share_a_name(store)) {
+    if (written) {
+      request.written_row_names = written_row_names(store, written->row_map, written->copy.get());
+    } else {
+      std::shared_ptr<Model> flat;
+      std::vector<std::int32_t> variable_map;
+      std::vector<std::int32_t> row_map;
+      store.build_model(flat, variable_map, row_map);
+      request.written_row_names = written_row_names(store, row_map, nullptr);
     }
   }
 

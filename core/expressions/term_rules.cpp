@@ -26,10 +26,7 @@ void sum_into(double& coefficient, double value, RemoveAt&& remove_at) {
 }  // namespace
 
 bool variable_removed_in(const ModelBuilder* model, std::int32_t variable) noexcept {
-  if (!model) return false;
-  const auto& table = model->column_table;
-  if (variable < 0 || variable >= table.record_count()) return true;
-  return table.is_removed(variable);
+  return model && model->column_table.removed_or_outside(variable);
 }
 
 void refuse_removed_variable_terms(const Expression& terms, const ModelBuilder* model) {
@@ -62,7 +59,7 @@ const VariableImpl& checked_variable(const IVariable* handle, int foreign_messag
   if (!variable) throw_catalogue_error(foreign_message);
   const ModelBuilder* model = variable->model().get();
   const std::int32_t index = variable->index();
-  if (!model || index < 0 || index >= model->column_table.record_count()) throw_catalogue_error(110, index);
+  if (!model || index < 0 || index >= model->column_table.store_indices_given()) throw_catalogue_error(110, index);
   return *variable;
 }
 

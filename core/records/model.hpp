@@ -22,8 +22,12 @@ struct Model {
   Expression objective;     // terms, offset (constant) and name id of the objective
   std::int32_t objective_sense = 0;  // 0 minimize, any other value maximize
   std::vector<GeneralConstraintRecord> general_constraints;
-  std::vector<Constraint> rows;       // position = row store index
-  std::vector<Variable> variables;    // position = variable store index
+  // In a flat model (a file's, a flat copy's) a record's position is the index that terms and
+  // indicator rows give. In a model store's working model they give store indices, which are
+  // positions only until the table first compacts: reach a record through the store's member
+  // table (core/store/member_table.hpp), never as variables[store_index].
+  std::vector<Constraint> rows;
+  std::vector<Variable> variables;
   std::vector<SosRecord> sos_sets;
   std::int32_t indicator_count = 0;   // counted by the LP reader; otherwise not kept up
 

@@ -29,6 +29,9 @@ struct SolutionSource {
   ValueByName reduced_costs_by_name;
 };
 
+// The numbers by their names: a name that occurs twice keeps the number of its first position.
+ValueByName numbers_by_name(const std::vector<std::string>& names, const std::vector<double>& numbers);
+
 // Builds the three maps once; safe from several threads (the others wait for the builder).
 // A name that occurs twice keeps the number of its first position. When building fails, the
 // next call starts again from scratch.

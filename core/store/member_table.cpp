@@ -1,21 +1,15 @@
-// A store index is fixed for life; removal marks the member (its position becomes -1) and swaps
-// the last live member into its position. Until the first removal every position is its store
-// index and the table keeps no per-member lists; the first removal fills them (position ->
-// store index, store index -> position) in one pass. Once removed records outnumber the live
-// ones, compact drops them and store index -> place finds a live member's record; both tables
-// by store index give back the pages that hold no live member.
-// The name index (pool id of the name -> store index; a member's name id is always the pool's
-// id of its text, so an addition interns its name and tests the id, a look-up by name asks the
-// pool for the id first, and a name costs one hash look-up of its text) is built on first use
-// and kept up by every change; the members of a name that several bear form a ring, so that
-// the name leads to another of them once the one it led to goes. It holds a run of ids
-// directly (a number per id, while at least a quarter of the run's range is in it: the names
-// of a model interned one after another) and hashes the others; generated names ("x#k",
-// "C#k", "GC#k") remember the numbers found taken per base, so they cost amortised O(1) even
-// after removals. While every member of a table has its default name (and, for rows, the model
-// has no general constraint, whose names share the rows' namespace) an unnamed member takes
-// "x#k" or "C#k" for its store index from the pool's cache of generated names, without a
-// look-up.
+// The store's rule (store indices, positions, places, the removal count) is at the top of
+// member_table.hpp. The name index (pool id of the name -> store index; a member's name id is
+// always the pool's id of its text, so an addition interns its name and tests the id, a look-up by
+// name asks the pool for the id first, and a name costs one hash look-up of its text) is built on
+// first use and kept up by every change; the members of a name that several bear form a ring, so
+// that the name leads to another of them once the one it led to goes. It holds a run of ids
+// directly (a number per id, while at least a quarter of the run's range is in it: the names of a
+// model interned one after another) and hashes the others; generated names ("x#k", "C#k", "GC#k")
+// remember the numbers found taken per base, so they cost amortised O(1) even after removals. While
+// every member of a table has its default name (and, for rows, the model has no general constraint,
+// whose names share the rows' namespace) an unnamed member takes "x#k" or "C#k" for its store index
+// from the pool's cache of generated names, without a look-up.
 
 #include "core/store/member_table.hpp"
 
@@ -60,7 +54,6 @@ bool is_pooled(const VeloriumNamesHolder& pool, std::int32_t name_id) noexcept {
 
 template <class Record>
 void MemberTable<Record>::reset() {
-  index_count_ = static_cast<std::int32_t>(records.size());
   removed_count = 0;
   active.clear();
   position_of.clear();
@@ -74,10 +67,10 @@ template <class Record>
 void MemberTable<Record>::remove_all() {
   drop_index();
   default_names_only = false;
-  removed_count = record_count();
+  removed_count = store_indices_given();
   active.clear();
-  position_of.assign_empty(static_cast<std::size_t>(record_count()));
-  if (!place_of.empty()) place_of.assign_empty(static_cast<std::size_t>(record_count()));
+  position_of.assign_empty(static_cast<std::size_t>(store_indices_given()));
+  if (!place_of.empty()) place_of.assign_empty(static_cast<std::size_t>(store_indices_given()));
 }
 
 template <class Record>
@@ -106,7 +99,7 @@ void MemberTable<Record>::reserve_more_members(std::size_t count) {
 
 template <class Record>
 Record& MemberTable<Record>::record(std::int32_t store_index) {
-  if (store_index < 0 || store_index >= record_count()) throw_catalogue_error(110, store_index);
+  if (store_index < 0 || store_index >= store_indices_given()) throw_catalogue_error(110, store_index);
   if (is_removed(store_index)) throw_catalogue_error(111, store_index);
   return records[place(store_index)];
 }
@@ -118,7 +111,7 @@ const Record& MemberTable<Record>::record(std::int32_t store_index) const {
 
 template <class Record>
 bool MemberTable<Record>::is_removed_checked(std::int32_t store_index) const {
-  if (store_index < 0 || store_index >= record_count()) throw_catalogue_error(110, store_index);
+  if (store_index < 0 || store_index >= store_indices_given()) throw_catalogue_error(110, store_index);
   return is_removed(store_index);
 }
 
@@ -191,10 +184,10 @@ void MemberTable<Record>::forget_taken_number(std::string_view name) noexcept {
 
 template <class Record>
 std::int32_t MemberTable<Record>::append(Record&& record_to_add, std::int32_t name_id, const VeloriumNamesHolder& pool) {
-  if (record_count() == std::numeric_limits<std::int32_t>::max()) {
+  if (store_indices_given() == std::numeric_limits<std::int32_t>::max()) {
     throw std::length_error("too many members in one model");
   }
-  const auto store_index = record_count();
+  const auto store_index = store_indices_given();
   reserve_one_more(records);
   if (!place_of.empty()) place_of.reserve_more(1);
   if (removed_count != 0) {
@@ -206,7 +199,6 @@ std::int32_t MemberTable<Record>::append(Record&& record_to_add, std::int32_t na
   name_id_of(record_to_add) = name_id;
   if (!place_of.empty()) place_of.push_back(static_cast<std::int32_t>(records.size()));
   records.push_back(std::move(record_to_add));
-  ++index_count_;
   if (removed_count != 0) {
     position_of.push_back(live_count() - 1);
     active.push_back(store_index);
@@ -237,7 +229,7 @@ void MemberTable<Record>::remove(std::int32_t store_index, const VeloriumNamesHo
   const auto index = static_cast<std::size_t>(store_index);
   if (removed_count == 0) {
     // The first removal: the tables of live members now differ from the identity.
-    const auto count = static_cast<std::size_t>(record_count());
+    const auto count = static_cast<std::size_t>(store_indices_given());
     std::vector<std::int32_t> identity(count);
     std::iota(identity.begin(), identity.end(), 0);
     position_of.assign_identity(count);
@@ -257,14 +249,21 @@ void MemberTable<Record>::remove(std::int32_t store_index, const VeloriumNamesHo
 }
 
 template <class Record>
+std::vector<std::int32_t> MemberTable<Record>::live_in_store_order() const {
+  std::vector<std::int32_t> live;
+  live.reserve(static_cast<std::size_t>(live_count()));
+  for_each_live_in_store_order([&live](std::int32_t store_index) { live.push_back(store_index); });
+  return live;
+}
+
+template <class Record>
 void MemberTable<Record>::compact() {
   // Kept in store order, so that the records stay in the order of their store indices.
-  std::vector<std::int32_t> live(active.begin(), active.end());
-  std::sort(live.begin(), live.end());
+  const std::vector<std::int32_t> live = live_in_store_order();
   std::vector<Record> kept;
   kept.reserve(live.size() + live.size() / 2 + 1);
   PagedIndexTable places;
-  places.assign_empty(static_cast<std::size_t>(record_count()));
+  places.assign_empty(static_cast<std::size_t>(store_indices_given()));
   for (std::size_t k = 0; k < live.size(); ++k) places.set(static_cast<std::size_t>(live[k]), static_cast<std::int32_t>(k));
   // Nothing below can fail.
   for (const std::int32_t store_index : live) kept.push_back(std::move(records[place(store_index)]));

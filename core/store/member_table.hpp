@@ -1,8 +1,34 @@
 // The member table of the model store: turns an append-only record sequence (the rows or the
 // variables of the working model) into members that can be removed, found by position or by
-// name, and renamed, without ever moving a record.
+// name, and renamed.
+//
+// The store's rule, stated here once:
+// - A store index is given to a member once, when it is appended, and fixed for its life:
+//   handles, terms, indicator rows and general constraints refer to members by it. Indices
+//   are never given again; store_indices_given() counts every one so far, removed ones too.
+// - A store index is not a place in `records`. It is one only until the table first compacts:
+//   once removed records outnumber live ones (by more than kCompactionFloor), `compact` drops
+//   them and `place_of` maps every store index to its record's place (-1 for a removed one).
+//   Reach a record through `record` or `place`, never as `records[store_index]`, which is
+//   right in every model with fewer than 4,096 removals and wrong after.
+// - A position is a live member's place among the live members (`active`), as GetVariable
+//   and GetConstraint number them. Removing a member moves the last live member into its
+//   position.
+// - `removed_count` counts the removals of the table's life and never goes down (a compaction
+//   keeps it, remove_all only raises it, reset runs only on records just taken over, before
+//   anyone has read it): a client that finds the count it noted has nothing new removed to
+//   look for. Two rely on it: an expression's sweep for terms of removed variables
+//   (TermLookup's `free_of_removed_at`) and the remote result's check that the members it
+//   was solved for are all still there (SolvedMembers' `removed_when_checked`).
+// Until the first removal every position is its member's store index and `active` and
+// `position_of` stay empty: a model that is only added to pays nothing for them. The first
+// removal fills them (once, O(records)); the accessors below answer in both states. Both
+// tables by store index are paged and give back the pages of removed members, so a model
+// whose members come and go holds what its live members need. Failures are
+// velorium_exception with code -1 and a catalogue text.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -32,19 +58,6 @@ inline std::int32_t name_id_of(const Variable& record) { return record.name_id; 
 inline std::int32_t& name_id_of(Constraint& record) { return record.expression.name_id; }
 inline std::int32_t name_id_of(const Constraint& record) { return record.expression.name_id; }
 
-// A store index is given to a member once and fixed for its life; a position is its place
-// among the live members (`active`). Removing a member moves the last live member into its
-// position. Failures are velorium_exception with code -1 and a catalogue text.
-//
-// A store index is the member's place in `records` until the table is first compacted: once
-// removed records outnumber live ones (and a few thousand), `compact` drops them and `place_of`
-// maps every store index to its record (-1 for a removed member). Both tables by store index
-// are paged and give back the pages of removed members, so a model whose members come and go
-// holds what its live members need.
-//
-// Until the first removal every position is its member's store index and `removed`, `active`
-// and `position_of` stay empty: a model that is only added to pays nothing for them. The first
-// removal fills them (once, O(records)); the accessors below answer in both states.
 template <class Record>
 struct MemberTable {
   explicit MemberTable(std::vector<Record>& table_records) : records(table_records) { reset(); }
@@ -62,12 +75,12 @@ struct MemberTable {
   // Every member so far got a generated default name in one uninterrupted run.
   bool default_names_only = true;
   std::string default_prefix;  // the prefix of that run ("x" or "C"); empty until its first member
-  std::int32_t removed_count = 0;
+  std::int32_t removed_count = 0;  // never goes down (see above)
   // Filled while removed_count is not 0 (see above):
   std::vector<std::int32_t> active;  // position -> store index, live members only
   PagedIndexTable position_of;       // store index -> position; -1 when removed
-  // Once compacted: store index -> place in `records`, -1 when removed; empty while every
-  // store index is its own place.
+  // Once compacted: store index -> place in `records`, -1 when removed, an entry for every
+  // store index given; empty while every store index is its own place.
   PagedIndexTable place_of;
   std::vector<Record>& records;
 
@@ -76,16 +89,18 @@ struct MemberTable {
   // Marks every record removed; the records stay, every store index fails with 111 afterwards.
   void remove_all();
 
-  std::int32_t live_count() const noexcept { return record_count() - removed_count; }
-  // The number of store indices given so far (every valid store index is below it); as many
-  // as there are records until the first compaction.
-  std::int32_t record_count() const noexcept { return index_count_; }
+  std::int32_t live_count() const noexcept { return store_indices_given() - removed_count; }
+  // The number of store indices given so far, removed ones included (every valid store index
+  // is below it): the records until the first compaction, `place_of`'s entries after it.
+  std::int32_t store_indices_given() const noexcept {
+    return static_cast<std::int32_t>(place_of.empty() ? records.size() : place_of.size());
+  }
   // The place in `records` of a store index inside the records that is live (or removed since
   // the last compaction, before any).
   std::size_t place(std::int32_t store_index) const noexcept {
     return static_cast<std::size_t>(place_of.empty() ? store_index : place_of[static_cast<std::size_t>(store_index)]);
   }
-  // The pool id of the name of any store index below record_count(), removed ones included
+  // The pool id of the name of any store index below store_indices_given(), removed ones included
   // while their record is kept; -1 once it has been compacted away.
   std::int32_t name_id_at(std::int32_t store_index) const noexcept {
     if (!place_of.empty() && place_of[static_cast<std::size_t>(store_index)] < 0) return -1;
@@ -104,11 +119,33 @@ struct MemberTable {
   bool is_removed(std::int32_t store_index) const noexcept {
     return removed_count != 0 && position_of[static_cast<std::size_t>(store_index)] < 0;
   }
+  // For any number: whether it is no live member's store index (never given, or removed).
+  bool removed_or_outside(std::int32_t store_index) const noexcept {
+    return store_index < 0 || store_index >= store_indices_given() || is_removed(store_index);
+  }
   std::int32_t position_of_index(std::int32_t store_index) const noexcept {
     return removed_count == 0 ? store_index : position_of[static_cast<std::size_t>(store_index)];
   }
   // The store indices of the live positions, or null while every position is its store index.
   const std::int32_t* live_store_indices() const noexcept { return removed_count == 0 ? nullptr : active.data(); }
+  // Calls visit(store index) for every live member in store order, the order of their records
+  // (and of the flat model). A table that holds mostly removed records sorts its live members
+  // instead of walking every store index, so that a standing model that is edited round after
+  // round pays for what it holds live; else nothing is allocated.
+  template <class Visit>
+  void for_each_live_in_store_order(Visit&& visit) const {
+    if (removed_count > live_count()) {
+      std::vector<std::int32_t> live(active.begin(), active.end());
+      std::sort(live.begin(), live.end());
+      for (const std::int32_t store_index : live) visit(store_index);
+      return;
+    }
+    for (std::int32_t store_index = 0, given = store_indices_given(); store_index < given; ++store_index) {
+      if (!is_removed(store_index)) visit(store_index);
+    }
+  }
+  // The same store indices in a vector.
+  std::vector<std::int32_t> live_in_store_order() const;
   // Room for `count` more members, so that as many appends cannot fail half-way through.
   void reserve_more_members(std::size_t count);
   // The record of a live store index (110 out of range, 111 removed).
@@ -173,7 +210,6 @@ struct MemberTable {
   // Per base and kind of test: the numbers known to be taken. Dropped with the index.
   std::unordered_map<std::string, TakenNumbers, Fnv1aHash, std::equal_to<>> taken_numbers_;
   std::unordered_map<std::string, TakenNumbers, Fnv1aHash, std::equal_to<>> taken_numbers_with_test_;
-  std::int32_t index_count_ = 0;
 };
 
 extern template struct MemberTable<Variable>;

@@ -99,7 +99,9 @@ std::int32_t find_member(MemberTable<Record>& table, std::string_view name, int 
   const VeloriumNamesHolder& pool = kernel_names_holder();
   table.ensure_index(pool);
   const std::int32_t* found = table.find(pool, name);
-  if (!found || *found < 0 || *found >= table.record_count()) throw_catalogue_error(missing_message, std::string(name).c_str());
+  if (!found || *found < 0 || *found >= table.store_indices_given()) {
+    throw_catalogue_error(missing_message, std::string(name).c_str());
+  }
   return *found;
 }
 }  // namespace
@@ -157,7 +159,8 @@ std::int32_t ModelBuilder::default_member_name_id(MemberTable<Record>& table, st
       (table.default_prefix.empty() || table.default_prefix == prefix)) {
     // Every name so far is prefix#<its store index>, so the next one is free without a test.
     const auto kind = prefix == "x" ? VeloriumNamesHolder::GeneratedPrefix::column : VeloriumNamesHolder::GeneratedPrefix::row;
-    const auto name_id = static_cast<std::int32_t>(pool.get_generated_name(kind, static_cast<std::uint32_t>(table.record_count())));
+    const auto next_index = static_cast<std::uint32_t>(table.store_indices_given());
+    const auto name_id = static_cast<std::int32_t>(pool.get_generated_name(kind, next_index));
     table.default_prefix = prefix;
     return name_id;
   }
@@ -251,7 +254,7 @@ std::int32_t ModelBuilder::add_row(const Expression& expression, double lower, d
   refuse_bounds_never_met(lower, upper);
   refuse_non_finite(expression.constant);
   refuse_bounds_past_constant(lower, upper, expression.constant);
-  const std::int32_t variable_records = column_table.record_count();
+  const std::int32_t variable_records = column_table.store_indices_given();
   for (const LinearTerm& term : expression.linear_terms) {
     if (term.variable < 0 || term.variable >= variable_records) throw_catalogue_error(110, term.variable);
     refuse_non_finite(term.coefficient);
@@ -396,9 +399,7 @@ Expression& ModelBuilder::objective_terms() {
 void ModelBuilder::drop_objective_terms_of_removed_variables() {
   objective_removals_unswept_ = 0;
   Expression& objective = model->objective;
-  const auto removed = [this](std::int32_t variable) {
-    return variable < 0 || variable >= column_table.record_count() || column_table.is_removed(variable);
-  };
+  const auto removed = [this](std::int32_t variable) { return column_table.removed_or_outside(variable); };
   LinearTerms& linear = objective.linear_terms;
   std::size_t kept = 0;
   for (std::size_t p = 0; p < linear.size(); ++p) {

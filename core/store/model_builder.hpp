@@ -131,8 +131,8 @@ class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
   // Empties the general constraints and both look-ups (before they are read anew).
   void clear_general_constraints() noexcept;
   // A removal gives back what no one can reach any more: a removed row's terms at once, a
-  // removed variable's objective terms (linear and quadratic) in amortised sweeps. The records
-  // themselves stay, so that store indices stay fixed.
+  // removed variable's objective terms (linear and quadratic) in amortised sweeps. Its store
+  // index stays given; its record goes when the table next compacts (member_table.hpp).
   void remove_variable(std::int32_t store_index);  // 110; nothing for a removed one
   void remove_row(std::int32_t store_index);       // 110; nothing for a removed one
   // The objective, without terms of removed variables: what its views work on.
@@ -206,8 +206,7 @@ class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
   // Whether a live member bears the name of `name_id` (a name that other members may bear too).
   template <class Record>
   static bool bears_name(const MemberTable<Record>& table, std::int32_t store_index, std::int32_t name_id) noexcept {
-    return name_id >= 0 && store_index >= 0 && store_index < table.record_count() && !table.is_removed(store_index) &&
-           table.name_id_at(store_index) == name_id;
+    return name_id >= 0 && !table.removed_or_outside(store_index) && table.name_id_at(store_index) == name_id;
   }
   // Drops the look-up entry of the general constraint at `index` named `name`; another general
   // constraint of that name, when there is one, takes the entry over.

@@ -15,24 +15,6 @@ namespace velorium::cpp_impl {
 
 namespace {
 
-// The live store indices of `table` in store order. A table that holds mostly removed records
-// (a standing model that is edited: every round adds members and removes others) is walked
-// through its live members only, so that a write costs what the live model holds.
-template <class Record>
-std::vector<std::int32_t> live_in_store_order(const MemberTable<Record>& table) {
-  std::vector<std::int32_t> live;
-  live.reserve(static_cast<std::size_t>(table.live_count()));
-  if (table.removed_count > table.live_count()) {
-    live.assign(table.active.begin(), table.active.end());
-    std::sort(live.begin(), live.end());
-  } else {
-    for (std::int32_t i = 0; i < table.record_count(); ++i) {
-      if (!table.is_removed(i)) live.push_back(i);
-    }
-  }
-  return live;
-}
-
 // Per place of a record in the table: the flat index of the member there, or -1 for a removed
 // one. Places, not store indices: a compacted table has far fewer places than store indices.
 // One spare entry at the end, so that the table is never empty (an empty one keeps indices).
@@ -47,7 +29,7 @@ std::vector<std::int32_t> flat_index_by_place(const MemberTable<Record>& table, 
 template <class Record>
 std::vector<std::int32_t> flat_index_by_store_index(const MemberTable<Record>& table,
                                                     const std::vector<std::int32_t>& live) {
-  std::vector<std::int32_t> map(static_cast<std::size_t>(table.record_count()), -1);
+  std::vector<std::int32_t> map(static_cast<std::size_t>(table.store_indices_given()), -1);
   for (std::size_t k = 0; k < live.size(); ++k) map[static_cast<std::size_t>(live[k])] = static_cast<std::int32_t>(k);
   return map;
 }
@@ -104,7 +86,7 @@ void ModelBuilder::build_model(std::shared_ptr<Model>& out, const VeloriumLogOpt
 void ModelBuilder::build_flat_model(std::shared_ptr<Model>& out, std::vector<std::int32_t>* variable_map,
                                     std::vector<std::int32_t>* row_map, const VeloriumLogOptions* log_options) {
   const bool nothing_removed = column_table.removed_count == 0 && row_table.removed_count == 0;
-  const VariableRenumbering same_indices{{}, column_table.record_count()};
+  const VariableRenumbering same_indices{{}, column_table.store_indices_given()};
   model->general_constraints = general_constraint_records_of(*this, same_indices, nothing_removed ? log_options : nullptr);
   if (nothing_removed) {
     out = model;
@@ -118,10 +100,10 @@ void ModelBuilder::build_flat_model(std::shared_ptr<Model>& out, std::vector<std
   flat->source_path = working.source_path;
   flat->objective_sense = working.objective_sense;
 
-  const std::vector<std::int32_t> live_variables = live_in_store_order(column_table);
-  const std::vector<std::int32_t> live_rows = live_in_store_order(row_table);
+  const std::vector<std::int32_t> live_variables = column_table.live_in_store_order();
+  const std::vector<std::int32_t> live_rows = row_table.live_in_store_order();
   const std::vector<std::int32_t> variable_by_place = flat_index_by_place(column_table, live_variables);
-  const VariableRenumbering new_variable{variable_by_place, column_table.record_count(), &column_table.place_of};
+  const VariableRenumbering new_variable{variable_by_place, column_table.store_indices_given(), &column_table.place_of};
 
   flat->variables.reserve(live_variables.size());
   for (const std::int32_t i : live_variables) flat->variables.push_back(working.variables[column_table.place(i)]);

@@ -116,7 +116,7 @@ bool ModelBuilder::add_variables(const double* lower, std::uint64_t lower_count,
   if (upper_count != 1 && upper_count != n) throw_catalogue_error(130);
   if (types_count != 1 && types_count != n) throw_catalogue_error(131);
   if (objective_count != 0 && objective_count != n) throw_catalogue_error(132);
-  const auto existing = static_cast<std::uint64_t>(column_table.record_count());
+  const auto existing = static_cast<std::uint64_t>(column_table.store_indices_given());
   if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) - existing) {
     throw std::length_error("too many members in one model");
   }

@@ -37,8 +37,13 @@ inline constexpr std::size_t kMostExactDigits = 19;  // a mantissa of 19 digits 
 [[gnu::always_inline]] inline std::uint64_t valueOfDigits(std::uint64_t word, unsigned count) {
   std::uint64_t value = (word - 0x3030303030303030ull) << (8 * (8 - count));
   value = (value * 10) + (value >> 8);
-  value = (((value & 0x000000FF000000FFull) * 0x000F424000000064ull) +
-           (((value >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+  // Now the pairs p1 to p4 (two-digit values, p1 the first) stand in bytes 0, 2, 4 and 6, and
+  // the words masked below are p1 + p3 * 2^32 and p2 + p4 * 2^32. Each product's top half adds
+  // up two weighed pairs; its other parts fall below 2^32 or beyond 2^64.
+  constexpr std::uint64_t kFirstAndThirdPairWeights = (std::uint64_t{1000000} << 32) | 100;  // top half p1 * 10^6 + p3 * 100
+  constexpr std::uint64_t kSecondAndFourthPairWeights = (std::uint64_t{10000} << 32) | 1;    // top half p2 * 10^4 + p4
+  value = (((value & 0x000000FF000000FFull) * kFirstAndThirdPairWeights) +
+           (((value >> 16) & 0x000000FF000000FFull) * kSecondAndFourthPairWeights)) >> 32;
   return value;
 }
 

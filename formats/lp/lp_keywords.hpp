@@ -1,4 +1,5 @@
-// Section keywords of the LP format.
+// Section keywords of the LP format: the section codes and the look-up of a keyword. What each
+// section is, and its keywords, is said once, in the section table (lp_section_table.hpp).
 #pragma once
 
 #include <cstdint>
@@ -10,9 +11,10 @@
 
 namespace velorium {
 
-// Section codes; the order of the codes is the order in which the reader reads the sections.
+// Section codes, as the tokens carry them; one row of the section table each, in this order.
+// The order in which the reader reads the sections is the table's ranks.
 enum class LpSection : std::uint8_t {
-  none = 0,
+  none = 0,  // no keyword
   minimize = 1,
   maximize = 2,
   constraints = 3,
@@ -41,35 +43,23 @@ class LpSectionKeywordTable {
 const LpSectionKeywordTable* lpSectionKeywordTable() noexcept;
 
 // The section of a lower-case keyword ("subject to", "bin", "g.c.", ...); none for any other
-// text. Keywords of two words are written with one blank between them.
+// text. A keyword of two words is written as the section table writes it, with one blank or
+// "-" between them.
 LpSection findLpSection(std::string_view lowerCaseText);
 
-// Every keyword begins with b, e, g, i, m or s, in either case: words beginning otherwise
-// need no look-up.
-inline bool lpMayBeginKeyword(char c) {
-  // Bit c - 'a' of a 32-bit mask, for a letter in either case.
-  constexpr std::uint32_t kFirstLetters = 1u << ('b' - 'a') | 1u << ('e' - 'a') | 1u << ('g' - 'a') | 1u << ('i' - 'a') |
-                                          1u << ('m' - 'a') | 1u << ('s' - 'a');
-  const unsigned letter = static_cast<unsigned>(static_cast<unsigned char>(c) | 0x20) - 'a';
-  return letter < 26 && ((kFirstLetters >> letter) & 1u) != 0;
-}
-
 // The section of a word in any case; none for any other text.
-LpSection findLpSectionInTable(std::string_view word);
-inline LpSection findLpSectionOfWord(std::string_view word) {
-  return word.empty() || !lpMayBeginKeyword(word.front()) ? LpSection::none : findLpSectionInTable(word);
-}
+LpSection findLpSectionOfWord(std::string_view word);
 // The section of two words in any case joined by `joiner` ("subject" " " "to",
 // "semi" "-" "continuous"); none when they make no keyword.
 LpSection findLpSectionOfWords(std::string_view first, char joiner, std::string_view second);
 
 // Whether `text` is the lower-case `word` in any case.
-bool lpEqualsNoCase(std::string_view text, std::string_view word);
-
-// Objective, constraints and bounds: the sections whose names may hold blanks.
-inline bool lpSectionAllowsBlanksInNames(LpSection section) {
-  return section == LpSection::minimize || section == LpSection::maximize ||
-         section == LpSection::constraints || section == LpSection::bounds;
+inline bool lpEqualsNoCase(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (toLowerAscii(text[i]) != word[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace velorium

@@ -8,6 +8,7 @@
 
 #include "core/text/decimal_reader.hpp"
 #include "core/text/text_utils.hpp"
+#include "formats/lp/lp_section_table.hpp"
 
 namespace velorium {
 
@@ -23,6 +24,11 @@ enum : std::uint8_t {
   kMayStartOther = 32,  // a word beginning so may be more than a name
 };
 
+// Besides the keywords, the words the second stage tells from names: "free", "inf" and
+// "infinity" (and "nan", which the lexer reads as a number), and the brackets and commas of a
+// general constraint's node.
+constexpr std::string_view kStartsOtherWords = "fFiInN(),";
+
 struct ByteClasses {
   std::uint8_t table[256] = {};
   constexpr ByteClasses() {
@@ -31,12 +37,34 @@ struct ByteClasses {
     for (unsigned char c : std::string_view("\t\n\\:+<>^=/-*[]")) table[c] |= kEndsWordInBlanks;
     for (unsigned char c : std::string_view("\\:+<>^=/-*[];")) table[c] |= kEndsNumber;
     for (unsigned char c = '0'; c <= '9'; ++c) table[c] |= kDigit;
-    for (unsigned char c : std::string_view("beEgGiImMsSfFnN(),")) table[c] |= kMayStartOther;
-    table[static_cast<unsigned char>('B')] |= kMayStartOther;
+    for (unsigned char c : kStartsOtherWords) table[c] |= kMayStartOther;
+    for (int c = 0; c < 256; ++c) {
+      if (lpMayBeginKeyword(static_cast<char>(c))) table[c] |= kMayStartOther;
+    }
   }
-  bool is(char c, std::uint8_t classes) const { return (table[static_cast<unsigned char>(c)] & classes) != 0; }
+  constexpr bool is(char c, std::uint8_t classes) const { return (table[static_cast<unsigned char>(c)] & classes) != 0; }
 };
 constexpr ByteClasses kBytes;
+
+// A keyword is read as the words it is made of: its first byte sends it to the keyword
+// look-up, no byte but the one between its two words ends a word or is white space, and that
+// one ends a word in every mode (a "-"), or is a blank, which ends words where names may not
+// hold blanks and is held by the one word that holds a whole keyword where they may.
+constexpr bool keywordsReadAsWords() {
+  bool read = true;
+  lp_section_table::forEachKeyword([&](std::string_view keyword) {
+    const std::size_t joiner = lp_section_table::joinerOf(keyword);
+    if (!kBytes.is(keyword.front(), kMayStartOther) || !kBytes.is(static_cast<char>(keyword.front() - 'a' + 'A'), kMayStartOther)) {
+      read = false;
+    }
+    for (std::size_t i = 0; i < keyword.size(); ++i) {
+      if (i != joiner && kBytes.is(keyword[i], kEndsWord | kWhite)) read = false;
+    }
+    if (joiner != lp_section_table::kNoJoiner && keyword[joiner] == '-' && !kBytes.is('-', kEndsWordInBlanks)) read = false;
+  });
+  return read;
+}
+static_assert(keywordsReadAsWords(), "a keyword must lex as its words, its first byte marked kMayStartOther in either case");
 
 bool isDigit(char c) { return static_cast<unsigned char>(c) - 48u < 10u; }
 
@@ -76,7 +104,7 @@ std::string_view trimWhitespace(std::string_view text) {
 LpLexer::LpLexer(LpLineReader& lines) : lines_(lines) {}
 
 void LpLexer::enterSection(LpSection section) {
-  namesHoldBlanks_ = lpSectionAllowsBlanksInNames(section);
+  namesHoldBlanks_ = lpSectionRow(section).namesHoldBlanks;
   lastKeyword_ = section;
 }
 
@@ -152,7 +180,7 @@ void LpLexer::lexBatch() {
     const char c = line_[pos_];
     token.line = line;
     token.text = {};
-    const bool afterGeneral = std::exchange(afterWordGeneral_, false);
+    const std::uint8_t joining = std::exchange(joining_, 0);
     switch (c) {
       case '*': token.kind = LpRawKind::star; break;
       case '+':
@@ -175,6 +203,7 @@ void LpLexer::lexBatch() {
         }
         if (readSignedNumber(token, c == '-')) continue;
         token.kind = c == '-' ? LpRawKind::minus : LpRawKind::plus;
+        if (c == '-') noteMinus();
         break;
       }
       case '/': token.kind = LpRawKind::slash; break;
@@ -190,7 +219,7 @@ void LpLexer::lexBatch() {
           // A name, the common word: no number, keyword, "free" or "inf" begins so.
           readWord(token);
           token.plainName = true;
-          if (afterGeneral) noteWord(token.text, afterGeneral);
+          if (joining != 0) joinKeyword(token, joining);
           continue;
         }
         if (kBytes.is(c, kDigit)) {
@@ -203,7 +232,7 @@ void LpLexer::lexBatch() {
         readNumberOrWord(token);
         if (token.kind == LpRawKind::word) {
           token.plainName = !kBytes.is(token.text.front(), kMayStartOther);
-          if (afterGeneral || lpMayBeginKeyword(token.text.front())) noteWord(token.text, afterGeneral);
+          if (joining != 0 || lpMayBeginKeyword(token.text.front())) noteWord(token, joining);
         }
         continue;
     }
@@ -337,15 +366,43 @@ void LpLexer::readWord(LpRawToken& token) {
   pos_ = end;
 }
 
-void LpLexer::noteWord(std::string_view word, bool afterGeneral) {
-  // "General Constraints" is read as two words; the second decides the mode.
-  if (afterGeneral && (lpEqualsNoCase(word, "constraints") || lpEqualsNoCase(word, "constraint"))) {
-    return enterSection(LpSection::general_constraints);
-  }
-  if (const LpSection section = findLpSectionOfWord(word); section != LpSection::none) {
+void LpLexer::noteWord(LpRawToken& token, std::uint8_t joining) {
+  if (joining != 0 && joinKeyword(token, joining)) return;
+  if (!lpMayBeginKeyword(token.text.front())) return;
+  if (const LpSection section = findLpSectionOfWord(token.text); section != LpSection::none) {
+    token.kind = LpRawKind::keyword;
+    token.section = section;
+    token.parts = 1;
     enterSection(section);
-    afterWordGeneral_ = lpEqualsNoCase(word, "general");
   }
+  joining_ = lpFirstWordNumber(token.text);
+}
+
+void LpLexer::noteMinus() {
+  // The token before, when there is one, is still here: it is not passed before the token
+  // after it is read.
+  if (count_ < 2) return;
+  const LpRawToken& before = raw_[count_ - 2];
+  if (before.kind != LpRawKind::word && before.kind != LpRawKind::keyword) return;
+  // The word that set joining_ as it was read.
+  if (const std::uint8_t first = lpFirstWordNumber(before.text)) joining_ = first | kAfterMinus;
+}
+
+bool LpLexer::joinKeyword(const LpRawToken& word, std::uint8_t joining) {
+  const bool afterMinus = (joining & kAfterMinus) != 0;
+  const std::string_view first = kLpFirstWords[(joining & ~kAfterMinus) - 1];
+  const LpSection section = findLpSectionOfWords(first, afterMinus ? '-' : ' ', word.text);
+  if (section == LpSection::none) return false;
+  // The first word is still here: the reader passes no token before it has seen the next two.
+  // Its tokens stay, so the lexer reads ahead of the reader as far in tokens as for any text.
+  const std::uint8_t parts = afterMinus ? 3 : 2;
+  LpRawToken& keyword = raw_[count_ - parts];
+  // "General Constraints": the first word set the mode, the second decides it.
+  if (keyword.kind == LpRawKind::keyword) enterSection(section);
+  keyword.kind = LpRawKind::keyword;
+  keyword.section = section;
+  keyword.parts = parts;
+  return true;
 }
 
 }  // namespace velorium

@@ -37,6 +37,9 @@ enum class LpRawKind : std::uint8_t {
   // "+" or "-" and the decimal number behind it on the same line, joined as the second stage
   // would join them.
   signed_number = 18,
+  // A section keyword in any case: its word, or the first word of a keyword of two ("subject"
+  // of "subject to", "semi" of "semi-continuous"), whose other tokens follow it.
+  keyword = 19,
 };
 
 struct LpRawToken {
@@ -44,6 +47,8 @@ struct LpRawToken {
   // A word that can only be a name: no keyword, "free", "inf" or bracket of a general
   // constraint begins with its first byte.
   bool plainName = false;
+  LpSection section = LpSection::none;  // a keyword's section
+  std::uint8_t parts = 0;               // the raw tokens a keyword takes, this one included
   LpLineNumber line = 0;
   double value = 0;  // a number's value; NaN is a number here and refused where it is used
   // A word's text, or the text of a malformed number; at least LpLineReader::kReadableAfterLine
@@ -55,6 +60,14 @@ struct LpRawToken {
 // line are read in batches, so the work per token is a turn of one loop; words are views into
 // the current line, and the few tokens still unread when the lexer moves on to the next line
 // get copies of their words, so every token stays readable while it is in the window.
+//
+// The lexer is where keywords are recognised, from the section table (lp_section_table.hpp):
+// it gives them as keyword tokens, and the keyword it read last decides how it cuts what
+// follows (its mode). The mode follows what the lexer reads, before the sections are known:
+// a keyword inside a block comment sets it too, and a keyword of two words sets it only when
+// the two open a line (read together before the first is cut) or its first word is a keyword
+// of its own ("General"): after "x subject to" on one line, or "subject" at the end of a line
+// and "to" on the next, names are cut as before the keyword.
 class LpLexer {
  public:
   explicit LpLexer(LpLineReader& lines);
@@ -85,7 +98,14 @@ class LpLexer {
   void readNumberOrWord(LpRawToken& token);
   bool readSignedNumber(LpRawToken& token, bool minus);
   void readWord(LpRawToken& token);
-  void noteWord(std::string_view word, bool afterGeneral);
+  // A word that may be a keyword or the first or second word of one; `joining` as joining_.
+  void noteWord(LpRawToken& token, std::uint8_t joining);
+  // A "-" read last: right behind the first word of a keyword of two words, it may join it to
+  // the next ("semi-continuous").
+  void noteMinus();
+  // Whether `word`, the token read last, completes a keyword of two words with the token or
+  // tokens before it; the first is then the keyword token, and takes them all.
+  bool joinKeyword(const LpRawToken& word, std::uint8_t joining);
   bool plainKeywordAtLineStart();
   std::size_t plainWordEnd(std::size_t from) const;
   std::size_t boundsWordEnd(std::size_t lineEnd) const;
@@ -105,7 +125,10 @@ class LpLexer {
   LpSection lastKeyword_ = LpSection::none;
   // Words still to be cut at blanks whatever the mode (the second word of "subject to").
   int plainWordsPending_ = 0;
-  bool afterWordGeneral_ = false;  // the token before was the word "general"
+  // The token before was the first word of a keyword of two words: 1 + its place in
+  // kLpFirstWords; with kAfterMinus, the token before was a "-" right behind that word.
+  static constexpr std::uint8_t kAfterMinus = 0x80;
+  std::uint8_t joining_ = 0;
 
   // Tokens read and not yet dropped: [head_, count_).
   std::array<LpRawToken, kBatch + 4> raw_;

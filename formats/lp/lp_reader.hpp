@@ -2,7 +2,8 @@
 //
 // What the LP dialect read here does, in brief (it is the dialect the LP writer writes, and
 // glpsol's --wlp output reads as well):
-// - Sections open with keywords in any case: Minimize/Min/Minimum, Maximize/Max/Maximum,
+// - Sections open with keywords in any case (the section table, lp_section_table.hpp, is where
+//   they are defined): Minimize/Min/Minimum, Maximize/Max/Maximum,
 //   Subject To/Such That/st/s.t., Bounds/Bound, Generals/General/Integers/Integer/Int/Gen,
 //   Binaries/Binary/Bin, Semi-Continuous/Semi/Semis, SOS, General Constraints/General
 //   Constraint/GenCons/g.c., End. A keyword is a keyword wherever it stands, so no name may

@@ -15,6 +15,7 @@
 #include "formats/common/huge_pages.hpp"
 #include "formats/common/quoted_text.hpp"
 #include "formats/export/gen_expr_type_names.hpp"
+#include "formats/lp/lp_section_table.hpp"
 #include "velorium/velorium.hpp"
 
 namespace velorium {
@@ -68,7 +69,7 @@ const LpToken& LpSectionReader::expect(std::size_t i, LpTokenKind kind, const ch
   return *at(i);
 }
 
-void LpSectionReader::enterSection(Rank rank) {
+void LpSectionReader::enterSection(std::uint8_t rank) {
   rank_ = rank;
   rankMayFall_ = rank < highestRank_;
 }
@@ -128,41 +129,37 @@ bool LpSectionReader::readAll() {
 }
 
 bool LpSectionReader::readSections() {
-  bool held[static_cast<int>(LpSection::end) + 1] = {};
-  bool maximizeRead = false;
   for (;;) {
     const LpToken& keyword = tokens_.peek(0);
-    if (keyword.kind == LpTokenKind::end_of_text) break;
-    const LpSection section = keyword.section;
-    requireLpSyntax(!held[static_cast<int>(section)], keyword.line, "a section comes twice");
+    if (keyword.kind == LpTokenKind::end_of_text) return true;
+    const LpSectionRow& row = lpSectionRow(keyword.section);
+    const std::uint32_t bit = 1u << static_cast<unsigned>(row.section);
+    requireLpSyntax((held_ & bit) == 0, keyword.line, "a section comes twice");
     consume(1);
     if (atSectionEnd()) continue;  // an empty section counts as absent
-    held[static_cast<int>(section)] = true;
-    switch (section) {
-      case LpSection::minimize:
-        if (maximizeRead) return false;
-        readObjective(false);
-        break;
-      case LpSection::maximize:
-        if (held[static_cast<int>(LpSection::minimize)] || skipMaximize_) {
-          skipSection();
-        } else {
-          maximizeRead = true;
-          readObjective(true);
-        }
-        break;
-      case LpSection::constraints: readConstraints(); break;
-      case LpSection::general_constraints: readGeneralConstraints(); break;
-      case LpSection::bounds: readBounds(); break;
-      case LpSection::generals:
-      case LpSection::binaries:
-      case LpSection::semi_continuous: readColumnTypes(section); break;
-      case LpSection::sos: readSos(); break;
-      default: throw LpSyntaxError(tokens_.peek(0).line, "text after End");
-    }
+    held_ |= bit;
+    section_ = row.section;
+    enterSection(row.rank);
+    (this->*row.read)();
+    if (readAgain_) return false;
   }
-  return true;
 }
+
+void LpSectionReader::readMinimize() {
+  if (maximizeRead_) {
+    readAgain_ = true;
+    return;
+  }
+  readObjective(false);
+}
+
+void LpSectionReader::readMaximize() {
+  if ((held_ & 1u << static_cast<unsigned>(LpSection::minimize)) != 0 || skipMaximize_) return skipSection();
+  maximizeRead_ = true;
+  readObjective(true);
+}
+
+void LpSectionReader::readEnd() { throw LpSyntaxError(tokens_.peek(0).line, "text after End"); }
 
 void LpSectionReader::skipSection() {
   while (!atSectionEnd()) consume(1);
@@ -183,7 +180,6 @@ bool LpSectionReader::minimizeFollows() {
 }
 
 void LpSectionReader::readObjective(bool maximize) {
-  enterSection(kObjectiveRank);
   model_.objective = Expression{};
   model_.objective_sense = maximize ? 1 : 0;
   try {
@@ -281,7 +277,6 @@ void LpSectionReader::readQuadraticBlock(bool objective) {
 }
 
 void LpSectionReader::readConstraints() {
-  enterSection(kConstraintsRank);
   while (!atSectionEnd()) {
     Constraint row(-kInfinity, kInfinity);
     readExpression(row.expression, false);
@@ -316,7 +311,6 @@ void LpSectionReader::readConstraints() {
 }
 
 void LpSectionReader::readGeneralConstraints() {
-  enterSection(kGeneralConstraintsRank);
   while (!atSectionEnd()) {
     GeneralConstraintRecord record;
     const LpLineNumber line = at(0)->line;
@@ -365,7 +359,6 @@ void LpSectionReader::readGeneralConstraints() {
 }
 
 void LpSectionReader::readBounds() {
-  enterSection(kBoundsRank);
   auto comparisonAt = [&](std::size_t i) {
     const LpComparison comparison = at(i)->comparison;
     requireLpSyntax(!isStrict(comparison), at(i)->line, "\"<\" and \">\" are not allowed");
@@ -419,8 +412,8 @@ void LpSectionReader::readBounds() {
   }
 }
 
-void LpSectionReader::readColumnTypes(LpSection section) {
-  enterSection(section == LpSection::generals ? kGeneralsRank : section == LpSection::binaries ? kBinariesRank : kSemiContinuousRank);
+void LpSectionReader::readColumnTypes() {
+  const LpSection section = section_;
   while (!atSectionEnd()) {
     const std::int32_t column = getColumn(expect(0, LpTokenKind::name, "only variable names may stand here"));
     consume(1);
@@ -507,7 +500,6 @@ void LpSectionReader::renumberColumns() {
 }
 
 void LpSectionReader::readSos() {
-  enterSection(kSosRank);
   while (!atSectionEnd()) {
     SosRecord set;
     set.name_id = labelId(expect(0, LpTokenKind::label, "an SOS set starts with its name"));

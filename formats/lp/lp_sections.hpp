@@ -17,11 +17,11 @@ namespace velorium {
 class VeloriumNamesHolder;
 
 // The sections are read in the order of the file, in one pass, with the result of reading
-// them in a fixed order: objective, constraints, general constraints, bounds, generals,
-// binaries, semi-continuous, SOS. So columns are numbered in the order in which that fixed
-// order first names them (when the file's order differs they are renumbered at the end),
-// column types are settled once every section is read, and a Maximize section is not read
-// when the file has a Minimize section too.
+// them in a fixed order, the ranks of the section table (lp_section_table.hpp; the objective
+// first). So columns are numbered in the order in which that fixed order first names them
+// (when the file's order differs they are renumbered at the end), column types are settled
+// once every section is read, and a Maximize section is not read when the file has a Minimize
+// section too.
 class LpSectionReader {
  public:
   // Names are interned in `pool` as the model records need them. With `skipMaximize`, a
@@ -34,19 +34,19 @@ class LpSectionReader {
   // LpSyntaxError.
   bool readAll();
 
+  // The readers of the sections, named by the section table. Each is called with the cursor
+  // behind its section's keyword, on a section that holds tokens, and reads them up to the next
+  // keyword or the end of the text.
+  void readMinimize();
+  void readMaximize();
+  void readConstraints();
+  void readGeneralConstraints();
+  void readBounds();
+  void readColumnTypes();  // generals, binaries and semi-continuous
+  void readSos();
+  void readEnd();
+
  private:
-  // Ranks of the sections in the fixed order; the first mention of a column in the lowest
-  // ranked section decides its place.
-  enum Rank : std::uint8_t {
-    kObjectiveRank = 0,
-    kConstraintsRank,
-    kGeneralConstraintsRank,
-    kBoundsRank,
-    kGeneralsRank,
-    kBinariesRank,
-    kSemiContinuousRank,
-    kSosRank,
-  };
   // A mention that moved a column to a lower rank than the one it was made in.
   struct RankChange {
     std::int32_t column;
@@ -70,7 +70,8 @@ class LpSectionReader {
   LpLineNumber lineAt(std::size_t i);
   void consume(std::size_t count) { tokens_.consume(count); }
 
-  void enterSection(Rank rank);
+  // The first mention of a column in the lowest ranked section decides its place.
+  void enterSection(std::uint8_t rank);
   // The column of a name token, appended (continuous, bounds 0 and +infinity) on first use.
   // The look-up of a known column is inline: it is made for every term.
   std::int32_t getColumn(const LpToken& name) {
@@ -101,11 +102,6 @@ class LpSectionReader {
   }
   void readQuadraticBlock(bool objective);
   void addConstant(Expression& target, const LpToken& number);
-  void readConstraints();
-  void readGeneralConstraints();
-  void readBounds();
-  void readColumnTypes(LpSection section);
-  void readSos();
   void skipSection();
   // The sections of the text in file order; false as readAll.
   bool readSections();
@@ -127,7 +123,11 @@ class LpSectionReader {
   std::vector<LinearTerm> linear_;
   std::vector<QuadTerm> quadratic_;
 
-  Rank rank_ = kObjectiveRank;
+  LpSection section_ = LpSection::none;  // the section being read
+  std::uint32_t held_ = 0;               // bit by section code: the sections met that held tokens
+  bool maximizeRead_ = false;
+  bool readAgain_ = false;  // a Minimize section follows a Maximize section that was read
+  std::uint8_t rank_ = 0;
   std::vector<std::uint8_t> columnRank_;  // by column: the rank of the section that made it
   std::uint8_t highestRank_ = 0;          // of every column made so far
   bool rankMayFall_ = false;              // a column made in a higher-ranked section may be named here

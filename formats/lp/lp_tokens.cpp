@@ -102,7 +102,8 @@ void LpTokenStream::step() {
       emit(LpTokenKind::end_of_text, 1);
       return;
     case LpRawKind::word:
-      // The common word, a name in a term, without the keyword checks.
+    case LpRawKind::keyword:  // never a plain name: its first byte may begin a keyword
+      // The common word, a name in a term, without the checks of wordStep.
       if (r0.plainName && r1.kind != LpRawKind::colon) {
         emitName(LpTokenKind::name, 1, r0.text);
         return lexer_.advance(1);
@@ -176,26 +177,11 @@ void LpTokenStream::wordStep() {
   const LpRawToken& r0 = window[0];
   const LpRawToken& r1 = window[1];
   const LpRawToken& r2 = window[2];
+  if (r0.kind == LpRawKind::keyword) {
+    emitSection(r0.section, r0.parts);
+    return lexer_.advance(r0.parts);
+  }
   const std::string_view word = r0.text;
-  // Only short words begin a keyword of two parts ("semi-continuous", "subject to", ...).
-  if (word.size() <= 7 && lpMayBeginKeyword(word.front())) {
-    if (r1.kind == LpRawKind::minus && r2.kind == LpRawKind::word) {
-      if (const LpSection section = findLpSectionOfWords(word, '-', r2.text); section != LpSection::none) {
-        emitSection(section, 3);
-        return lexer_.advance(3);
-      }
-    }
-    if (r1.kind == LpRawKind::word) {
-      if (const LpSection section = findLpSectionOfWords(word, ' ', r1.text); section != LpSection::none) {
-        emitSection(section, 2);
-        return lexer_.advance(2);
-      }
-    }
-  }
-  if (const LpSection section = findLpSectionOfWord(word); section != LpSection::none) {
-    emitSection(section, 1);
-    return lexer_.advance(1);
-  }
   if (r1.kind != LpRawKind::colon) {
     if (lpEqualsNoCase(word, "free")) {
       emit(LpTokenKind::free, 1);

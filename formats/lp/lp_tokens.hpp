@@ -121,6 +121,8 @@ class LpTokenStream {
   std::size_t head_ = 0;
   std::size_t count_ = 0;
   bool ended_ = false;
+  // The section of the keyword passed on last; not the lexer's mode, which runs ahead and
+  // follows keywords in block comments too (lp_lexer.hpp), nor the reader's, which runs behind.
   LpSection section_ = LpSection::none;
   bool afterEqual_ = false;  // the token emitted last is the comparison "="
   LpLineNumber lastLine_ = 0;

@@ -1,4 +1,9 @@
 // The grammar of the COLUMNS section: what each of its lines asks of the model, as steps.
+// The section's four rules that need the model are kept where the steps are applied
+// (MpsReader::applyStep, mps_reader_columns.cpp): a column's lines follow each other within a
+// section (a column started again in the same section fails); a column of an earlier COLUMNS
+// section named again is that column, continued; a pair of a row that ROWS did not declare is
+// skipped with a warning; a row named twice in one column fails, the objective's row too.
 #pragma once
 
 #include <array>

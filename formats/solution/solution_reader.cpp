@@ -59,9 +59,8 @@ class ResultTextCheck {
       fail("holds a second \"# Columns\" line (line " + std::to_string(line_) + ")");
       return;
     }
-    std::string_view count = line.substr(kColumnsHeading.size());
-    while (!count.empty() && count.front() == ' ') count.remove_prefix(1);
-    while (!count.empty() && count.back() == ' ') count.remove_suffix(1);
+    // Blanks and tabs at the line's end count for nothing, as on every other line.
+    const std::string_view count = trimSpaces(trimTrailingBlanksAndTabs(line.substr(kColumnsHeading.size())));
     std::size_t value = 0;
     const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), value);
     if (count.empty() || error != std::errc() || end != count.data() + count.size()) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "cloud/run/client_log.hpp"
 #include "cloud/run/nimbrova_client.hpp"
 #include "cloud/service/service_requests.hpp"
 #include "cloud/upload/remote_request_preparation.hpp"
@@ -144,7 +145,7 @@ ISolveResult* ModelImpl::SolveRemote(const char* name_mapping_file) {
     if (!request.client) return nullptr;  // the model file was not written: nothing is sent
     nimbrova::RemoteCalculationResult calculation = request.client->solve();
     last_calc_uid = request.client->get_calc_uid();
-    return new SolveResultRemote(builder, std::move(calculation), request.written_to_model);
+    return new SolveResultRemote(builder, std::move(calculation), request.written_to_model, request.written_row_names);
   } catch (...) {
     store_current_exception();
     return nullptr;
@@ -183,7 +184,8 @@ const char* ModelImpl::GetRemoteSolveLog(const char* calc_uid) {
     remote_log = client.get_log(calc_uid ? calc_uid : "");
     return remote_log.c_str();
   } catch (const std::exception& e) {
-    SetError(formatString(get_message(kRemoteLogFailed), e.what()).c_str(), -1);
+    // The reason may quote what a reply held (an address, a host name): shown as a solve's is.
+    SetError(formatString(get_message(kRemoteLogFailed), nimbrova::one_line_service_text(e.what()).c_str()).c_str(), -1);
     return nullptr;
   }
 }

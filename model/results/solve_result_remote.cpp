@@ -13,12 +13,14 @@
 #include "cloud/run/remote_failure.hpp"
 #include "core/base/catalogue_error.hpp"
 #include "core/base/kernel.hpp"
+#include "core/constraints/constraint_impl.hpp"
 #include "core/names/names_holder.hpp"
 #include "core/store/model_builder.hpp"
 #include "core/text/message_catalogue.hpp"
 #include "core/text/text_utils.hpp"
 #include "formats/common/file_failures.hpp"
 #include "formats/common/file_replacement.hpp"
+#include "formats/common/quoted_text.hpp"
 #include "formats/common/text_source.hpp"
 #include "formats/solution/solution_writer.hpp"
 
@@ -126,9 +128,7 @@ std::int32_t find_member(Table& table, std::string_view name) {
 // Calls `visit(store index, position)` for every live member, in store order.
 template <class Table, class Visit>
 void for_each_live(const Table& table, Visit&& visit) {
-  for (std::int32_t index = 0, records = table.record_count(); index < records; ++index) {
-    if (!table.is_removed(index)) visit(index, table.position_of_index(index));
-  }
+  table.for_each_live_in_store_order([&](std::int32_t index) { visit(index, table.position_of_index(index)); });
 }
 
 template <class Table>
@@ -176,29 +176,45 @@ std::string arrange(const Table& table, const std::vector<std::string>* names, c
   const ValueByName& map = by_name();
   array.own.assign(static_cast<std::size_t>(live), 0.0);
   std::string missing;
-  for (std::int32_t index = 0, records = table.record_count(); index < records && missing.empty(); ++index) {
-    if (table.is_removed(index)) continue;
+  for_each_live(table, [&](std::int32_t index, std::int32_t position) {
+    if (!missing.empty()) return;
     const std::string_view name = member_name(table, index);
     const auto found = map.find(name);
     if (found == map.end()) {
       missing = name;
     } else {
-      array.own[static_cast<std::size_t>(table.position_of_index(index))] = found->second;
+      array.own[static_cast<std::size_t>(position)] = found->second;
     }
-  }
+  });
   if (!missing.empty()) std::vector<double>().swap(array.own);
   return missing;
 }
 
-// A name the service sent, as a reason quotes it: at most its first 60 bytes.
-std::string shown_name(const std::string& name) {
-  constexpr std::size_t kShownBytes = 60;
-  return name.size() <= kShownBytes ? name : name.substr(0, kShownBytes) + "...";
+// The dual values in the order of the rows' positions now, each row's found by the name it was
+// written under (`written`, in store order; two rows that share a name were written under two):
+// a row the section lacks is 0 where the writer may leave out zeros (`zeros_left_out`), else its
+// name is returned, the first such, as `arrange` does.
+template <class Table>
+std::string arrange_as_written(const Table& table, const std::vector<std::string>& written,
+                               const ValueByName& as_written, bool zeros_left_out, SolvedArray& array) {
+  array.own.assign(static_cast<std::size_t>(table.live_count()), 0.0);
+  std::size_t k = 0;
+  std::string missing;
+  for_each_live(table, [&](std::int32_t index, std::int32_t position) {
+    const auto found = as_written.find(written[k++]);
+    if (found != as_written.end()) {
+      array.own[static_cast<std::size_t>(position)] = found->second;
+    } else if (!zeros_left_out && missing.empty()) {
+      missing = member_name(table, index);
+    }
+  });
+  if (!missing.empty()) std::vector<double>().swap(array.own);
+  return missing;
 }
 
 // Why a result text that names a column twice is no solution.
 std::string repeated_column_text(const std::string& name) {
-  return "the calculation's result text names the column [" + shown_name(name) + "] twice";
+  return "the calculation's result text names the column [" + quotedPart(name) + "] twice";
 }
 
 // The first name that occurs twice among `names`, or null.
@@ -258,13 +274,21 @@ SolveResultRemote::SolveResultRemote(const std::string& calc_uid, const std::str
 }
 
 SolveResultRemote::SolveResultRemote(std::shared_ptr<ModelBuilder> store, nimbrova::RemoteCalculationResult calculation,
-                                     const NameMap& written_to_model)
+                                     const NameMap& written_to_model, const std::vector<std::string>& written_row_names)
     : model_(std::move(store)), calculation_(std::move(calculation)) {
+  // Renamed to the model's names, rows that share a name could no longer be told apart.
+  const ValueByName as_written = written_row_names.empty() ? ValueByName() : duals_as_written();
   apply_name_mapping(written_to_model);
   if (holds_solution()) {
-    const std::string reason = take_solution_of_model();
+    const std::string reason = take_solution_of_model(written_row_names, as_written);
     if (!reason.empty()) refuse_solution(reason);
   }
+}
+
+ValueByName SolveResultRemote::duals_as_written() const {
+  const SolutionData& solution = calculation_.solution;
+  const SolutionSource* source = solution.source.get();
+  return source ? numbers_by_name(source->row_names, source->duals) : solution.duals;
 }
 
 void SolveResultRemote::refuse_solution(const std::string& reason) {
@@ -359,7 +383,8 @@ SolveResultRemote::UnknownNames SolveResultRemote::add_left_out_zeros() {
   return unknown;
 }
 
-std::string SolveResultRemote::take_solution_of_model() {
+std::string SolveResultRemote::take_solution_of_model(const std::vector<std::string>& written_row_names,
+                                                      const ValueByName& written_duals) {
   auto& columns = model_->column_table;
   auto& rows = model_->row_table;
   columns_ = members_now(columns);
@@ -393,7 +418,7 @@ std::string SolveResultRemote::take_solution_of_model() {
     }
     for (const std::string& name : names) {
       if (find_member(columns, name) < 0) {
-        return "the calculation's result text names the column [" + shown_name(name) +
+        return "the calculation's result text names the column [" + quotedPart(name) +
                "], which the uploaded model lacks";
       }
     }
@@ -412,9 +437,14 @@ std::string SolveResultRemote::take_solution_of_model() {
   }
   if (holds(Part::duals)) {
     bool rows_in_order = false;
-    duals_array_.missing =
-        arrange(rows, source ? &source->row_names : nullptr, source ? &source->duals : nullptr,
-                [this]() -> const ValueByName& { return map_of(Part::duals); }, duals_array_, rows_in_order);
+    if (written_row_names.size() == static_cast<std::size_t>(rows_.count)) {
+      duals_array_.missing =
+          arrange_as_written(rows, written_row_names, written_duals, counted.has_value(), duals_array_);
+    } else {
+      duals_array_.missing =
+          arrange(rows, source ? &source->row_names : nullptr, source ? &source->duals : nullptr,
+                  [this]() -> const ValueByName& { return map_of(Part::duals); }, duals_array_, rows_in_order);
+    }
     if (!unknown.row.empty()) duals_array_.missing = unknown.row;
   }
   return std::string();
@@ -518,6 +548,13 @@ void SolveResultRemote::require_solution() const {
   if (!holds_solution()) throw velorium_exception(-1, no_solution_text().c_str());
 }
 
+void SolveResultRemote::require_part(Part part) const {
+  require_solution();
+  // A result without dual values or reduced costs (a MIP's, or a solver's that gave only one
+  // of the two) says so.
+  if (!holds(part)) throw_catalogue_error(part == Part::duals ? kNoDuals : kNoReducedCosts);
+}
+
 bool SolveResultRemote::refused_without_solution() {
   if (status() == solution_status::imprecise || holds_solution()) return false;
   SetError(no_solution_text().c_str(), -1);
@@ -597,10 +634,7 @@ double SolveResultRemote::GetSolveTime() {
 
 double SolveResultRemote::lookup(Part part, const char* name) {
   return guarded(0.0, [&] {
-    require_solution();
-    // A result without dual values or reduced costs (a MIP's, or a solver's that gave only one
-    // of the two) says so.
-    if (!holds(part)) throw_catalogue_error(part == Part::duals ? kNoDuals : kNoReducedCosts);
+    require_part(part);
     const int missing = part == Part::duals ? kRowMissing : kVariableMissing;
     if (!name) throw_catalogue_error(missing, kNullName);
     const ValueByName& map = map_of(part);
@@ -620,7 +654,42 @@ double SolveResultRemote::GetDualValueByName(const char* constraint_name) {
   return lookup(Part::duals, constraint_name);
 }
 
-double SolveResultRemote::GetDualValue(IConstraint* constraint) { return dual_value_of(*this, constraint); }
+// A row the calculation was given has its own entry, also where another row bears its name (the
+// written file told them apart); any other row is looked up by its name.
+double SolveResultRemote::GetDualValue(IConstraint* constraint) {
+  const std::int32_t position = solved_row_position(constraint);
+  if (position < 0) return dual_value_of(*this, constraint);
+  return guarded(0.0, [&] {
+    require_part(Part::duals);
+    return duals_array_.numbers()[static_cast<std::size_t>(position)];
+  });
+}
+
+std::int32_t SolveResultRemote::solved_row_position(IConstraint* constraint) noexcept {
+  const Operation operation(*this);
+  if (operation.refused() || !model_) return -1;
+  const auto* row = dynamic_cast<const ConstraintImpl*>(constraint);
+  if (!row || !row->is_model_row() || row->model().get() != model_.get()) return -1;
+  const std::int32_t index = row->row_index();
+  if (model_->row_table.removed_or_outside(index)) return -1;
+  if (duals_array_.numbers().size() != static_cast<std::size_t>(rows_.count)) return -1;
+  if (rows_.store_indices.empty()) return index < rows_.count ? index : -1;  // no removal before the solve
+  std::vector<std::pair<std::int32_t, std::int32_t>>& positions = rows_.position_by_store_index;
+  try {
+    if (positions.empty()) {
+      positions.reserve(rows_.store_indices.size());
+      for (std::size_t p = 0; p < rows_.store_indices.size(); ++p) {
+        positions.emplace_back(rows_.store_indices[p], static_cast<std::int32_t>(p));
+      }
+      std::sort(positions.begin(), positions.end());
+    }
+  } catch (...) {
+    positions.clear();
+    return -1;
+  }
+  const auto found = std::lower_bound(positions.begin(), positions.end(), std::pair{index, std::int32_t{0}});
+  return found != positions.end() && found->first == index ? found->second : -1;
+}
 
 double SolveResultRemote::GetReducedCostByName(const char* var_name) { return lookup(Part::reduced_costs, var_name); }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cloud/result/remote_calculation_result.hpp"
@@ -24,6 +25,9 @@ struct SolvedMembers {
   std::vector<std::int32_t> store_indices;
   // The table's count of removed members when all of them were last found live.
   std::int32_t removed_when_checked = 0;
+  // (store index, position at the solve) of each, by store index; made on first use while
+  // `store_indices` is not empty.
+  std::vector<std::pair<std::int32_t, std::int32_t>> position_by_store_index;
 };
 
 // One array in the order of the positions at the solve: the source's own sequence where that
@@ -65,12 +69,13 @@ class SolveResultRemote final : public SolveResultBase {
   // twice is no result (logged, and held as the failure). Has no model, so no arrays.
   SolveResultRemote(const std::string& calc_uid, const std::string& name_map_file);
   // The result of the model's own remote solve: `written_to_model` gives the model's name of
-  // every written name that differs from it. A solution whose count of columns is not the
-  // uploaded model's, or whose values (with the zeros left out) are not exactly one per column
-  // of it (one repeated, one the model lacks) is no result: it is logged (170 and the reason)
-  // and the result holds that failure.
+  // every written name that differs from it; `written_row_names`, while live rows share a
+  // name, the name each live row was written under, in store order (RemoteRequest's). A
+  // solution whose count of columns is not the uploaded model's, or whose values (with the
+  // zeros left out) are not exactly one per column of it (one repeated, one the model lacks) is
+  // no result: it is logged (170 and the reason) and the result holds that failure.
   SolveResultRemote(std::shared_ptr<ModelBuilder> store, nimbrova::RemoteCalculationResult calculation,
-                    const NameMap& written_to_model);
+                    const NameMap& written_to_model, const std::vector<std::string>& written_row_names = {});
 
   solve_result GetSolveResult() override;
   solution_status GetSolutionStatus() override;
@@ -135,8 +140,16 @@ class SolveResultRemote final : public SolveResultBase {
   };
   UnknownNames add_left_out_zeros();
   // Checks the solution against the model it was computed for and fills the three arrays;
-  // the reason the values are not one per column of the uploaded model, or empty.
-  std::string take_solution_of_model();
+  // the reason the values are not one per column of the uploaded model, or empty. While live
+  // rows share a name, each row's dual value is the one of the name it was written under
+  // (`written_row_names`, in store order), found in `written_duals`.
+  std::string take_solution_of_model(const std::vector<std::string>& written_row_names,
+                                     const ValueByName& written_duals);
+  // The dual values under the names the service gave them, before any is renamed.
+  ValueByName duals_as_written() const;
+  // Throws why the result has no value of `part` to give: no solution (as require_solution),
+  // or none of that part (389, 390).
+  void require_part(Part part) const;
   // For a result fetched by identifier: the reason its values name a column twice, or empty.
   std::string repeated_column_reason();
   // Ends the result as one without an outcome, as every reply the client cannot read: logged,
@@ -146,6 +159,9 @@ class SolveResultRemote final : public SolveResultBase {
   // Why the array of `part` cannot be given now (a member the calculation was given that the
   // model no longer has), or empty.
   std::string gone_member_reason(Part part);
+  // The position at the solve of `constraint` when it is a live row of the model that the
+  // calculation was given and the dual values are held for every such row; -1 otherwise.
+  std::int32_t solved_row_position(IConstraint* constraint) noexcept;
 
   // A result fetched by identifier reaches the client's process-wide state without a model.
   [[no_unique_address]] const ProcessStateUser process_state_user_;

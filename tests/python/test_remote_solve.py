@@ -146,6 +146,19 @@ def test_a_row_of_a_shared_name_has_its_values_by_name_once_the_other_goes(calc_
     assert result.get_dual_value("c2") == pytest.approx(0.0)
 
 
+@pytest.mark.parametrize("with_name_map", [False, True], ids=["own names", "name map"])
+def test_two_live_rows_of_a_shared_name_have_each_its_own_dual_value(calc_service, tmp_path, with_name_map):
+    model = read_model(tmp_path, RANGED_LP)
+    result = model.solve_remote(str(tmp_path / "names.map") if with_name_map else "")
+    assert result.get_solve_result() == v.solve_result.success
+    rows = [model.get_constraint(k) for k in range(model.get_constraints_count())]
+    assert [row.get_name() for row in rows] == ["r", "r", "c2"]
+    expected = [2.0 if row.get_upper_bound() == 4.0 else 0.0 for row in rows]
+    assert sorted(expected) == [0.0, 0.0, 2.0]
+    assert [result.get_dual_value(row) for row in rows] == pytest.approx(expected)
+    assert result.get_dual_value("r") in (pytest.approx(0.0), pytest.approx(2.0))
+
+
 def test_a_matrix_model_gives_the_services_solution_as_vectors(calc_service):
     model = v.MatrixModel()
     model.set_bool_param("log_to_console", False)
@@ -491,3 +504,17 @@ def test_a_matrix_results_vector_of_a_section_that_lacks_a_member_has_0_there(ca
     else:
         np.testing.assert_array_equal(result.get_dual_values_vector(), dual_values)
     np.testing.assert_array_equal(result.get_reduced_costs_vector(), [1.0, 0.0])
+
+
+# A calculation's log is the service's text: bytes that are not UTF-8 come back as replacement
+# characters, as in every other text the module turns into a str, instead of UnicodeDecodeError.
+def test_a_log_that_is_not_utf_8_is_returned_with_replacement_characters(calc_service, tmp_path):
+    model = read_model(tmp_path, LP_LP)
+    log = b"Solving\n\tbad byte \xff, cut \xe4\xb8\nok \xd0\xb6\n"
+    calc_service.control_client.faults([{"endpoint": "log", "action": "status", "code": 200,
+                                         "body_base64": base64.b64encode(log).decode()}])
+    try:
+        text = model.get_remote_solve_log("calculation")
+    finally:
+        calc_service.control_client.faults([])
+    assert text == log.decode("utf-8", "replace")

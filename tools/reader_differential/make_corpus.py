@@ -10,8 +10,9 @@ Kinds of files, each in a folder of its own:
              asked, and its set-partitioning files at their own size;
   numbers/   LP and MPS files with numbers of every form in every place a number goes;
   mutations/ seeded mutations of the small files above;
-  large/     MPS files of 10 to 40 MB whose COLUMNS section is long enough for the threads,
-             some with a fault or a warning far into it."""
+  large/     MPS files of 10 to 40 MB whose COLUMNS section is long enough for the threads
+             that read COLUMNS until they were retired, some with a fault or a warning far
+             into it."""
 import argparse
 import os
 import random

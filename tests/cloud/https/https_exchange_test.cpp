@@ -395,6 +395,19 @@ TEST_F(HttpsExchangeTest, AProxyThatRefusesTheTunnelGivesANetworkErrorNamingItsS
   EXPECT_EQ(server_->connections(), 0);
 }
 
+// A proxy's port is checked as the service's is: the resolver would reach 3128 at 68664.
+TEST_F(HttpsExchangeTest, AProxyAddressWithAPortThatIsNoneIsRefusedBeforeConnecting) {
+  test::ConnectRelay relay;
+  for (const std::string& proxy : {"http://127.0.0.1:" + std::to_string(relay.port() + 65536),
+                                   "http://127.0.0.1:+" + std::to_string(relay.port())}) {
+    CloudRequest request(proxy);
+    const std::string failure = failure_of<std::invalid_argument>([&] { http_get(request, server_->url("/x")); });
+    EXPECT_NE(failure.find("is not a port: a port is 1 to 5 digits, 1 to 65535"), std::string::npos) << failure;
+  }
+  EXPECT_TRUE(relay.journal().empty());
+  EXPECT_EQ(server_->connections(), 0);
+}
+
 TEST_F(HttpsExchangeTest, AProxyAddressWithUserInformationIsRefusedBeforeConnecting) {
   test::ConnectRelay relay;
   CloudRequest request("http://user:password@" + relay.url().substr(7));
@@ -485,8 +498,15 @@ TEST_F(HttpsExchangeTest, AReplyEncodedInSpiteOfTheRequestIsRefusedNamingItsCodi
       {"Content-Encoding: br\r\n", "\x1f\x8b\x08", "reading the reply: Content-Encoding \"br\": "},
       {"Content-Encoding: gzip, identity\r\n", "\x1f\x8b\x08",
        "reading the reply: Content-Encoding \"gzip, identity\": "},
-      {"Content-Encoding: g\xc3\xbcz\r\n", "\x1f\x8b\x08", "reading the reply: Content-Encoding \"g??z\": "},
+      // Quoted as an address part is: characters kept, bytes that are not UTF-8 escaped.
+      {"Content-Encoding: g\xc3\xbcz\r\n", "\x1f\x8b\x08", "reading the reply: Content-Encoding \"g\xc3\xbcz\": "},
+      {"Content-Encoding: g\xffz\r\n", "\x1f\x8b\x08", "reading the reply: Content-Encoding \"g\\xFFz\": "},
       {"Content-Encoding: gzip\r\n", "", "<none>"},  // nothing to misread
+      // Every field counts: two fields are one list.
+      {"Content-Encoding: identity\r\nContent-Encoding: gzip\r\n", "\x1f\x8b\x08",
+       "reading the reply: Content-Encoding \"identity, gzip\": "},
+      {"Content-Encoding: \r\nContent-Encoding: gzip\r\n", "\x1f\x8b\x08", "reading the reply: Content-Encoding \"gzip\": "},
+      {"Content-Encoding: identity\r\ncontent-encoding: Identity,\r\n", "\x1f\x8b\x08", "<none>"},
   };
   for (const auto& c : cases) {
     server_->script({ScriptedReply::status(200, c.fields, c.body)});

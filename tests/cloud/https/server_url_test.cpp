@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 namespace velorium::nimbrova {
 namespace {
 
@@ -21,7 +24,6 @@ TEST(ParseServerUrl, SplitsHostPortAndTarget) {
       {"http://api.example.com/x", "api.example.com", "80", "/x"},
       {"https://api.example.com", "api.example.com", "443", ""},
       {"https://127.0.0.1:5000", "127.0.0.1", "5000", ""},
-      {"HTTPS://h/x", "HTTPS", "", "//h/x"},  // the scheme is compared exactly
       {"", "", "80", ""},
       // An IPv6 address in brackets: its colons are not the port's; "Host" puts them back.
       {"https://[::1]:8443/api/v1/calculations/", "::1", "8443", "/api/v1/calculations/"},
@@ -37,6 +39,53 @@ TEST(ParseServerUrl, SplitsHostPortAndTarget) {
     EXPECT_EQ(address.port, c.port) << c.url;
     EXPECT_EQ(address.target, c.target) << c.url;
   }
+}
+
+// The system's resolver reads a port modulo 65536 and takes a leading "+" or blanks: a port is
+// 1 to 5 digits naming 1 to 65535, and anything else is refused, for the service, a proxy and a
+// redirect alike, naming the port.
+TEST(ParseServerUrl, APortIsOneToFiveDigitsNamingOneTo65535) {
+  for (const char* url : {"https://h:1/x", "https://h:65535", "https://h:00443/x", "http://[::1]:3128"}) {
+    EXPECT_NO_THROW(parse_server_url(url)) << url;
+  }
+  const struct {
+    const char* url;
+    const char* port;
+  } refused[] = {
+      {"https://127.0.0.1:112265/api", "112265"}, {"https://127.0.0.1:65536/api", "65536"},
+      {"https://127.0.0.1:+8443/api", "+8443"},   {"https://127.0.0.1:8443.0/api", "8443.0"},
+      {"https://[::1]:99999/api", "99999"},       {"http://proxy.example:0", "0"},
+      {"https://h:/x", ""},                       {"https://h:8443x/x", "8443x"},
+      {"https://h:-1", "-1"},                     {"https://h:\xff", "\\xFF"},
+      {"HTTPS://h/x", ""},  // the scheme is compared exactly: "HTTPS" is read as a host
+  };
+  for (const auto& c : refused) {
+    try {
+      parse_server_url(c.url);
+      ADD_FAILURE() << "no refusal of " << c.url;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("the port \"" + std::string(c.port) + "\" of the address of \""))
+          << e.what();
+      EXPECT_TRUE(std::string(e.what()).ends_with("is not a port: a port is 1 to 5 digits, 1 to 65535; nothing was sent"))
+          << e.what();
+    }
+  }
+}
+
+// A service address or a redirect with user information would be read as host "u" and port
+// "secret@..." and shown so: refused without quoting it.
+TEST(ParseServerUrl, AnAddressWithUserInformationIsRefusedWithoutShowingIt) {
+  for (const char* url : {"https://u:secret@127.0.0.1:8443/api/v1/calculations/", "https://u:secret@h/x",
+                          "u:secret@h:99999"}) {
+    try {
+      parse_server_url(url);
+      ADD_FAILURE() << "no refusal of " << url;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("the address holds user information (user:password@)")) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_NO_THROW(parse_server_url("https://h/x@y"));  // an "@" in the path is no user information
 }
 
 TEST(ParseServerUrl, AnIpv6HostIsWrittenInBrackets) {

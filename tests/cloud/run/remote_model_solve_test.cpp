@@ -11,11 +11,14 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <boost/json/serialize.hpp>
@@ -320,6 +323,59 @@ TEST_F(RemoteModelSolveTest, AnLpGivesDualsAndReducedCostsByNameObjectAndArray) 
   EXPECT_NEAR(result->GetExpressionValueLinear(objective.get()), 12.0, 1e-9);
 }
 
+// An LP ranged row reads as two rows named r; the file written for the service names them
+// apart, so each has its own dual value: the upper side (x + y <= 4) 2, the lower side 0. By
+// object and in the arrays each row gets its own, with or without a name map, whether or not a
+// removal moved the rows' positions before the solve; by name, r finds one of them. Optimum
+// x = 3 (its bound binds: reduced cost 1), y = 1, objective 11.
+TEST_F(RemoteModelSolveTest, TwoRowsOfOneNameGetEachItsOwnDualValueByObjectAndInTheArrays) {
+  const std::string lp = temp_.write("ranged.lp",
+                                     "Maximize\n obj: 3 x + 2 y\nSubject To\n first: x <= 10\n r: x + y <= 4\n"
+                                     " r: x + y >= 1\n c2: x + 3 y <= 9\nBounds\n x <= 3\nEnd\n");
+  for (const bool removed_first : {false, true}) {
+    SCOPED_TRACE(removed_first ? "a name map, the first row removed: c2 moved to position 0" : "the model's names");
+    Owned<IModel> model = new_model("ranged");
+    model->ReadLp(lp.c_str());
+    ASSERT_EQ(model->GetErrorCode(), 0) << model->GetErrorText();
+    if (removed_first) model->RemoveConstr(Owned<IConstraint>(model->GetConstraintByName("first")).get());
+    ASSERT_EQ(model->GetErrorCode(), 0) << model->GetErrorText();
+    const std::string map = removed_first ? temp_.file("ranged.map") : std::string();
+    Owned<ISolveResult> result(model->SolveRemote(map.c_str()));
+    ASSERT_NE(result.get(), nullptr) << model->GetErrorText();
+    ASSERT_EQ(result->GetSolveResult(), solve_result::success) << result->GetErrorText();
+    EXPECT_NEAR(result->GetObjectiveFunctionValue(), 11.0, 1e-9);
+    auto& arrays = dynamic_cast<ISolveResultEx&>(*result);
+    std::uint64_t count = 0;
+    const double* duals = arrays.GetDualValuesArray(&count);
+    ASSERT_NE(duals, nullptr) << result->GetErrorText();
+    ASSERT_EQ(count, static_cast<std::uint64_t>(model->GetConstraintsCount()));
+    int sides = 0;
+    for (int p = 0; p < model->GetConstraintsCount(); ++p) {
+      Owned<IConstraint> row(model->GetConstraint(p));
+      const double expected = std::string(row->GetName()) == "r" && row->GetUpperBound() == 4.0 ? 2.0 : 0.0;
+      sides += std::string(row->GetName()) == "r" ? 1 : 0;
+      EXPECT_NEAR(result->GetDualValue(row.get()), expected, 1e-9) << row->GetName() << " at " << p;
+      EXPECT_EQ(result->GetErrorCode(), 0) << result->GetErrorText();
+      EXPECT_NEAR(duals[p], expected, 1e-9) << row->GetName() << " at " << p;
+    }
+    EXPECT_EQ(sides, 2);
+    const double by_name = result->GetDualValueByName("r");
+    EXPECT_TRUE(std::abs(by_name - 2.0) < 1e-9 || std::abs(by_name) < 1e-9) << by_name;
+    const double* values = arrays.GetValuesArray(&count);
+    ASSERT_EQ(count, 2u);
+    const double* reduced_costs = arrays.GetReducedCostsArray(&count);
+    ASSERT_EQ(count, 2u);
+    for (const auto& [name, value, reduced_cost] : {std::tuple{"x", 3.0, 1.0}, std::tuple{"y", 1.0, 0.0}}) {
+      Owned<IVariable> variable(model->GetVariableByName(name));
+      EXPECT_NEAR(result->GetVariableValue(variable.get()), value, 1e-9) << name;
+      EXPECT_NEAR(result->GetReducedCost(variable.get()), reduced_cost, 1e-9) << name;
+      const std::size_t position = name == std::string("x") ? 0 : 1;
+      EXPECT_NEAR(values[position], value, 1e-9) << name;
+      EXPECT_NEAR(reduced_costs[position], reduced_cost, 1e-9) << name;
+    }
+  }
+}
+
 // A writer may leave out zero entries (its count of columns still counting them) and end a
 // line with blanks, the heading's too: every such result is the solution, with 0 for each
 // member a section leaves out, by name, by object and in the arrays; the values read in order
@@ -339,6 +395,7 @@ TEST_F(RemoteModelSolveTest, AResultWithoutItsZerosOrWithBlanksAfterItsHeadingIs
        heading + " \t" + figures + "# Dual Solution\nc1 3\nc2 0\n\n# Reduced Costs\na 0\nb -1\n# Columns  2\na 4\nb 0\n",
        true},
       {"no value at all but the count", heading + figures + "# Dual Solution\n# Columns  2\n", false},
+      {"a tab after the count, CR LF", heading + figures + "# Dual Solution\r\nc1 3\r\n# Columns  2\t\r\na 4\r\n", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -522,6 +579,66 @@ TEST_F(RemoteModelSolveTest, AnAsynchronousSolveIsFetchedLaterByItsIdentifier) {
   EXPECT_NE(std::string(log).find(uid), std::string::npos) << log;
 }
 
+// A fetched result that names a column twice is refused quoting the name as a solve's result
+// is: its first 60 bytes, cut between characters.
+TEST_F(RemoteModelSolveTest, AFetchedResultThatRepeatsALongNameQuotesItCutBetweenCharacters) {
+  service_->status_script({json::object{{"status", "done"}, {"log_full", true}}});
+  Owned<IModel> model = lp();
+  model->SolveRemoteAsync(nullptr);
+  service_->status_script({});
+  const std::string uid = model->GetCalcUID();
+  ASSERT_FALSE(uid.empty()) << model->GetErrorText();
+  const std::string name = std::string(59, 'z') + "\xf0\x9f\x98\x80";
+  scripted_reply("result", 200, kHeading + "# Columns  2\n" + name + " 1\n" + name + " 2\n");
+  Owned<ISolveResult> result(CreateSolveResult(uid.c_str(), ""));
+  ASSERT_NE(result.get(), nullptr);
+  expect_failed(*result, "the calculation's result text names the column [" + std::string(59, 'z') + "...] twice");
+}
+
+// A log fetch's failure quotes what a reply held as a solve's failure does: a "Location" whose
+// host holds a byte that is not UTF-8 (refused by the proxy that was to reach it) is escaped.
+TEST_F(RemoteModelSolveTest, ALogFetchsFailureQuotesTheBytesOfAReplyEscaped) {
+  Owned<IModel> model = lp();
+  model->SetStringParam("http_proxy", service_->relay_url().c_str());
+  Owned<ISolveResult> solved(model->SolveRemote(""));  // the log fetch takes the solve's parameters
+  ASSERT_NE(solved.get(), nullptr) << model->GetErrorText();
+  service_->faults({json::object{{"endpoint", "log"}, {"action", "redirect"}, {"location", "https://h\xc3\xbf.example/log"}}});
+  // C and C++ alike: the function interface forwards to the model.
+  EXPECT_EQ(Model_GetRemoteSolveLog(model.get(), model->GetCalcUID()), nullptr);
+  EXPECT_EQ(Model_GetErrorCode(model.get()), -1);
+  const std::string text = Model_GetErrorText(model.get());
+  EXPECT_EQ(escapeMalformedUtf8(text), text);  // the service sent the byte 0xFF
+  EXPECT_NE(text.find("CONNECT h\\xFF.example:443"), std::string::npos) << text;
+  const std::string failed = get_message(399);  // "Ошибка получения лога удаленных расчетов: %s\n"
+  EXPECT_TRUE(text.starts_with(failed.substr(0, failed.find("%s")))) << text;
+}
+
+// A service address with user information is never used: its host would be read as "u", and
+// its password would be shown. Refused before anything is sent, and shown without it.
+TEST_F(RemoteModelSolveTest, AServiceAddressWithUserInformationIsRefusedAndItsPasswordNeverShown) {
+  const std::string base = service_->base();
+  const test::ScopedEnv address("NIMBROVA_TEST_SERVER_ADDRESS", "https://u:secret@" + base.substr(8));
+  const std::string log_file = temp_.file("client.log");
+  capture_log();
+  Owned<IModel> model = lp();
+  model->SetStringParam("log_file", log_file.c_str());
+  Owned<ISolveResult> result(model->SolveRemote(""));
+  ASSERT_NE(result.get(), nullptr) << model->GetErrorText();
+  const std::string refused = "the address holds user information (user:password@)";
+  expect_failed(*result, refused);
+  EXPECT_EQ(model->GetRemoteSolveLog("abc"), nullptr);
+  EXPECT_NE(std::string(model->GetErrorText()).find(refused), std::string::npos) << model->GetErrorText();
+  Owned<ISolveResult> fetched(CreateSolveResult("abc", ""));
+  expect_failed(*fetched, refused);
+  EXPECT_NE(logged_.find("Set test server address to " + base + "\n"), std::string::npos) << logged_;
+  EXPECT_EQ(logged_.find("secret"), std::string::npos) << logged_;
+  std::ifstream file(log_file);
+  const std::string in_file((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(in_file.find("Set test server address to " + base), std::string::npos) << in_file;
+  EXPECT_EQ(in_file.find("secret"), std::string::npos) << in_file;
+  EXPECT_TRUE(service_->journal().empty());
+}
+
 TEST_F(RemoteModelSolveTest, TheFunctionInterfaceSolvesAndFetches) {
   VeloriumModel* model = Model_Create();
   Model_SetName(model, "c-model");
@@ -616,6 +733,9 @@ TEST_F(RemoteModelSolveTest, AResultTextThatIsNoneIsAFailedResultThatSaysWhy) {
        "the calculation's result text names the column [a] twice"},
       {"a column the model lacks, a zero left out", kHeading + "# Columns  2\na 4\nz 1\n",
        "the calculation's result text names the column [z], which the uploaded model lacks"},
+      // A long name is quoted to its first 60 bytes, cut between characters: never inside one.
+      {"a column the model lacks, its name cut", kHeading + "# Columns  2\na 4\n" + std::string(59, 'z') + "\xf0\x9f\x98\x80 1\n",
+       "the calculation's result text names the column [" + std::string(59, 'z') + "...], which the uploaded model lacks"},
       {"NaN", kHeading + "# Columns  2\na nan\nb 0\n", "the calculation's result text has NaN for \"a\" (line 4)"},
       {"an infinite value", kHeading + "# Columns  2\na inf\nb 0\n",
        "the calculation's result text has a value that is not finite for \"a\" (line 4: \"inf\")"},

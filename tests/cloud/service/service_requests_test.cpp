@@ -344,6 +344,38 @@ TEST_F(ServiceRequestsTest, ARedirectToATargetWithABlankIsNotFollowed) {
   EXPECT_EQ(service_->journal().size(), 1u);  // the first request only
 }
 
+// A redirect's port is checked as every address's is (the system's resolver would reach the
+// service at "+P" and at P + 65536), and its user information is never sent nor quoted.
+TEST_F(ServiceRequestsTest, ARedirectToAPortThatIsNoneOrWithUserInformationIsNotFollowed) {
+  ASSERT_EQ(create_outcome(), "<none>");
+  const std::string base = service_->base();  // "https://127.0.0.1:P/api/v1/calculations/"
+  const std::size_t port_at = base.find(':', 8) + 1;
+  const std::string port = base.substr(port_at, base.find('/', port_at) - port_at);
+  const std::string path = base.substr(base.find('/', port_at)) + current_calc_uid() + "/status";
+  const struct {
+    std::string location;
+    std::string reason;
+  } cases[] = {
+      {"https://127.0.0.1:+" + port + path, "the port \"+" + port + "\" of the address of \"127.0.0.1\" is not a port"},
+      {"https://127.0.0.1:" + std::to_string(std::stoi(port) + 65536) + path, "is not a port: a port is 1 to 5 digits"},
+      {"https://u:secret@127.0.0.1:" + port + path, "the address holds user information (user:password@)"},
+  };
+  for (const auto& c : cases) {
+    json::object rule = fault("status", "redirect");
+    rule["location"] = c.location;
+    service_->faults({rule});
+    service_->clear_journal();
+    try {
+      get_calc_data(current_calc_uid(), "status", {}, kFetchTimeout);
+      ADD_FAILURE() << "followed " << c.location;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(service_->journal().size(), 1u) << c.location;  // the first request only
+  }
+}
+
 }  // namespace
 }  // namespace velorium::nimbrova
 

@@ -208,6 +208,43 @@ TEST_F(RemotePreparationTest, TheNamesTheWriterChangesAreToldAndNoOthers) {
   }
 }
 
+// Rows of one name (an LP ranged row read back) are told by the names they were written under,
+// in store order: the writer's r and r#1, or beside a name map the generated names of their
+// places in the written file (a removed row moves them); start values still go out under the
+// map's names. Rows of names of their own need no such list.
+TEST_F(RemotePreparationTest, RowsThatShareANameAreToldByTheNamesTheyWereWrittenUnder) {
+  const std::string lp = dir_.write("ranged.lp",
+                                    "Minimize\n obj: x + y\nSubject To\n first: x >= 0\n r: x + y <= 4\n"
+                                    " r: x + y >= 1\n cap: x <= 3\nEnd\n");
+  const std::string map = dir_.file("names.map");
+  const struct {
+    const char* what;
+    const char* lp;  // read in place of the ranged model
+    bool first_removed;
+    std::string map;
+    std::vector<std::string> written_row_names;
+  } cases[] = {
+      {"own names", nullptr, false, "", {"first", "r", "r#1", "cap"}},
+      {"own names, first removed", nullptr, true, "", {"r", "r#1", "cap"}},
+      {"a name map", nullptr, false, map, {"c0", "c1", "c2", "c3"}},
+      {"a name map, first removed", nullptr, true, map, {"c0", "c1", "c2"}},
+      {"no name shared", "Minimize\n obj: x\nSubject To\n r: x + y <= 4\nEnd\n", false, map, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    model_->ReadLp(c.lp ? dir_.write("plain.lp", c.lp).c_str() : lp.c_str());
+    ASSERT_EQ(model_->GetErrorCode(), 0) << model_->GetErrorText();
+    if (c.first_removed) model_->RemoveConstr(test::Owned<IConstraint>(model_->GetConstraintByName("first")).get());
+    model_->AddMipStartValueByName("y", 2.0);
+    const RemoteRequest request = prepare_remote_request(model_->remote_solve_model(), c.map);
+    ASSERT_NE(request.client, nullptr) << model_->GetErrorText();
+    EXPECT_EQ(request.written_row_names, c.written_row_names);
+    const std::string start = test::readFileBytes((private_folder() / "start.sol").string());
+    EXPECT_NE(start.find(c.map.empty() ? "\ny 2\n" : "\nx1 2\n"), std::string::npos) << start;
+    fs::remove_all(private_folder());
+  }
+}
+
 TEST_F(RemotePreparationTest, AFolderThatCannotBeMadeOrAModelThatCannotBeWrittenStopsThePreparation) {
   test::Owned<IVariable> x(add("x"));
   model_->SetStringParam("temp_folder_path", dir_.file("missing").c_str());

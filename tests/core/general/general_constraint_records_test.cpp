@@ -20,7 +20,7 @@ using T = gen_expr_type;
 
 class GeneralConstraintRecords : public TwoModels {
  protected:
-  VariableRenumbering identity() const { return {{}, store_a->column_table.record_count()}; }
+  VariableRenumbering identity() const { return {{}, store_a->column_table.store_indices_given()}; }
 
   std::vector<ExprNodeRecord> flatten(const IGeneralExpression* tree, const VariableRenumbering& variables,
                                       bool expect_placed = true) const {

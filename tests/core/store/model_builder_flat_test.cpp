@@ -205,7 +205,8 @@ TEST_F(FlatModelTest, MostlyRemovedStoreKeepsStoreOrder) {
   EXPECT_EQ(nameOrNone(flat->rows[1].expression.name_id), "r2");
 }
 
-// A removed row's terms are given back at once; its record stays for its fixed store index.
+// A removed row's terms are given back at once; its record stays (in a table this small, at its
+// store index) until the table compacts.
 TEST_F(FlatModelTest, RemovedRowGivesBackItsTerms) {
   Expression long_row;
   for (std::int32_t i = 0; i < 10; ++i) {

@@ -589,7 +589,7 @@ TEST_F(ModelBuilderTest, PositionsAgreeWithAReferenceBeforeAndAfterTheFirstRemov
     ASSERT_EQ(store->variable_count(), static_cast<std::int32_t>(reference.size())) << step;
     ASSERT_EQ(live_variables(), reference) << step;
     const MemberTable<Variable>& table = store->column_table;
-    for (std::int32_t i = 0; i < table.record_count(); ++i) {
+    for (std::int32_t i = 0; i < table.store_indices_given(); ++i) {
       ASSERT_EQ(table.is_removed(i), removed[static_cast<std::size_t>(i)]) << step << " " << i;
       const std::int32_t position = table.position_of_index(i);
       if (removed[static_cast<std::size_t>(i)]) {

@@ -481,5 +481,16 @@ TEST(LpReaderLookAhead, TheFirstFailingLineIsReported) {
   for (const auto& c : cases) EXPECT_EQ(errorLine(c.text), c.line) << c.text;
 }
 
+// A keyword of two words takes the places of its words in what the lexer reads ahead: a line
+// that fails as it is read (a NUL byte) is met no sooner behind "Subject To" than behind two
+// names, so the fault in the objective is still the one reported.
+TEST(LpReaderLookAhead, AKeywordOfTwoWordsReadsAheadAsItsWords) {
+  for (const char* keyword : {"Subject To", "Semi-Continuous", "SEMI -\n CONTINUOUS", "General\nConstraints", "x y"}) {
+    std::string reason;
+    EXPECT_EQ(errorLine(std::string("Minimize\n obj: w + -1e400\nEnd\n") + keyword + "\n c: x" + '\0' + "\n", &reason), 2u)
+        << keyword << ": " << reason;
+  }
+}
+
 }  // namespace
 }  // namespace velorium

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "formats/lp/lp_reader.hpp"
+#include "formats/lp/lp_section_table.hpp"
 #include "formats/lp/lp_syntax_error.hpp"
 #include "core/names/names_holder.hpp"
 #include "support/text_in_memory.hpp"
@@ -125,6 +127,18 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"a number run into a keyword", "Generals\n x 3bin y", "K5 N(x) 3 K6 N(y)"},
         LexCase{"a number run into a letter after the bounds",
                 "Bounds\n x <= 1e1\nSubject To\n c: 3x >= 1", "K4 N(x) <= 10 K3 L(c) 3 N(x) >= 1"},
+        // Names are cut by the keyword the lexer read last, before the sections are known: one in
+        // a block comment counts, and one of two words only where it opens a line or its first
+        // word is a keyword too.
+        LexCase{"a keyword in a block comment cuts the names after it",
+                "Subject To\n c: 2 x 3 y /* bin */ + 2 x 3 y <= 1", "K3 L(c) 2 N(x 3 y) 2 N(x) 3 N(y) <= 1"},
+        LexCase{"a keyword of two words among names", "Generals\n x subject to c: 2 x 3 y <= 1",
+                "K5 N(x) K3 L(c) 2 N(x) 3 N(y) <= 1"},
+        LexCase{"a keyword of two words over two lines", "Generals\n x such\nthat\n c: 2 x 3 y <= 1",
+                "K5 N(x) K3 L(c) 2 N(x) 3 N(y) <= 1"},
+        LexCase{"general constraints over two lines", "Generals\n x general\nconstraints\n g: y = NL: ( CONSTANT , 2.5, 0)",
+                "K5 N(x) K9 L(g) N(y) = NL! [ N(CONSTANT) 2.5 0 ]"},
+        LexCase{"semi-continuous with blanks and a line break", "Generals\n x Semi -\n Continuous y", "K5 N(x) K7 N(y)"},
         LexCase{"empty text", "", ""}));
 
 struct LexErrorCase {
@@ -172,6 +186,38 @@ INSTANTIATE_TEST_SUITE_P(
                       LexErrorCase{"comma after a number outside general constraints", "Generals\n x\nSOS\n s: S1:: x:1,", 4},
                       LexErrorCase{"NaN", "Bounds\n x <= nan", 2},
                       LexErrorCase{"signed NaN", "Minimize\n\n - NaN x", 3}));
+
+// Every keyword of the section table, in any case, opens its section wherever it stands: at
+// the start of a line, among names, behind a number where names may hold blanks, and a keyword
+// of two words with its words on two lines. Where it opens a line, the names behind it are cut
+// as its row says.
+TEST(LpSectionTable, EveryKeywordOpensItsSectionWhereverItStands) {
+  auto spellings = [](std::string_view keyword) {
+    std::string upper(keyword), capital(keyword);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    capital[0] = upper[0];
+    return std::vector<std::string>{std::string(keyword), upper, capital};
+  };
+  int keywords = 0;
+  for (const LpSectionRow& row : kLpSections) {
+    const std::string k = "K" + std::to_string(static_cast<int>(row.section));
+    const std::string names = row.namesHoldBlanks ? "N(a b)" : "N(a) N(b)";
+    for (std::string_view keyword : row.keywords) {
+      ++keywords;
+      for (const std::string& word : spellings(keyword)) {
+        EXPECT_EQ(lexText(word + "\n a b"), k + " " + names) << word;
+        EXPECT_EQ(lexText("Generals\n x " + word + " y"), "K5 N(x) " + k + " N(y)") << word;
+        EXPECT_EQ(lexText("Subject To\n c: x <= 1 " + word), "K3 L(c) N(x) <= 1 " + k) << word;
+        const std::size_t joiner = word.find_first_of(" -");
+        if (joiner == std::string::npos) continue;
+        std::string split = word;
+        split.insert(joiner + (word[joiner] == '-' ? 1 : 0), "\n");
+        EXPECT_EQ(lexText("Generals\n x " + split + " y"), "K5 N(x) " + k + " N(y)") << split;
+      }
+    }
+  }
+  EXPECT_EQ(keywords, 30);
+}
 
 // Numbers read from lines go a faster way, eight digits at a time; they come out as exactly.
 TEST(LpNumbers, NumbersInLinesReadExactly) {

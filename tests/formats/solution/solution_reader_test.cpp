@@ -371,6 +371,9 @@ TEST(ResultText, RefusesWhatIsNoResultTextAndSaysWhy) {
       // The empty line after the heading then holds blanks only: still an empty line.
       {"CR LF line ends after blanks", "# Velorium Solution File Version 1.1  \r\n  \r\n# Columns  2  \r\n \t\r\n"
        "x 1  \r\ny 2\t\r\n", ""},
+      // The count's line ends like any other: blanks and tabs after the count are nothing.
+      {"a tab after the count", heading + "# Columns  2\t\nx 1\ny 2\n", ""},
+      {"blanks and tabs after the count, CR LF", heading + "# Columns  2 \t \r\nx 1\r\n", ""},
       {"a calculation without a solution", heading + "# Columns  0\n", ""},
       {"an empty body", "", "is empty"},
       {"an HTML page", "<html><head><title>502 Bad Gateway</title></head></html>\n",

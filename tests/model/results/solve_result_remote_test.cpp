@@ -427,6 +427,59 @@ TEST_F(SolveResultRemoteTest, NamesReadInOrderAreRenamedBeforeTheyAreLookedUp) {
   EXPECT_EQ(values[0], 3.0);
 }
 
+// Two live rows named r (an LP ranged row read back), written as r and r#1: each row's dual value
+// is the one of its written name, by object and in the array, also where the writer left out a
+// zero (the model's names alone cannot tell which r it was) or listed the rows in another
+// order. Without a count of columns a row lacking refuses the array; by name, r finds one.
+TEST_F(SolveResultRemoteTest, RowsThatShareANameGetTheValuesOfTheirWrittenNames) {
+  test::ScratchDir dir;
+  const std::string lp = dir.write("ranged.lp",
+                                   "Maximize\n obj: x + y\nSubject To\n r: x + y <= 4\n r: x + y >= 1\n c1: x <= 3\nEnd\n");
+  model_->ReadLp(lp.c_str());
+  ASSERT_EQ(model_->GetErrorCode(), 0) << model_->GetErrorText();
+  ASSERT_EQ(model_->GetConstraintsCount(), 3);
+  const std::vector<std::string> written = {"r", "r#1", "c1"};
+  const struct {
+    const char* title;
+    std::string duals;  // the dual section's lines
+    bool counted;
+    std::vector<double> expected;  // empty: the array is refused for the upper r
+  } cases[] = {
+      {"every row, in order", "r 2\nr#1 0\nc1 0\n", true, {2, 0, 0}},
+      {"the upper r's zero left out", "r#1 -0.5\nc1 1\n", true, {0, -0.5, 1}},
+      {"the lower r's zero left out", "c1 1\nr 2\n", true, {2, 0, 1}},
+      {"another order", "c1 1\nr#1 -0.5\nr 2\n", false, {2, -0.5, 1}},
+      {"the upper r lacking, no count", "r#1 -0.5\nc1 1\n", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string text = "# Velorium Solution File Version 1.1\n# Dual Solution\n" + c.duals +
+                             "# Reduced Costs\nx 0\ny 0\n# Columns  2\nx 3\ny 1\n";
+    RemoteCalculationResult record = finished();
+    std::uint64_t counted = 0;
+    ASSERT_EQ(readResultText(record.solution, text.data(), text.size(), &counted), "");
+    if (c.counted) record.counted_columns = counted;
+    SolveResultRemote result(model_->store(), std::move(record), {{"r#1", "r"}}, written);
+    std::uint64_t count = 0;
+    const double* duals = result.GetDualValuesArray(&count);
+    if (c.expected.empty()) {
+      EXPECT_EQ(duals, nullptr);
+      EXPECT_EQ(result.GetErrorText(), formatString(get_message(135), "r"));
+    } else {
+      ASSERT_NE(duals, nullptr) << result.GetErrorText();
+      EXPECT_EQ(std::vector<double>(duals, duals + count), c.expected);
+    }
+    for (int p = 0; p < 3; ++p) {
+      test::Owned<IConstraint> row(model_->GetConstraint(p));
+      const double by_object = result.GetDualValue(row.get());
+      if (!c.expected.empty()) EXPECT_EQ(by_object, c.expected[static_cast<std::size_t>(p)]) << p;
+    }
+    const double by_name = result.GetDualValueByName("r");
+    EXPECT_EQ(result.GetErrorCode(), 0) << result.GetErrorText();
+    if (!c.expected.empty()) EXPECT_TRUE(by_name == c.expected[0] || by_name == c.expected[1]) << by_name;
+  }
+}
+
 // The values of a solution are one per column of the uploaded model: a column named twice or
 // one the model lacks makes the result a failed one that says why, as a column lacking does.
 TEST_F(SolveResultRemoteTest, ValuesThatAreNotOnePerColumnMakeAFailedResult) {
