@@ -1,10 +1,11 @@
-// Reading LP text: a sparse model of many rows, and one long objective line, in memory (the
-// file layer is measured by the line reader's own benchmark).
+// Reading LP text: a sparse model of many rows, and one long objective line, from a stream in
+// memory (reading files from the disk is measured by the reader matrix, bench/reader_matrix.cpp).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "formats/lp/lp_reader.hpp"
+#include "tests/support/text_in_memory.hpp"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::string sparseModel(int rows) {
 void BM_ReadSparseModel(benchmark::State& state) {
   const std::string text = sparseModel(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    auto model = parseLpFile(TextSource::ofText(text));
+    auto model = parseLpFile(test::textSource(text));
     benchmark::DoNotOptimize(model->rows.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -42,7 +43,7 @@ void BM_ReadOneLongLine(benchmark::State& state) {
   for (int j = 0; j < state.range(0); ++j) text += " - 2.25 long_variable_name_" + std::to_string(j);
   text += "\nEnd\n";
   for (auto _ : state) {
-    auto model = parseLpFile(TextSource::ofText(text));
+    auto model = parseLpFile(test::textSource(text));
     benchmark::DoNotOptimize(model->variables.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -53,7 +54,7 @@ BENCHMARK(BM_ReadOneLongLine)->Arg(200000)->Unit(benchmark::kMillisecond);
 void BM_ReadTinyModel(benchmark::State& state) {
   const std::string text = "Minimize\n x + y\nSubject To\n c: x + y >= 1\nEnd\n";
   for (auto _ : state) {
-    auto model = parseLpFile(TextSource::ofText(text));
+    auto model = parseLpFile(test::textSource(text));
     benchmark::DoNotOptimize(model->rows.data());
   }
 }

@@ -34,6 +34,7 @@
 #include "core/log/log_options.hpp"
 #include "core/records/model.hpp"
 #include "formats/mps/mps_reader.hpp"
+#include "tests/support/text_in_memory.hpp"
 
 namespace {
 
@@ -159,7 +160,7 @@ ChildRead readInChild(const std::string& path, std::string_view earlier_model) {
   if (child == 0) {
     ::close(channel[0]);
     std::shared_ptr<velorium::Model> earlier;
-    if (!earlier_model.empty()) earlier = velorium::readMpsFile(consoleLog(), velorium::TextSource::ofText(earlier_model));
+    if (!earlier_model.empty()) earlier = velorium::readMpsFile(consoleLog(), velorium::test::textSource(earlier_model));
     rusage before{};
     rusage after{};
     ::getrusage(RUSAGE_SELF, &before);

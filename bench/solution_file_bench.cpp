@@ -50,21 +50,14 @@ void BM_ReadSolutionFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSolutionFile)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
-void BM_ReadSolutionText(benchmark::State& state) {
-  const std::string text = velorium::writeSolutionText(makeSolution(static_cast<std::size_t>(state.range(0)))).value();
-  velorium::SolutionData data;
-  for (auto _ : state) benchmark::DoNotOptimize(velorium::readSolutionFile(data, velorium::TextSource::ofText(text)));
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
-}
-BENCHMARK(BM_ReadSolutionText)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
-
 void BM_LineReader(benchmark::State& state) {
   const std::string path = scratchPath("velorium-bench-lines.txt");
   velorium::ReplacedFile file(path);
   velorium::writeSolutionFile(makeSolution(1 << 20), file);
   std::size_t bytes = 0;
   for (auto _ : state) {
-    velorium::LineReader reader(path, static_cast<std::size_t>(state.range(0)), true);
+    const velorium::TextSource source = velorium::TextSource::openFile(path);
+    velorium::LineReader reader(source.file(), static_cast<std::size_t>(state.range(0)));
     std::string_view line;
     bytes = 0;
     while (reader.nextLine(line)) bytes += line.size() + 1;

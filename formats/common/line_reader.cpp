@@ -6,22 +6,9 @@
 #include <limits>
 #include <new>
 
-#include "formats/common/text_source.hpp"
-
 namespace velorium {
 
-LineReader::LineReader(const std::string& path, std::size_t buffer_size, bool binary)
-    : LineReader(path, buffer_size, binary, kMinimumBufferSize) {}
-
-LineReader::LineReader(const std::string& path, std::size_t buffer_size, bool binary, std::size_t minimum_size)
-    : owns_file_(true) {
-  file_ = openFileForReading(path, binary, open_error_);
-  start(buffer_size, minimum_size);
-}
-
-LineReader::LineReader(std::FILE* file, std::size_t buffer_size) : file_(file) { start(buffer_size, kMinimumBufferSize); }
-
-void LineReader::start(std::size_t buffer_size, std::size_t minimum_size) {
+LineReader::LineReader(std::FILE* file, std::size_t buffer_size, std::size_t minimum_size) : file_(file) {
   if (minimum_size < 2) minimum_size = 2;
   bool regular = false;
   struct stat info {};
@@ -36,10 +23,6 @@ void LineReader::start(std::size_t buffer_size, std::size_t minimum_size) {
   // Not zeroed: the data is read into it, and fill() zeroes what may be read behind the data.
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_ + kReadableAfterLine);
   std::memset(buffer_.get(), 0, kReadableAfterLine + 1);
-}
-
-LineReader::~LineReader() {
-  if (owns_file_ && file_ != nullptr) std::fclose(file_);
 }
 
 void LineReader::fill() {

@@ -1,4 +1,4 @@
-// Buffered reader that hands out the lines of a file without copying them.
+// Buffered reader that hands out the lines of a file its caller opened, without copying them.
 #pragma once
 
 #include <cstddef>
@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "formats/common/word_bytes.hpp"
@@ -24,13 +23,10 @@ class LineReader {
   // unspecified), so that a caller can scan a line in whole vector-register pieces.
   static constexpr std::size_t kReadableAfterLine = 64;
 
-  // Opens `path` for reading ("rb" when `binary`, "r" otherwise) with a buffer of
-  // `buffer_size` bytes, but never fewer than kMinimumBufferSize. A path that cannot be
-  // opened, or that names a directory, gives a reader without lines (isOpen() is false).
-  LineReader(const std::string& path, std::size_t buffer_size, bool binary);
-  // Reads `file`, which the caller opened at its start and closes after the reader is gone.
-  LineReader(std::FILE* file, std::size_t buffer_size);
-  ~LineReader();
+  // Reads `file`, which the caller opened at its start and closes after the reader is gone,
+  // through a buffer of `buffer_size` bytes, but never fewer than kMinimumBufferSize (a
+  // regular file smaller than that gets a buffer of its size). No file gives no lines.
+  LineReader(std::FILE* file, std::size_t buffer_size) : LineReader(file, buffer_size, kMinimumBufferSize) {}
 
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -70,9 +66,6 @@ class LineReader {
   // cannot be positioned there (nothing changes then).
   bool seek(std::uint64_t offset);
 
-  bool isOpen() const { return file_ != nullptr; }
-  // Why the file did not open: the system's error number (EISDIR for a directory); 0 when open.
-  int openError() const { return open_error_; }
   // The bytes of the file handed out so far, line ends included.
   std::uint64_t offset() const { return discarded_ + position_; }
   // The size of the file when it is a regular file, else 0.
@@ -87,7 +80,7 @@ class LineReader {
  protected:
   // Lets tests pick a buffer below the usual minimum, so that every seam of the buffer can be
   // reached with short lines. `minimum_size` is at least 2 (one byte of data and the zero).
-  LineReader(const std::string& path, std::size_t buffer_size, bool binary, std::size_t minimum_size);
+  LineReader(std::FILE* file, std::size_t buffer_size, std::size_t minimum_size);
 
  private:
   static constexpr std::size_t kShortLineBytes = 256;
@@ -108,14 +101,11 @@ class LineReader {
 #endif
   }
 
-  // Finds the size of a regular file and makes the buffer.
-  void start(std::size_t buffer_size, std::size_t minimum_size);
   // Reads into the free part of the buffer; marks the end of the input on a short read.
   void fill();
   void grow();
 
   std::FILE* file_ = nullptr;
-  bool owns_file_ = false;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;  // the buffer holds at most capacity_ - 1 bytes and a zero byte
   std::size_t position_ = 0;  // next unread byte
@@ -127,7 +117,6 @@ class LineReader {
   bool read_failed_ = false;
   bool finished_ = false;
   bool zero_byte_ = false;
-  int open_error_ = 0;
 };
 
 // The lines of a LineReader up to the first that holds a zero byte, which no line of a text

@@ -1,6 +1,6 @@
-// The lines of a TextSource for the readers of small line formats (solution files, name maps):
-// a file's through a LineReader, a text's in memory, split alike, and both ending before the
-// first line that holds a zero byte, which no text file has.
+// The lines of a TextSource for the readers of small line formats (solution files, name maps),
+// through a LineReader, ending before the first line that holds a zero byte, which no text
+// file has.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "formats/common/line_reader.hpp"
-#include "formats/common/text_lines.hpp"
 #include "formats/common/text_source.hpp"
 
 namespace velorium {
@@ -23,27 +22,15 @@ struct SourceLinesEnd {
 };
 
 // Hands `read` the lines of `source` as an object with nextLine(std::string_view&), up to the
-// first line that holds a zero byte; a file is read through a buffer of `buffer_size` bytes.
+// first line that holds a zero byte; the file is read through a buffer of `buffer_size` bytes.
 // Throws std::invalid_argument for a source that did not open (its opener said why).
 template <class Read>
 SourceLinesEnd readSourceLines(const TextSource& source, std::size_t buffer_size, Read&& read) {
   source.requireOpen();
-  SourceLinesEnd end;
-  if (source.file() == nullptr) {
-    std::string_view text = source.text();
-    const std::size_t zero = text.find('\0');
-    if (zero != std::string_view::npos) {
-      const std::size_t line_feed = text.rfind('\n', zero);
-      text = text.substr(0, line_feed == std::string_view::npos ? 0 : line_feed + 1);
-      end.zero_line = countLineFeeds(text.data(), text.size()) + 1;
-    }
-    TextLines lines(text);
-    read(lines);
-    return end;
-  }
   LineReader reader(source.file(), buffer_size);
   LinesWithoutZeroBytes lines(reader);
   read(lines);
+  SourceLinesEnd end;
   end.zero_line = lines.zeroLine();
   end.read_failed = reader.readFailed();
   return end;

@@ -1,5 +1,4 @@
-// Collects the text a writer makes and writes it out to the caller's target in large pieces, or
-// keeps it in memory when no target is opened.
+// Collects the text a writer makes and writes it out to the caller's target in large pieces.
 #pragma once
 
 #include <cstdio>
@@ -17,13 +16,12 @@ class TextOutput {
   TextOutput& operator=(const TextOutput&) = delete;
 
   // Opens `target` for writing (it must outlive the TextOutput); false when it cannot be
-  // opened. Without a successful open the text stays in memory.
+  // opened, and then nothing is written.
   bool open(TextTarget& target);
 
   std::string& text() { return text_; }
   // Writes `size` characters of `data` after the text collected so far: straight to the file
-  // when one is open and no tap sees it, which spares a copy of a large piece; otherwise as
-  // text().append does.
+  // when no tap sees it, which spares a copy of a large piece; otherwise as text().append does.
   void write(const char* data, std::size_t size);
   // Writes the collected text to the file once it has grown large; keeps memory bounded.
   void flushIfFull();
@@ -33,7 +31,6 @@ class TextOutput {
   bool finish();
   // The system's error number (errno) of the first failure of open or finish; 0 for none.
   int error() const { return error_; }
-  std::string takeText() { return std::move(text_); }
 
  private:
   void flush();
@@ -55,14 +52,6 @@ bool writeTextFile(TextTarget& target, Write&& write) {
   if (!out.open(target)) return false;
   write(out);
   return out.finish();
-}
-
-// Runs `write` into memory and returns the text.
-template <class Write>
-std::string collectText(Write&& write) {
-  TextOutput out;
-  write(out);
-  return out.takeText();
 }
 
 }  // namespace velorium

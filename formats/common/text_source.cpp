@@ -9,36 +9,23 @@
 
 namespace velorium {
 
-TextSource TextSource::ofText(std::string_view text, std::string name) {
-  TextSource source;
-  source.name_ = std::move(name);
-  source.text_ = text;
-  return source;
-}
-
 TextSource TextSource::openFile(const std::string& path) {
-  TextSource source;
-  source.name_ = path;
-  source.opened_file_ = true;
-  source.file_.reset(openFileForReading(path, true, source.open_error_));
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  const int error = file == nullptr ? errno : 0;
+  TextSource source(path, OwnedFile(file));
+  source.open_error_ = error;
+  // A directory opens on some systems but never gives data.
+  struct stat info {};
+  if (source.file_ != nullptr && ::fstat(::fileno(source.file_.get()), &info) == 0 && S_ISDIR(info.st_mode)) {
+    source.file_.reset();
+    source.open_error_ = EISDIR;
+  }
   return source;
 }
 
 void TextSource::requireOpen() const {
   if (!isOpen()) throw std::invalid_argument(unopenedFileText(name_, open_error_));
-}
-
-std::FILE* openFileForReading(const std::string& path, bool binary, int& error) {
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), binary ? "rb" : "r");
-  error = file == nullptr ? errno : 0;
-  struct stat info {};
-  if (file != nullptr && ::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(file);
-    file = nullptr;
-    error = EISDIR;
-  }
-  return file;
 }
 
 bool openReadSource(const VeloriumLogOptions& log, const std::string& path, TextSource& source) {

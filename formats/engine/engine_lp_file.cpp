@@ -275,9 +275,4 @@ VeloriumStatus writeEngineModelToFile(const VeloriumLogOptions& log, TextTarget&
   return finishModelFile(out, log, target) ? kVeloriumStatusOk : kVeloriumStatusError;
 }
 
-std::string writeEngineModelToText(const VeloriumModel& model) {
-  const ConstraintMatrix rows = rowwiseCopy(model);
-  return collectText([&](TextOutput& out) { EngineLpWriter(model, rows, get_names_holder()).write(out); });
-}
-
 }  // namespace velorium

@@ -24,7 +24,4 @@ int readModelFile(const VeloriumLogOptions& log, const std::string& path, Velori
 VeloriumStatus writeEngineModelToFile(const VeloriumLogOptions& log, TextTarget& target,
                                       const VeloriumModel& model);
 
-// The text that writeEngineModelToFile puts in the file.
-std::string writeEngineModelToText(const VeloriumModel& model);
-
 }  // namespace velorium

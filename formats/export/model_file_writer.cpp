@@ -30,10 +30,4 @@ VeloriumStatus ModelFileWriter::writeModelToFile(const VeloriumLogOptions& log, 
   return kVeloriumStatusOk;
 }
 
-std::string ModelFileWriter::writeModelToText(const Model& model) {
-  ExportModel copy = buildExportModel(model, exportContent());
-  checkCopy(copy);
-  return collectText([&](TextOutput& out) { writeFile(out, copy); });
-}
-
 }  // namespace velorium

@@ -35,9 +35,6 @@ class ModelFileWriter {
   // are logged after the target is finished.
   VeloriumStatus writeModelToFile(const VeloriumLogOptions& log, TextTarget& target, const Model& model);
 
-  // The text that writeModelToFile puts in the file.
-  std::string writeModelToText(const Model& model);
-
  protected:
   virtual ExportContent exportContent() const = 0;
   // Throws velorium_exception, with the reason, when the file would not read back as the model.

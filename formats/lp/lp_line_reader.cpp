@@ -51,16 +51,8 @@ LpLineReader::LpLineReader(std::size_t capacity)
 
 LpLineReader LpLineReader::of(const TextSource& source) {
   if (!source.isOpen()) throw LpFileError(LpFileError::kCannotRead);
-  if (source.file() == nullptr) return ofText(source.text());
   LpLineReader reader(kBufferSize);
   reader.file_ = source.file();
-  return reader;
-}
-
-LpLineReader LpLineReader::ofText(std::string_view text) {
-  // A short text needs no more room than itself.
-  LpLineReader reader(text.size() < kBufferSize ? text.size() + 1 : kBufferSize);
-  reader.text_ = text;
   return reader;
 }
 
@@ -84,18 +76,10 @@ bool LpLineReader::readMore() {
   if (inputEnded_) return false;
   makeRoom();
   const std::size_t wanted = capacity_ - end_;
-  std::size_t got;
-  if (file_) {
-    got = std::fread(buffer_.get() + end_, 1, wanted, file_);
-    if (got < wanted) {
-      if (std::ferror(file_)) throw LpFileError(LpFileError::kCannotRead);
-      inputEnded_ = true;
-    }
-  } else {
-    got = wanted < text_.size() ? wanted : text_.size();
-    std::memcpy(buffer_.get() + end_, text_.data(), got);
-    text_.remove_prefix(got);
-    inputEnded_ = text_.empty();
+  const std::size_t got = std::fread(buffer_.get() + end_, 1, wanted, file_);
+  if (got < wanted) {
+    if (std::ferror(file_)) throw LpFileError(LpFileError::kCannotRead);
+    inputEnded_ = true;
   }
   end_ += got;
   // Defined bytes where the scanners read past the data's end.

@@ -1,4 +1,4 @@
-// Lines of an LP text, from a file its caller opened or from memory.
+// Lines of an LP text, from a file its caller opened.
 #pragma once
 
 #include <cstdio>
@@ -22,11 +22,9 @@ class LpLineReader {
  public:
   static constexpr std::size_t kReadableAfterLine = 16;
 
-  // Reads the source's text in memory, or its file from where it stands (an input error, or
-  // a source that did not open, throws LpFileError); the source must outlive the reader.
+  // Reads the source's file from where it stands (an input error, or a source that did not
+  // open, throws LpFileError); the source must outlive the reader.
   static LpLineReader of(const TextSource& source);
-  // Reads a text held in memory; the text must outlive the reader.
-  static LpLineReader ofText(std::string_view text);
 
   // The next line, valid until the next call; false when the text has no more lines.
   bool nextLine(std::string_view& line);
@@ -41,7 +39,6 @@ class LpLineReader {
   void makeRoom();
 
   std::FILE* file_ = nullptr;
-  std::string_view text_;  // the rest of a text in memory not yet copied in
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;  // bytes the buffer holds, without the readable room behind
   std::size_t position_ = 0;  // first byte of the next line

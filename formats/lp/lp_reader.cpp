@@ -10,6 +10,7 @@
 
 #include "core/log/logger.hpp"
 #include "core/names/names_holder.hpp"
+#include "formats/common/model_file_name.hpp"
 #include "formats/lp/lp_lexer.hpp"
 #include "formats/lp/lp_line_reader.hpp"
 #include "formats/lp/lp_column_index.hpp"
@@ -26,13 +27,13 @@ constexpr int kMessageErrorReadingNamedFile = 385;
 
 // Reads a text in one pass: tokens stream from the lexer into the section reader, and
 // nothing of the text is kept but the model. A text whose Minimize section follows a
-// Maximize section that was read is read a second time from where it started (a file is
+// Maximize section that was read is read a second time from where it started (the file is
 // positioned there again), passing over the Maximize section.
 std::shared_ptr<Model> readLpText(const TextSource& source) {
   std::FILE* file = source.file();
-  const off_t start = file != nullptr ? ::ftello(file) : 0;
+  const off_t start = file != nullptr ? ::ftello(file) : 0;  // none: the line reader refuses it
   for (bool skipMaximize = false;; skipMaximize = true) {
-    if (skipMaximize && file != nullptr && (start < 0 || ::fseeko(file, start, SEEK_SET) != 0)) {
+    if (skipMaximize && (start < 0 || ::fseeko(file, start, SEEK_SET) != 0)) {
       throw LpFileError(LpFileError::kCannotRead);
     }
     // No room reserved up front: a small file costs little, and a large one's arrays grow in
@@ -46,11 +47,6 @@ std::shared_ptr<Model> readLpText(const TextSource& source) {
   }
 }
 
-std::string fileNamePart(const std::string& path) {
-  std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 void logReadError(const VeloriumLogOptions& options, const std::string& detail) {
   logCatalogueMessage(options, kLogLevelError, kMessageErrorReadingNamedFile, detail.c_str());
 }
@@ -58,8 +54,7 @@ void logReadError(const VeloriumLogOptions& options, const std::string& detail) 
 
 std::shared_ptr<Model> parseLpFile(const TextSource& source) {
   std::shared_ptr<Model> model = readLpText(source);
-  model->source_path = source.name();
-  model->name = fileNamePart(source.name());
+  nameModelAfterFile(*model, source.name());
   return model;
 }
 

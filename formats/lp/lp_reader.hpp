@@ -65,7 +65,7 @@
 
 namespace velorium {
 
-// Reads the LP text of `source` (a text in memory, or a file its caller opened) into a new
+// Reads the LP text of `source` (a file its caller opened) into a new
 // model; its source path is the source's name and its name the file-name part of it. Every
 // failure is a std::invalid_argument with the text "File not existent or illegal file
 // format.": LpFileError when the file cannot be read, LpSyntaxError when the text is not

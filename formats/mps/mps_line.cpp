@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstring>
 #include <system_error>
 
 #include "formats/common/word_bytes.hpp"
@@ -55,38 +54,16 @@ inline void classify16(const char* bytes, std::uint32_t& white, std::uint32_t& n
 #endif
 }
 
-// Bits for the `length` (at most 64) bytes at `bytes`: white space in `white`, NUL bytes in
-// `nul`; the bits past the end are clear. Unless `readable_past_end`, a last piece shorter
-// than 16 bytes is copied behind blanks, so nothing past the bytes is read.
-template <bool readable_past_end>
+// Bits for the `length` (at most 64) bytes at `bytes`, behind which 64 more may be read:
+// white space in `white`, NUL bytes in `nul`; the bits past the end are clear.
 inline void classify(const char* bytes, std::size_t length, std::uint64_t& white, std::uint64_t& nul) {
   white = 0;
   nul = 0;
-  if (readable_past_end) {
-    // All four pieces, without a test per piece: what lies past the bytes is masked off.
-    for (std::size_t piece = 0; piece < 64; piece += 16) {
-      std::uint32_t piece_white = 0;
-      std::uint32_t piece_nul = 0;
-      classify16(bytes + piece, piece_white, piece_nul);
-      white |= std::uint64_t{piece_white} << piece;
-      nul |= std::uint64_t{piece_nul} << piece;
-    }
-    const std::uint64_t valid = lowBitsMask(length);
-    white &= valid;
-    nul &= valid;
-    return;
-  }
-  for (std::size_t piece = 0; piece < length; piece += 16) {
-    const char* source = bytes + piece;
-    char padded[16];
-    if (!readable_past_end && length - piece < 16) {
-      std::memset(padded, ' ', sizeof padded);
-      std::memcpy(padded, source, length - piece);
-      source = padded;
-    }
+  // All four pieces, without a test per piece: what lies past the bytes is masked off.
+  for (std::size_t piece = 0; piece < 64; piece += 16) {
     std::uint32_t piece_white = 0;
     std::uint32_t piece_nul = 0;
-    classify16(source, piece_white, piece_nul);
+    classify16(bytes + piece, piece_white, piece_nul);
     white |= std::uint64_t{piece_white} << piece;
     nul |= std::uint64_t{piece_nul} << piece;
   }
@@ -125,7 +102,7 @@ inline bool classifyBlanksOnly(const char* bytes, std::size_t size, std::uint64_
 void splitShortReadableLine(const char* base, std::size_t size, MpsLine& line) {
   std::uint64_t white = 0;
   std::uint64_t nul = 0;
-  if (!classifyBlanksOnly(base, size, white)) classify<true>(base, size, white, nul);
+  if (!classifyBlanksOnly(base, size, white)) classify(base, size, white, nul);
   const std::uint64_t valid = lowBitsMask(size);
   const std::uint64_t field_bits = ~white & valid;
   std::uint64_t starts = field_bits & ~(field_bits << 1);
@@ -141,8 +118,9 @@ void splitShortReadableLine(const char* base, std::size_t size, MpsLine& line) {
   line.has_nul = nul != 0;
 }
 
-template <bool readable_past_end>
-void splitLine(std::string_view text, MpsLine& line) {
+}  // namespace
+
+void splitReadableMpsLine(std::string_view text, MpsLine& line) {
   line.text = text;
   line.field_count = 0;
   line.has_nul = false;
@@ -150,7 +128,7 @@ void splitLine(std::string_view text, MpsLine& line) {
   // Blocks of 64 bytes give a mask of white space; fields are the runs of clear bits.
   const char* base = text.data();
   const std::size_t size = text.size();
-  if (readable_past_end && size <= 64) return splitShortReadableLine(base, size, line);
+  if (size <= 64) return splitShortReadableLine(base, size, line);
   const char* field_start = nullptr;  // the open field, carried across blocks
   std::uint64_t nul_bits = 0;
   for (std::size_t offset = 0; offset < size; offset += 64) {
@@ -158,9 +136,7 @@ void splitLine(std::string_view text, MpsLine& line) {
     const std::uint64_t valid = lowBitsMask(in_block);
     std::uint64_t white = 0;
     std::uint64_t nul = 0;
-    if (!readable_past_end || !classifyBlanksOnly(base + offset, in_block, white)) {
-      classify<readable_past_end>(base + offset, in_block, white, nul);
-    }
+    if (!classifyBlanksOnly(base + offset, in_block, white)) classify(base + offset, in_block, white, nul);
     nul_bits |= nul;
     const std::uint64_t field_bits = ~white & valid;
     // Edges: a field starts where a field byte follows white space, and ends where white
@@ -181,12 +157,6 @@ void splitLine(std::string_view text, MpsLine& line) {
   if (field_start != nullptr) addField(line, field_start, base + size);
   line.has_nul = nul_bits != 0;
 }
-
-}  // namespace
-
-void splitMpsLine(std::string_view text, MpsLine& line) { splitLine<false>(text, line); }
-
-void splitReadableMpsLine(std::string_view text, MpsLine& line) { splitLine<true>(text, line); }
 
 bool parseMpsInteger(std::string_view field, std::int64_t& value) {
   const char* first = field.data();

@@ -1,5 +1,5 @@
 // The reader's side: one line of an MPS file cut into its fields, and the format's strict
-// number readers (the writer's line pieces are in mps_lines.hpp).
+// number readers (the writer's line pieces are in mps_writer_lines.hpp).
 #pragma once
 
 #include <array>
@@ -29,18 +29,16 @@ struct MpsLine {
 };
 
 // Cuts `text` into fields at ASCII white space (tab, line feed, vertical tab, form feed,
-// carriage return, blank); every other byte belongs to a field.
-void splitMpsLine(std::string_view text, MpsLine& line);
-// The same for a line behind whose end at least 63 more bytes may be read (as LineReader
-// gives them): the line is scanned in whole pieces, without copying its last bytes.
+// carriage return, blank); every other byte belongs to a field. Behind the end of `text` at
+// least 63 more bytes may be read (as LineReader gives its lines out): the line is scanned in
+// whole pieces, without copying its last bytes.
 void splitReadableMpsLine(std::string_view text, MpsLine& line);
 
-// Reads a whole field as a decimal number, independent of the process locale: an optional
-// sign, digits with an optional "." and exponent, or "inf", "infinity", "nan" in any case.
-// A field with anything else in it gives false. Magnitudes beyond the double range read as
-// infinity, those below it as zero, with their sign.
-inline bool parseMpsNumber(std::string_view field, double& value) { return readDecimalNumber(field, value); }
-// The same for a field of a line that LineReader gave out (bytes behind it may be read).
+// Reads a whole field of a line that LineReader gave out (bytes behind it may be read) as a
+// decimal number, independent of the process locale, as readDecimalNumber reads a field: an
+// optional sign, digits with an optional "." and exponent, or "inf", "infinity", "nan" in any
+// case; a field with anything else in it gives false. Magnitudes beyond the double range read
+// as infinity, those below it as zero, with their sign.
 inline bool parseMpsLineNumber(std::string_view field, double& value) {
   // A lone digit (the "1" of most 0-1 models) without a call: on a set-partitioning file,
   // whose entries are all "1", the call to the whole-field reader costs 9 % more

@@ -69,6 +69,7 @@
 #include "core/text/text_utils.hpp"
 #include "formats/common/fresh_memory.hpp"
 #include "formats/common/line_reader.hpp"
+#include "formats/common/model_file_name.hpp"
 #include "formats/common/quoted_text.hpp"
 
 namespace velorium {
@@ -80,17 +81,6 @@ constexpr std::size_t kPopulatedTermBytes = std::size_t{1} << 13;
 constexpr std::size_t kColumnsPopulated = 2048;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// What follows the last "/" or "\", or a drive letter and its colon.
-std::string fileNamePart(const std::string& path) {
-  std::size_t cut = path.find_last_of("/\\");
-  if (cut != std::string::npos) return path.substr(cut + 1);
-  if (path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
-    return path.substr(2);
-  }
-  return path;
-}
-
 
 }  // namespace
 
@@ -105,8 +95,7 @@ std::shared_ptr<Model> readMpsFile(const VeloriumLogOptions& log, const TextSour
     MpsReader reader(log, row_look_up);
     if (reader.readSections(source) != 0) return nullptr;
     auto model = std::make_shared<Model>(std::move(reader.model));
-    model->source_path = path;
-    model->name = fileNamePart(path);
+    nameModelAfterFile(*model, path);
     return model;
   } catch (const std::bad_alloc&) {
     try {
@@ -294,19 +283,8 @@ void MpsReader::reserveColumnTables() {
 int MpsReader::readSections(const TextSource& source) {
   source.requireOpen();
   path_ = source.name();
-  // The line reader reads files: a text in memory is read as a file in memory (which has no
-  // size, so the reading takes none of the paths that read parts of a file again).
-  OwnedFile in_memory;
-  std::FILE* file = source.file();
-  if (file == nullptr) {
-    static char no_text[1] = {};
-    std::string_view text = source.text();
-    char* bytes = text.empty() ? no_text : const_cast<char*>(text.data());
-    in_memory.reset(::fmemopen(bytes, text.size(), "r"));
-    if (!in_memory) throw std::bad_alloc();
-    file = in_memory.get();
-  }
-  LineReader reader(file, kReadBufferSize);
+  // A file without a size (a pipe) takes none of the paths that read parts of a file again.
+  LineReader reader(source.file(), kReadBufferSize);
   input_ = &reader;
   MpsSection state = MpsSection::None;
   for (;;) {

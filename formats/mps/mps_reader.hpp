@@ -26,9 +26,9 @@
 
 namespace velorium {
 
-// The model read from `source` (a text in memory, or a file its caller opened at its start),
-// or null when reading failed for any reason (the reason is logged to `log`). The model's
-// source path is the source's name and its name the file-name part of it. Never throws.
+// The model read from `source` (a file its caller opened at its start), or null when reading
+// failed for any reason (the reason is logged to `log`). The model's source path is the
+// source's name and its name the file-name part of it. Never throws.
 std::shared_ptr<Model> readMpsFile(const VeloriumLogOptions& log, const TextSource& source);
 // The same with the way COLUMNS pairs find their rows chosen (tests read files every way).
 std::shared_ptr<Model> readMpsFile(const VeloriumLogOptions& log, const TextSource& source,

@@ -9,13 +9,13 @@
 #include "formats/common/number_text.hpp"
 #include "formats/export/gen_expr_type_names.hpp"
 #include "formats/export/legal_names.hpp"
-#include "formats/mps/mps_lines.hpp"
+#include "formats/mps/mps_writer_lines.hpp"
 
 namespace velorium {
 
 namespace {
 
-using namespace mps_lines;
+using namespace mps_writer_lines;
 
 bool isFinite(double value) { return std::isfinite(value); }
 

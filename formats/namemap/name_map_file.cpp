@@ -73,11 +73,6 @@ bool writeNameMap(TextTarget& target, const NameMapEntries& entries, const Velor
   return true;
 }
 
-std::optional<std::string> writeNameMapText(const NameMapEntries& entries) {
-  if (!namesFitOnLines(entries)) return std::nullopt;
-  return collectText([&](TextOutput& out) { writeEntries(out, entries); });
-}
-
 NameMap readNameMap(const TextSource& source, int direction, std::string* failure) {
   NameMap map;
   const SourceLinesEnd end = readSourceLines(source, kReadBufferSize, [&](auto& lines) {

@@ -2,7 +2,6 @@
 // with anonymous names. One line per member: the model name, a blank, the generated name.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,15 +35,13 @@ inline constexpr int kNameMapGeneratedToModel = 1;
 // then). A failure is logged as an error through `log` when it is not null, with the system's
 // reason.
 bool writeNameMap(TextTarget& target, const NameMapEntries& entries, const VeloriumLogOptions* log = nullptr);
-// The same text, in memory; nothing for entries that writeNameMap refuses.
-std::optional<std::string> writeNameMapText(const NameMapEntries& entries);
 
-// Reads a name map from a source (a text in memory or a file its caller opened). Direction
-// kNameMapModelToGenerated (0) gives model name to generated name; any other value generated
-// name to model name. A file whose reading failed gives what was read; one with a zero byte
-// (no text file has one) gives an empty map, with `failure`, when given, saying where ("a zero
-// byte in line 3"). Throws std::invalid_argument for a source that did not open: its opener
-// decides what a map that cannot be opened means.
+// Reads a name map from a source (a file its caller opened). Direction kNameMapModelToGenerated
+// (0) gives model name to generated name; any other value generated name to model name. A file
+// whose reading failed gives what was read; one with a zero byte (no text file has one) gives an
+// empty map, with `failure`, when given, saying where ("a zero byte in line 3"). Throws
+// std::invalid_argument for a source that did not open: its opener decides what a map that cannot
+// be opened means.
 NameMap readNameMap(const TextSource& source, int direction, std::string* failure = nullptr);
 
 }  // namespace velorium

@@ -155,8 +155,8 @@ class MapSections {
 // once at the end (the reduced costs' names never do: they only have to be the columns' own).
 class OrderedSections {
  public:
-  // With `check`, every number is checked as it is read.
-  explicit OrderedSections(ResultTextCheck* check = nullptr) : check_(check) {}
+  // Every name and number is checked as it is read.
+  explicit OrderedSections(ResultTextCheck& check) : check_(check) {}
   struct Section {
     std::vector<std::string_view> names;
     std::vector<double> numbers;
@@ -174,15 +174,12 @@ class OrderedSections {
     begin(reduced_costs_, lines_left);
     has_reduced_costs_ = true;
   }
-  // The service writes plain decimals; anything else is read as atof would.
+  // The service writes plain decimals: anything else refuses the text.
   void add(std::string_view name, std::string_view value) {
-    double number;
+    double number = 0;
     const bool is_number = readDecimalNumber(value, number);
-    if (!is_number) number = parseLeadingDouble(value);
-    if (check_) {
-      if (name.empty()) check_->no_name(value);
-      if (!is_number || !std::isfinite(number)) check_->not_a_number(name, value, is_number, number);
-    }
+    if (name.empty()) check_.no_name(value);
+    if (!is_number || !std::isfinite(number)) check_.not_a_number(name, value, is_number, number);
     section_->names.push_back(name);
     section_->numbers.push_back(number);
   }
@@ -230,7 +227,7 @@ class OrderedSections {
   Section* section_ = &values_;
   bool has_duals_ = false;
   bool has_reduced_costs_ = false;
-  ResultTextCheck* check_;
+  ResultTextCheck& check_;
 };
 
 template <class Sections>
@@ -292,7 +289,7 @@ class SolutionParser {
   ResultTextCheck* check_;
 };
 
-// The parser over the lines of a text in memory, behind the readers of result texts.
+// The parser over the lines of a result text, which reads it by name.
 void parseSolutionText(SolutionData& data, const char* text, std::size_t length) {
   MapSections sections(data);
   SolutionParser parser(sections);
@@ -322,19 +319,10 @@ bool readSolutionFile(SolutionData& data, const TextSource& source, std::string*
   return false;
 }
 
-bool readSolutionTextInOrder(SolutionData& data, const char* text, std::size_t length) {
-  OrderedSections sections;
-  SolutionParser parser(sections, countLineFeeds(text, length) + 1);
-  TextLines lines(text, length);
-  parser.parseAll(lines);
-  if (!sections.move_into(data)) parseSolutionText(data, text, length);
-  return true;
-}
-
 std::string readResultText(SolutionData& data, const char* text, std::size_t length,
                            std::uint64_t* counted_columns) {
   ResultTextCheck check;
-  OrderedSections sections(&check);
+  OrderedSections sections(check);
   SolutionParser parser(sections, countLineFeeds(text, length) + 1, &check);
   TextLines lines(text, length);
   parser.parseAll(lines);

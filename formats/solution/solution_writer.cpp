@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <optional>
 
 #include "formats/common/number_text.hpp"
 #include "formats/common/text_output.hpp"
@@ -100,15 +99,6 @@ bool writeSolutionFile(const SolutionData& data, TextTarget& target) {
   return withSolutionMaps(data, [&](const auto& values, const auto& duals, const auto& reduced_costs) {
     return writeTextFile(target, [&](TextOutput& out) { writeSolution(out, data, values, duals, reduced_costs); });
   });
-}
-
-std::optional<std::string> writeSolutionText(const SolutionData& data) {
-  std::optional<std::string> text;
-  withSolutionMaps(data, [&](const auto& values, const auto& duals, const auto& reduced_costs) {
-    text = collectText([&](TextOutput& out) { writeSolution(out, data, values, duals, reduced_costs); });
-    return true;
-  });
-  return text;
 }
 
 }  // namespace velorium

@@ -1,7 +1,6 @@
 // Writing a SolutionData as a solution file.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "core/records/solution_data.hpp"
@@ -14,7 +13,5 @@ namespace velorium {
 // written then). Nothing is logged: the caller reports the failure. Names are written byte for
 // byte, except that a name beginning with "#" gets one blank in front, which the reader drops.
 bool writeSolutionFile(const SolutionData& data, TextTarget& target);
-// The same text, in memory; nothing for a solution that writeSolutionFile refuses.
-std::optional<std::string> writeSolutionText(const SolutionData& data);
 
 }  // namespace velorium

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_models.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
@@ -12,7 +13,7 @@ using test::TestModel;
 
 constexpr const char* kHead = "\\ File written by Velorium LP filereader\n";
 
-std::string lpText(const Model& model) { return LpWriter().writeModelToText(model); }
+std::string lpText(const Model& model) { return test::modelFileText(LpWriter(), model); }
 
 // The text between "Subject To\n" and the empty line before "Bounds".
 std::string constraintsOf(const std::string& text) {

@@ -15,6 +15,7 @@
 #include "support/log_capture.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/test_models.hpp"
+#include "support/text_in_memory.hpp"
 #include "velorium/velorium.hpp"
 
 namespace velorium {
@@ -41,7 +42,8 @@ TestModel modelWithRenamings(int columns) {
 }
 
 // The file's text is gathered in blocks that go to the file apart from the output's text: a
-// model larger than the blocks, with names larger than them, still gives the same text.
+// model larger than the blocks, with names larger than them, still gives the same text as
+// when every piece is collected in the output's text first (a target with a tap).
 TEST(ModelFileWriter, TheFileHoldsTheTextWhateverTheSizeOfItsPieces) {
   TestModel m;
   std::vector<LinearTerm> terms;
@@ -61,7 +63,9 @@ TEST(ModelFileWriter, TheFileHoldsTheTextWhateverTheSizeOfItsPieces) {
     const std::string path = dir.file(w.file);
     ReplacedFile file(path);
     ASSERT_EQ(w.make()->writeModelToFile(log.options(), file, m.model), kVeloriumStatusOk);
-    const std::string text = w.make()->writeModelToText(m.model);
+    test::TextSeenByTap tapped;
+    ASSERT_EQ(w.make()->writeModelToFile(log.options(), tapped, m.model), kVeloriumStatusOk);
+    const std::string& text = tapped.text();
     EXPECT_GT(text.size(), 1000000u);
     EXPECT_TRUE(test::readFileBytes(path) == text);
   }
@@ -76,7 +80,7 @@ TEST(ModelFileWriter, WritesTheTextThenReportsRenamings) {
     std::string path = dir.file(w.file);
     ReplacedFile file(path);
     ASSERT_EQ(w.make()->writeModelToFile(log.options(), file, m.model), kVeloriumStatusOk);
-    EXPECT_EQ(test::readFileBytes(path), w.make()->writeModelToText(m.model));
+    EXPECT_EQ(test::readFileBytes(path), test::modelFileText(*w.make(), m.model));
     ASSERT_EQ(log.texts().size(), 2u);
     EXPECT_EQ(log.texts()[0].text, std::string(get_message(496)) + "[a b] в [a_b]\n");
     EXPECT_EQ(log.texts()[1].text, std::string(get_message(497)) + "[c[1]] в [c_1_]\n");
@@ -84,7 +88,7 @@ TEST(ModelFileWriter, WritesTheTextThenReportsRenamings) {
     // An existing file is replaced.
     TestModel empty;
     ASSERT_EQ(w.make()->writeModelToFile(log.options(), file, empty.model), kVeloriumStatusOk);
-    EXPECT_EQ(test::readFileBytes(path), w.make()->writeModelToText(empty.model));
+    EXPECT_EQ(test::readFileBytes(path), test::modelFileText(*w.make(), empty.model));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "support/log_capture.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/test_models.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
@@ -149,7 +150,7 @@ TEST(MpsWriterReadBack, RepeatedQuadraticPairsAreWrittenOnce) {
   m.setObjective({{x, 1}});
   m.addObjectiveQuadratic({{y, y, 1.5}, {x, y, 1}, {y, y, 1.5}, {y, x, 2}});
   MpsWriter writer;
-  const std::string written = writer.writeModelToText(m.model);
+  const std::string written = test::modelFileText(writer, m.model);
   EXPECT_NE(written.find("QMATRIX\n    x         y         3\n    y         x         3\n    y         y         6\n"),
             std::string::npos)
       << written;
@@ -160,7 +161,7 @@ TEST(MpsWriterReadBack, RepeatedQuadraticPairsAreWrittenOnce) {
   EXPECT_EQ(quadraticTerms(back->objective), quadraticTerms(m.model.objective));
   EXPECT_EQ(quadraticTerms(back->rows[0].expression), quadraticTerms(m.model.rows[0].expression));
   back->name = m.model.name;  // the reader names a model after its file
-  EXPECT_EQ(writer.writeModelToText(*back), written);
+  EXPECT_EQ(test::modelFileText(writer, *back), written);
 }
 
 TEST(MpsWriterReadBack, IndicatorsAndGeneralConstraintsUnderLegalNames) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 
 #include "support/test_models.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
@@ -11,7 +14,7 @@ namespace {
 using test::kInf;
 using test::TestModel;
 
-std::string mpsText(const Model& model) { return MpsWriter().writeModelToText(model); }
+std::string mpsText(const Model& model) { return test::modelFileText(MpsWriter(), model); }
 
 // The lines every minimised model without a name begins with.
 constexpr const char* kMinimiseHead = "NAME        \nOBJSENSE\n  MIN\nROWS\n N  obj     \n";
@@ -178,7 +181,9 @@ TEST(MpsWriter, BoundsSectionSkipsOnlyDefaultContinuousColumns) {
   m.addVariable("b", 0, kInf, test::kInteger);
   m.addVariable("c", 0, 5, test::kContinuous);
   ExportModel copy = buildExportModel(m.model);
-  std::string text = collectText([&](TextOutput& out) { writeMpsBounds(out, copy, true); });
+  const std::optional<std::string> text = test::writtenText([&](TextTarget& target) {
+    return writeTextFile(target, [&](TextOutput& out) { writeMpsBounds(out, copy, true); });
+  });
   EXPECT_EQ(text, "BOUNDS\n LI BOUND     b         0\n UP BOUND     c         5\n");
 }
 

@@ -21,6 +21,7 @@
 #include "support/log_capture.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/test_models.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
@@ -190,7 +191,7 @@ TEST(WrittenModelReadBack, MpsHeadingOfTheModelName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string text = MpsWriter().writeModelToText(namedModel(c.name).model);
+    const std::string text = test::modelFileText(MpsWriter(), namedModel(c.name).model);
     EXPECT_EQ(text.substr(0, text.find('\n')), c.line);
   }
 }
@@ -216,7 +217,7 @@ TEST(WrittenModelReadBack, NumbersAtTheEndOfTheRangeStayNumbers) {
   // The largest number of 15 digits below the largest double keeps its 15.
   TestModel m;
   m.addVariable("x", 0, 1.79769313486231e308);
-  EXPECT_NE(LpWriter().writeModelToText(m.model).find("x <= 1.79769313486231e+308\n"), std::string::npos);
+  EXPECT_NE(test::modelFileText(LpWriter(), m.model).find("x <= 1.79769313486231e+308\n"), std::string::npos);
 }
 
 // The objective's quadratic part is written doubled, and the MPS writer sums the terms of one
@@ -370,7 +371,7 @@ TEST(WrittenModelReadBack, ABinaryColumnBoundedBeyondZeroAndOneStaysBinary) {
                                "BOUNDS\n BV BND       x\n" + c.lines + "ENDATA\n";
       read = readMpsFile(log.options(), TextSource::openFile(dir.write("bvmi.mps", text)));
     } else {
-      read = parseLpFile(TextSource::ofText(std::string("Minimize\n obj: x\nSubject To\n c: x >= -5\n") + c.lines + "End\n"));
+      read = parseLpFile(test::textSource(std::string("Minimize\n obj: x\nSubject To\n c: x >= -5\n") + c.lines + "End\n"));
     }
     ASSERT_TRUE(read) << log.all();
     ASSERT_EQ(read->variables.size(), 1u);
@@ -417,7 +418,7 @@ TEST(WrittenModelReadBack, ABinaryColumnAfterMiSolvesAsBinaryInCbc) {
 TEST(WrittenModelReadBack, ABinaryColumnWhoseRangeHoldsNeitherZeroNorOneStaysInfeasibleInCbc) {
   if (!test::toolAvailable("cbc")) GTEST_SKIP() << "cbc is not installed";
   std::shared_ptr<Model> read =
-      parseLpFile(TextSource::ofText("Minimize\n obj: x\nSubject To\n c: x >= -5\nBounds\n 2 <= x <= 5\nBinaries\n x\nEnd\n"));
+      parseLpFile(test::textSource("Minimize\n obj: x\nSubject To\n c: x >= -5\nBounds\n 2 <= x <= 5\nBinaries\n x\nEnd\n"));
   for (Format format : {Format::lp, Format::mps}) {
     SCOPED_TRACE(format == Format::mps ? "MPS" : "LP");
     test::ScratchDir dir;

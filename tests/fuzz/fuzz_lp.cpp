@@ -16,6 +16,7 @@
 #include "formats/lp/lp_reader.hpp"
 #include "formats/lp/lp_writer.hpp"
 #include "fuzz_model_check.hpp"
+#include "tests/support/text_in_memory.hpp"
 
 namespace {
 
@@ -25,9 +26,9 @@ using fuzz::require;
 // Writes the model and reads the text back; the reader must take what the writer wrote.
 std::shared_ptr<velorium::Model> writeAndRead(const velorium::Model& model, std::string& written) {
   velorium::LpWriter writer;
-  written = writer.writeModelToText(model);
+  written = velorium::test::modelFileText(writer, model);
   try {
-    auto read = velorium::parseLpFile(velorium::TextSource::ofText(written));
+    auto read = velorium::parseLpFile(velorium::test::textSource(written));
     checkModel(*read);
     return read;
   } catch (const std::invalid_argument&) {
@@ -39,7 +40,7 @@ std::shared_ptr<velorium::Model> writeAndRead(const velorium::Model& model, std:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    auto model = velorium::parseLpFile(velorium::TextSource::ofText(std::string_view(reinterpret_cast<const char*>(data), size)));
+    auto model = velorium::parseLpFile(velorium::test::textSource(std::string_view(reinterpret_cast<const char*>(data), size)));
     checkModel(*model);
     std::string first, second, third;
     auto once = writeAndRead(*model, first);

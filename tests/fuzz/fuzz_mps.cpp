@@ -12,6 +12,7 @@
 #include "formats/mps/mps_writer.hpp"
 #include "fuzz_memory_file.hpp"
 #include "fuzz_model_check.hpp"
+#include "tests/support/text_in_memory.hpp"
 
 namespace {
 
@@ -32,11 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!model) return 0;
   checkMpsModel(*model);
   velorium::MpsWriter writer;
-  const std::string written = writer.writeModelToText(*model);
+  const std::string written = velorium::test::modelFileText(writer, *model);
   auto again = velorium::readMpsFile(silent, velorium::TextSource::openFile(file.write(written)));
   fuzz::require(again != nullptr);  // the writer wrote what the reader cannot read
   checkMpsModel(*again);
   fuzz::checkSameColumns(*model, *again);
-  fuzz::require(writer.writeModelToText(*again) == written);
+  fuzz::require(velorium::test::modelFileText(writer, *again) == written);
   return 0;
 }

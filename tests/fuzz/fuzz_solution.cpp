@@ -1,10 +1,10 @@
-// Fuzz target of the solution-file reader. Any bytes read: the file reader and the text reader
-// must give the same sections, and the reader must leave the objective value, the bound and
-// write_zeros alone. What was read is written by the solution writer and read again: that
-// must give the same maps, value for value bit for bit (any NaN matches any NaN), and the same
-// section flags. A failed read must leave the maps and flags cleared. Each input is read as a
-// file (written to an in-memory file first) and as a text in memory, which must succeed or
-// fail alike.
+// Fuzz target of the solution-file reader. Any bytes read: a regular file and a stream of the
+// same bytes must give the same sections, and the reader must leave the objective value, the
+// bound and write_zeros alone. What was read is written by the solution writer and read again:
+// that must give the same maps, value for value bit for bit (any NaN matches any NaN), and the
+// same section flags. A failed read must leave the maps and flags cleared. Each input is read as
+// a regular file (written to an in-memory file first) and as a stream in memory, which has no
+// size, and the two must succeed or fail alike.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "formats/solution/solution_writer.hpp"
 #include "fuzz_memory_file.hpp"
 #include "fuzz_model_check.hpp"
+#include "tests/support/text_in_memory.hpp"
 
 namespace {
 
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   makeStale(from_text);
   const bool read_from_text = velorium::readSolutionFile(
-      from_text, velorium::TextSource::ofText(std::string_view(reinterpret_cast<const char*>(data), size)));
+      from_text, velorium::test::textSource(std::string_view(reinterpret_cast<const char*>(data), size)));
   requireOnlySectionsReplaced(from_text);
   require(read_from_text == read);
   if (!read) {
@@ -101,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(sameSections(from_text, from_file));
 
   from_file.write_zeros = true;
-  const std::optional<std::string> written = velorium::writeSolutionText(from_file);
+  const std::optional<std::string> written = velorium::test::writtenText(
+      [&](velorium::TextTarget& target) { return velorium::writeSolutionFile(from_file, target); });
   require(written.has_value());  // no name that was read can hold a line feed
   makeStale(again);
   require(readChecked(again, file.write(*written)));

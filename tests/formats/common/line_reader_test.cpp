@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/common/text_source.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace velorium {
@@ -13,11 +14,24 @@ namespace {
 
 using test::ScratchDir;
 
-// Opens the buffer-size seam so that short lines reach every buffer boundary.
-class SmallBufferLineReader : public LineReader {
+// A file opened as the library opens it for its readers, closed after the reader is gone.
+struct OpenedFile {
+  explicit OpenedFile(const std::string& path) : source(TextSource::openFile(path)) {}
+  const TextSource source;
+};
+
+// A reader of the file at `path`; `minimum_size` opens the buffer-size seam, so that short
+// lines reach every buffer boundary.
+class FileLineReader : private OpenedFile, public LineReader {
  public:
-  SmallBufferLineReader(const std::string& path, std::size_t buffer_size)
-      : LineReader(path, buffer_size, true, 2) {}
+  FileLineReader(const std::string& path, std::size_t buffer_size, std::size_t minimum_size = kMinimumBufferSize)
+      : OpenedFile(path), LineReader(source.file(), buffer_size, minimum_size) {}
+};
+
+// With a buffer of any size from 2 bytes on.
+class SmallBufferLineReader : public FileLineReader {
+ public:
+  SmallBufferLineReader(const std::string& path, std::size_t buffer_size) : FileLineReader(path, buffer_size, 2) {}
 };
 
 std::vector<std::string> readAll(LineReader& reader) {
@@ -163,7 +177,7 @@ TEST(LineReader, LinesAroundTheDefaultMinimumBuffer) {
   const std::string text = letters(n - 1) + "\n" + letters(n) + "\r\n" + letters(n + 1) + "\n" +
                            letters(3 * n + 7) + "\n" + "tail\r";
   const std::string path = dir.write("long.txt", text);
-  LineReader reader(path, 0, true);  // a request below the minimum gets the minimum
+  FileLineReader reader(path, 0);  // a request below the minimum gets the minimum
   EXPECT_EQ(reader.bufferSize(), n);
   EXPECT_EQ(readAll(reader), (std::vector<std::string>{letters(n - 1), letters(n), letters(n + 1), letters(3 * n + 7), "tail"}));
   EXPECT_FALSE(reader.readFailed());
@@ -188,7 +202,7 @@ TEST(LineReader, EndOfFileCases) {
   ScratchDir dir;
   for (const Case& c : cases) {
     const std::string path = dir.write("eof.txt", c.text);
-    LineReader reader(path, 262144, true);
+    FileLineReader reader(path, 262144);
     EXPECT_EQ(readAll(reader), c.lines) << "text \"" << c.text << "\"";
   }
 }
@@ -196,15 +210,17 @@ TEST(LineReader, EndOfFileCases) {
 TEST(LineReader, TextModeReadsTheSameLines) {
   ScratchDir dir;
   const std::string path = dir.write("text.txt", "a b\r\nc\n");
-  LineReader reader(path, 4096, false);
+  const OwnedFile file(std::fopen(path.c_str(), "r"));
+  ASSERT_NE(file, nullptr);
+  LineReader reader(file.get(), 4096);
   EXPECT_EQ(readAll(reader), (std::vector<std::string>{"a b", "c"}));
 }
 
 TEST(LineReader, PathsThatGiveNoLines) {
   ScratchDir dir;
   for (const std::string& path : {dir.file("missing.txt"), dir.path().string(), std::string()}) {
-    LineReader reader(path, 4096, true);
-    EXPECT_FALSE(reader.isOpen()) << path;
+    FileLineReader reader(path, 4096);
+    EXPECT_FALSE(TextSource::openFile(path).isOpen()) << path;
     std::string_view line;
     EXPECT_FALSE(reader.nextLine(line)) << path;
   }
@@ -212,8 +228,8 @@ TEST(LineReader, PathsThatGiveNoLines) {
 
 TEST(LineReader, ReadErrorEndsTheLinesPromptly) {
   // The process's own memory file opens, but reading at offset 0 fails with an I/O error.
-  LineReader reader("/proc/self/mem", 4096, true);
-  ASSERT_TRUE(reader.isOpen());
+  ASSERT_TRUE(TextSource::openFile("/proc/self/mem").isOpen());
+  FileLineReader reader("/proc/self/mem", 4096);
   std::string_view line;
   EXPECT_FALSE(reader.nextLine(line));
   EXPECT_TRUE(reader.readFailed());
@@ -225,8 +241,8 @@ TEST(LineReader, FileWithoutReadPermission) {
   ScratchDir dir;
   const std::string path = dir.write("locked.txt", "x\n");
   std::filesystem::permissions(path, std::filesystem::perms::none);
-  LineReader reader(path, 4096, true);
-  EXPECT_FALSE(reader.isOpen());
+  FileLineReader reader(path, 4096);
+  EXPECT_FALSE(TextSource::openFile(path).isOpen());
   std::string_view line;
   EXPECT_FALSE(reader.nextLine(line));
 }

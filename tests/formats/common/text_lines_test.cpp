@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/common/line_reader.hpp"
+#include "formats/common/text_source.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace velorium {
@@ -26,7 +27,8 @@ TEST(TextLines, SplitsAsTheFileReaderDoes) {
                                           "a\r\r\nb\rc\n", "  x 1\n# h\n\n"};
   test::ScratchDir dir;
   for (const std::string& text : texts) {
-    LineReader file(dir.write("t.txt", text), 4096, true);
+    const TextSource source = TextSource::openFile(dir.write("t.txt", text));
+    LineReader file(source.file(), 4096);
     TextLines memory(text);
     EXPECT_EQ(collect(memory), collect(file)) << '"' << text << '"';
   }

@@ -13,6 +13,7 @@
 #include "formats/common/file_replacement.hpp"
 
 #include "support/scratch_dir.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
@@ -89,13 +90,15 @@ TEST(TextOutput, WrittenPiecesKeepTheirPlaceAmongTheCollectedText) {
   out.write("", 0);
   ASSERT_TRUE(out.finish());
   EXPECT_EQ(test::readFileBytes(path), "first " + large + " then last");
-  // Without a file, the pieces are collected as text.
-  EXPECT_EQ(collectText([](TextOutput& memory) {
-              memory.text() += "a";
-              memory.write("b", 1);
-              memory.text() += "c";
-            }),
-            "abc");
+  // With a tap, the pieces are collected as text and the tap sees them in their order.
+  test::TextSeenByTap tapped;
+  TextOutput memory;
+  ASSERT_TRUE(memory.open(tapped));
+  memory.text() += "a";
+  memory.write("b", 1);
+  memory.text() += "c";
+  ASSERT_TRUE(memory.finish());
+  EXPECT_EQ(tapped.text(), "abc");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "support/log_capture.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/test_models.hpp"
+#include "support/text_in_memory.hpp"
 #include "velorium/velorium.hpp"
 
 namespace velorium {
@@ -29,6 +30,14 @@ VeloriumModel engineModelOf(const Model& model) {
   VeloriumModel engine;
   engine.fillFromModel(model, nullptr);
   return engine;
+}
+
+// The text writeEngineModelToFile writes for `model`.
+std::string engineLpText(const VeloriumModel& model) {
+  const VeloriumLogOptions silent;  // no output flag: nothing is logged
+  return test::writtenText([&](TextTarget& target) {
+           return writeEngineModelToFile(silent, target, model) == kVeloriumStatusOk;
+         }).value();
 }
 
 // The objective line (the third line of the file).
@@ -57,7 +66,7 @@ TEST(EngineLpFile, WholeFile) {
   m.setObjective({{x, 2}, {s, 1}, {g, -1}}, -3);
   m.addObjectiveQuadratic({{x, y, 2}, {y, y, 1}});
 
-  EXPECT_EQ(writeEngineModelToText(engineModelOf(m.model)),
+  EXPECT_EQ(engineLpText(engineModelOf(m.model)),
             "\\ File written by Velorium LP filereader\n"
             "Minimize\n"
             " obj: 2 x - g + s + [ +2 x * y +1 y * y  ]/2  -3\n"
@@ -89,12 +98,12 @@ TEST(EngineLpFile, WholeFile) {
 TEST(EngineLpFile, SenseHeader) {
   VeloriumModel engine;
   engine.sense = 1;
-  EXPECT_EQ(writeEngineModelToText(engine),
+  EXPECT_EQ(engineLpText(engine),
             "\\ File written by Velorium LP filereader\nMinimize\n obj: \n\nSubject To\n\nBounds\nEnd\n");
   engine.sense = -1;
-  EXPECT_NE(writeEngineModelToText(engine).find("\nMaximize\n"), std::string::npos);
+  EXPECT_NE(engineLpText(engine).find("\nMaximize\n"), std::string::npos);
   engine.sense = 0;
-  EXPECT_NE(writeEngineModelToText(engine).find("\nMaximize\n"), std::string::npos) << "only 1 minimises";
+  EXPECT_NE(engineLpText(engine).find("\nMaximize\n"), std::string::npos) << "only 1 minimises";
 }
 
 TEST(EngineLpFile, QuadraticObjectiveIsHalfOfTheLpWriters) {
@@ -104,10 +113,10 @@ TEST(EngineLpFile, QuadraticObjectiveIsHalfOfTheLpWriters) {
   m.addObjectiveQuadratic({{x, y, 2}});
   VeloriumModel engine = engineModelOf(m.model);
   EXPECT_EQ(engine.hessian.values, (std::vector<double>{1, 1}));
-  EXPECT_EQ(objectiveLine(writeEngineModelToText(engine)), " obj: + [ +2 x * y  ]/2 ");
+  EXPECT_EQ(objectiveLine(engineLpText(engine)), " obj: + [ +2 x * y  ]/2 ");
   // The LP writer writes the model's own coefficient doubled over "/ 2"; this form has the
   // Hessian's entry doubled over "/2", which is half of it.
-  EXPECT_EQ(objectiveLine(LpWriter().writeModelToText(m.model)), " obj: [ 4 x * y ]/ 2 ");
+  EXPECT_EQ(objectiveLine(test::modelFileText(LpWriter(), m.model)), " obj: [ 4 x * y ]/ 2 ");
 }
 
 TEST(EngineLpFile, GeneralConstraintsAloneWriteAnEmptyBlock) {
@@ -117,7 +126,7 @@ TEST(EngineLpFile, GeneralConstraintsAloneWriteAnEmptyBlock) {
   GeneralConstraintRecord general;
   general.result_variable = x;
   m.model.general_constraints.push_back(general);
-  EXPECT_EQ(objectiveLine(writeEngineModelToText(engineModelOf(m.model))), " obj: x + [  ]/2  +2");
+  EXPECT_EQ(objectiveLine(engineLpText(engineModelOf(m.model))), " obj: x + [  ]/2  +2");
 }
 
 TEST(EngineLpFile, NamesThatResolveToNothing) {
@@ -137,7 +146,7 @@ TEST(EngineLpFile, NamesThatResolveToNothing) {
   engine.matrix.starts = {0, 1, 2};
   engine.matrix.indices = {0, 0};
   engine.matrix.values = {1, -1};
-  const std::string text = writeEngineModelToText(engine);
+  const std::string text = engineLpText(engine);
   EXPECT_NE(text.find(" obj: named + x2 \n"), std::string::npos) << text;
   EXPECT_NE(text.find(" con1: named - x2 <= 3\n"), std::string::npos) << text;
   EXPECT_EQ(engine.matrix.format, kMatrixColumnwise) << "the model is not changed";
@@ -147,14 +156,14 @@ TEST(EngineLpFile, InconsistentModelsAreRefused) {
   VeloriumModel short_arrays;
   short_arrays.column_count = 2;
   short_arrays.column_costs = {1};
-  EXPECT_THROW(writeEngineModelToText(short_arrays), velorium_exception);
+  EXPECT_THROW(engineLpText(short_arrays), velorium_exception);
 
   TestModel m;
   int x = m.addVariable("x");
   m.addObjectiveQuadratic({{x, x, 1}});
   VeloriumModel bad_hessian = engineModelOf(m.model);
   bad_hessian.hessian.indices[0] = 5;
-  EXPECT_THROW(writeEngineModelToText(bad_hessian), velorium_exception);
+  EXPECT_THROW(engineLpText(bad_hessian), velorium_exception);
 }
 
 TEST(EngineLpFile, FileCannotBeCreated) {

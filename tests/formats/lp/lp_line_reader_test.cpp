@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/scratch_dir.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
@@ -25,22 +26,26 @@ TEST(LpLineReader, FileAndMemoryGiveTheSameLines) {
                                "x\n\xEF\xBB\xBFy\n", std::string(200000, 'z') + "\n+"};
   test::ScratchDir dir;
   for (const std::string& text : texts) {
-    LpLineReader fromMemory = LpLineReader::ofText(text);
+    const TextSource fromMemorySource = test::textSource(text);
+    LpLineReader fromMemory = LpLineReader::of(fromMemorySource);
     const TextSource file = TextSource::openFile(dir.write("t.lp", text));
     LpLineReader fromFile = LpLineReader::of(file);
     std::vector<std::string> lines = linesOf(fromMemory);
     EXPECT_EQ(linesOf(fromFile), lines) << text.substr(0, 20);
   }
-  LpLineReader reader = LpLineReader::ofText("\xEF\xBB\xBF" "a\r\nb\n\nc\r");
+  const TextSource readerSource = test::textSource("\xEF\xBB\xBF" "a\r\nb\n\nc\r");
+  LpLineReader reader = LpLineReader::of(readerSource);
   EXPECT_EQ(linesOf(reader), (std::vector<std::string>{"a", "b", "", "c"}));
   // Only a mark at the very start is skipped.
-  LpLineReader marked = LpLineReader::ofText("x\n\xEF\xBB\xBFy");
+  const TextSource markedSource = test::textSource("x\n\xEF\xBB\xBFy");
+  LpLineReader marked = LpLineReader::of(markedSource);
   EXPECT_EQ(linesOf(marked)[1], "\xEF\xBB\xBFy");
 }
 
 // Lines are cut at their first ";" or "\\"; what follows is a comment, whatever it holds.
 TEST(LpLineReader, CutsLinesAtComments) {
-  LpLineReader reader = LpLineReader::ofText("a ; b \\ c\r\nd\\e;f\ng\r\n;\n \\x\r");
+  const TextSource readerSource = test::textSource("a ; b \\ c\r\nd\\e;f\ng\r\n;\n \\x\r");
+  LpLineReader reader = LpLineReader::of(readerSource);
   EXPECT_EQ(linesOf(reader), (std::vector<std::string>{"a ", "d", "g", "", " "}));
 }
 
@@ -59,7 +64,8 @@ TEST(LpLineReader, LinesAcrossTheBuffer) {
   test::ScratchDir dir;
   const TextSource file = TextSource::openFile(dir.write("big.lp", text));
   LpLineReader fromFile = LpLineReader::of(file);
-  LpLineReader fromMemory = LpLineReader::ofText(text);
+  const TextSource fromMemorySource = test::textSource(text);
+  LpLineReader fromMemory = LpLineReader::of(fromMemorySource);
   EXPECT_EQ(linesOf(fromFile), expected);
   EXPECT_EQ(linesOf(fromMemory), expected);
 

@@ -7,6 +7,7 @@
 
 #include "formats/lp/lp_reader.hpp"
 #include "lp_test_support.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
@@ -19,12 +20,12 @@ using test::nameText;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::uint32_t kContinuous = 0, kBinary = 1, kInteger = 2, kSemicontinuous = 3, kSemiinteger = 4;
 
-std::shared_ptr<Model> read(const std::string& text) { return parseLpFile(TextSource::ofText(text)); }
+std::shared_ptr<Model> read(const std::string& text) { return parseLpFile(test::textSource(text)); }
 
 // The line of the syntax error a text gives, 0 when it reads.
 LpLineNumber errorLine(const std::string& text, std::string* reason = nullptr) {
   try {
-    parseLpFile(TextSource::ofText(text));
+    parseLpFile(test::textSource(text));
   } catch (const LpSyntaxError& error) {
     if (reason) *reason = error.reason();
     return error.line();

@@ -10,6 +10,7 @@
 #include "lp_test_support.hpp"
 #include "support/comma_locale.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
@@ -135,7 +136,7 @@ TEST(LpReaderFile, SosSetsAreRefusedButKept) {
 TEST(LpReaderFile, NumbersIgnoreTheProcessLocale) {
   test::ScopedCommaLocale comma;
   if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma";
-  auto model = parseLpFile(TextSource::ofText("Minimize\n 2.5 x + 0.25\nBounds\n 1.5 <= x <= 1e1\n"));
+  auto model = parseLpFile(test::textSource("Minimize\n 2.5 x + 0.25\nBounds\n 1.5 <= x <= 1e1\n"));
   EXPECT_EQ(model->objective.linear_terms[0].coefficient, 2.5);
   EXPECT_EQ(model->objective.constant, 0.25);
   EXPECT_EQ(model->variables[0].lower, 1.5);

@@ -15,6 +15,7 @@
 #include "formats/lp/lp_writer.hpp"
 #include "support/log_capture.hpp"
 #include "support/test_models.hpp"
+#include "support/text_in_memory.hpp"
 #include "velorium/velorium.hpp"
 
 namespace velorium::test {
@@ -24,9 +25,9 @@ inline std::string columnName(const Model& model, std::int32_t column) { return 
 // `model` written as LP text and read back; an empty model, and a test failure naming the
 // line and showing the text, when the text does not read.
 inline std::shared_ptr<Model> writeAndReadLp(const Model& model) {
-  const std::string text = LpWriter().writeModelToText(model);
+  const std::string text = test::modelFileText(LpWriter(), model);
   try {
-    return parseLpFile(TextSource::ofText(text));
+    return parseLpFile(test::textSource(text));
   } catch (const LpSyntaxError& error) {
     ADD_FAILURE() << "line " << error.line() << ": " << error.reason() << "\n" << text;
     return std::make_shared<Model>();

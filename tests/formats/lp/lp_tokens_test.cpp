@@ -15,6 +15,7 @@
 #include "formats/lp/lp_section_table.hpp"
 #include "formats/lp/lp_syntax_error.hpp"
 #include "core/names/names_holder.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
@@ -22,7 +23,8 @@ namespace {
 // Tokens of a text written compactly: K<section> N(name) L(label) numbers free [ ] <= / * ^
 // S<type> -> NL!
 std::string lexText(std::string_view text) {
-  LpLineReader lines = LpLineReader::ofText(text);
+  const TextSource linesSource = test::textSource(text);
+  LpLineReader lines = LpLineReader::of(linesSource);
   LpLexer lexer(lines);
   LpColumnIndex columns;
   LpTokenStream tokens(lexer, columns);
@@ -233,7 +235,7 @@ TEST(LpNumbers, NumbersInLinesReadExactly) {
     // Alone on its line, after a sign, and before more text on the line.
     text += " c" + std::to_string(i) + ": " + (i % 2 ? "- " : "-") + texts.back() + " x + y <= " + texts.back() + (i % 7 ? "\n" : " ");
   }
-  auto model = parseLpFile(TextSource::ofText(text));
+  auto model = parseLpFile(test::textSource(text));
   ASSERT_EQ(model->rows.size(), texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const double wanted = std::strtod(texts[i].c_str(), nullptr);
@@ -243,7 +245,8 @@ TEST(LpNumbers, NumbersInLinesReadExactly) {
 }
 
 TEST(LpTokens, CarryTheLineOfTheirLastRawToken) {
-  LpLineReader lines = LpLineReader::ofText("Subject To\n c1\n :\n x\n <\n =\n 4");
+  const TextSource linesSource = test::textSource("Subject To\n c1\n :\n x\n <\n =\n 4");
+  LpLineReader lines = LpLineReader::of(linesSource);
   LpLexer lexer(lines);
   LpColumnIndex columns;
   LpTokenStream tokens(lexer, columns);
@@ -267,7 +270,8 @@ TEST(LpTokens, CarryTheLineOfTheirLastRawToken) {
 TEST(LpTokens, NamesSurviveTheirLines) {
   std::string text = "Generals\n";
   for (int i = 0; i < 3000; ++i) text += " name_" + std::to_string(i) + (i % 3 == 0 ? "\n" : "");
-  LpLineReader lines = LpLineReader::ofText(text);
+  const TextSource linesSource = test::textSource(text);
+  LpLineReader lines = LpLineReader::of(linesSource);
   LpLexer lexer(lines);
   LpColumnIndex columns;
   LpTokenStream tokens(lexer, columns);

@@ -21,6 +21,28 @@ std::vector<std::string> fieldsOf(const MpsLine& line) {
   return out;
 }
 
+// Bytes behind a line as LineReader gives it out: they would extend its last field, flag a
+// NUL byte or add digits to its last number if the reader took them for part of it.
+const std::string kBehindTheLine = std::string("z\0z\0", 4) + std::string(64, 'q');
+
+// `text` cut as the reader cuts a line it reads: in a buffer that goes on behind it.
+struct SplitLine {
+  explicit SplitLine(std::string_view text) : buffer(std::string(text) + kBehindTheLine) {
+    splitReadableMpsLine(std::string_view(buffer.data(), text.size()), line);
+  }
+  SplitLine(const SplitLine&) = delete;
+  SplitLine& operator=(const SplitLine&) = delete;
+
+  const std::string buffer;
+  MpsLine line;
+};
+
+// `field` read as the reader reads a field of a line: digits and an exponent behind it.
+bool readField(std::string_view field, double& value) {
+  const std::string line = std::string(field) + "77e5" + kBehindTheLine;
+  return parseMpsLineNumber(std::string_view(line.data(), field.size()), value);
+}
+
 TEST(MpsLineTest, SplitsAtAsciiWhiteSpaceOnly) {
   struct Case {
     std::string text;
@@ -39,8 +61,8 @@ TEST(MpsLineTest, SplitsAtAsciiWhiteSpaceOnly) {
       {"\x85name", {"\x85name"}, false},
   };
   for (const Case& c : cases) {
-    MpsLine line;
-    splitMpsLine(c.text, line);
+    const SplitLine split(c.text);
+    const MpsLine& line = split.line;
     EXPECT_EQ(fieldsOf(line), c.fields) << c.text;
     EXPECT_EQ(line.field_count, c.fields.size()) << c.text;
     EXPECT_EQ(line.indented, c.indented) << c.text;
@@ -49,17 +71,14 @@ TEST(MpsLineTest, SplitsAtAsciiWhiteSpaceOnly) {
 }
 
 TEST(MpsLineTest, CountsFieldsBeyondTheKeptOnesAndFlagsNul) {
-  MpsLine line;
-  splitMpsLine("a b c d e f g h i j", line);
-  EXPECT_EQ(line.field_count, 10u);
-  EXPECT_EQ(line.field(7), "h");
-  EXPECT_EQ(line.field(8), "");
+  const SplitLine many("a b c d e f g h i j");
+  EXPECT_EQ(many.line.field_count, 10u);
+  EXPECT_EQ(many.line.field(7), "h");
+  EXPECT_EQ(many.line.field(8), "");
 
-  std::string with_nul("x c\0 1", 6);
-  splitMpsLine(with_nul, line);
-  EXPECT_TRUE(line.has_nul);
-  EXPECT_EQ(line.field_count, 3u);
+  const std::string with_nul("x c\0 1", 6);
   const std::string buffer = with_nul + std::string(64, ' ');
+  MpsLine line;
   splitReadableMpsLine(std::string_view(buffer.data(), with_nul.size()), line);
   EXPECT_TRUE(line.has_nul);
   EXPECT_EQ(line.field_count, 3u);
@@ -85,30 +104,18 @@ TEST(MpsLineTest, LongLinesSplitLikeByteByByte) {
       }
     }
     if (!current.empty()) expected.push_back(current);
-    MpsLine line;
-    splitMpsLine(text, line);
-    ASSERT_EQ(line.field_count, expected.size()) << text;
-    // The same line inside a buffer, followed by bytes that would extend its last field or
-    // flag a NUL if the splitter took them for part of the line.
-    std::string buffer = text + std::string("z\0z\0", 4) + std::string(60, 'q');
-    MpsLine in_buffer;
-    splitReadableMpsLine(std::string_view(buffer.data(), text.size()), in_buffer);
-    ASSERT_EQ(in_buffer.field_count, expected.size()) << text;
-    EXPECT_FALSE(in_buffer.has_nul) << text;
+    const SplitLine split(text);
+    ASSERT_EQ(split.line.field_count, expected.size()) << text;
+    EXPECT_FALSE(split.line.has_nul) << text;
     expected.resize(std::min(expected.size(), MpsLine::kMaxFields));
-    ASSERT_EQ(fieldsOf(line), expected) << text;
-    ASSERT_EQ(fieldsOf(in_buffer), expected) << text;
+    ASSERT_EQ(fieldsOf(split.line), expected) << text;
   }
 }
 
 TEST(MpsLineTest, CommentAndEmptyLines) {
-  MpsLine line;
-  splitMpsLine("* ROWS", line);
-  EXPECT_TRUE(line.isComment());
-  splitMpsLine(" * x", line);
-  EXPECT_FALSE(line.isComment());
-  splitMpsLine("  ", line);
-  EXPECT_TRUE(line.empty());
+  EXPECT_TRUE(SplitLine("* ROWS").line.isComment());
+  EXPECT_FALSE(SplitLine(" * x").line.isComment());
+  EXPECT_TRUE(SplitLine("  ").line.empty());
 }
 
 TEST(MpsNumberTest, AcceptsWholeNumbersOnly) {
@@ -130,19 +137,18 @@ TEST(MpsNumberTest, AcceptsWholeNumbersOnly) {
   };
   for (const Case& c : cases) {
     double v = 42;
-    EXPECT_EQ(parseMpsNumber(c.text, v), c.ok) << c.text;
+    EXPECT_EQ(readField(c.text, v), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(v, c.value) << c.text;
     }
   }
   double v = 0;
-  ASSERT_TRUE(parseMpsNumber("nan", v));
+  ASSERT_TRUE(readField("nan", v));
   EXPECT_TRUE(std::isnan(v));
-  ASSERT_TRUE(parseMpsNumber("-NaN", v));
+  ASSERT_TRUE(readField("-NaN", v));
   EXPECT_TRUE(std::isnan(v));
   // A field is a view: the bytes behind it do not belong to the number.
-  std::string_view cut("12345", 2);
-  ASSERT_TRUE(parseMpsNumber(cut, v));
+  ASSERT_TRUE(readField("12", v));
   EXPECT_EQ(v, 12);
 }
 
@@ -162,7 +168,7 @@ TEST(MpsNumberTest, ShortDecimalsReadExactlyAsAFullConversionDoes) {
     double expected = 0;
     std::from_chars(text.data(), text.data() + text.size(), expected);
     double value = 0;
-    ASSERT_TRUE(parseMpsNumber(text, value)) << text;
+    ASSERT_TRUE(readField(text, value)) << text;
     ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;  // same bits, the sign of zero included
   }
 }
@@ -185,7 +191,7 @@ TEST(MpsNumberTest, LineFieldsReadAsWholeFieldsDo) {
       const std::string line = field + behind;
       double whole = 0;
       double of_line = 0;
-      const bool read = parseMpsNumber(field, whole);
+      const bool read = readDecimalNumber(field, whole);
       ASSERT_EQ(parseMpsLineNumber(std::string_view(line.data(), field.size()), of_line), read) << field;
       if (read && !std::isnan(whole)) ASSERT_EQ(std::memcmp(&of_line, &whole, sizeof whole), 0) << field;
     }
@@ -198,10 +204,10 @@ TEST(MpsNumberTest, IgnoresTheProcessLocale) {
   std::string saved = old ? old : "C";
   bool switched = std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") != nullptr || std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
   double v = 0;
-  EXPECT_TRUE(parseMpsNumber("2.5", v));
+  EXPECT_TRUE(readField("2.5", v));
   EXPECT_EQ(v, 2.5);
-  EXPECT_FALSE(parseMpsNumber("2,5", v));
-  EXPECT_TRUE(parseMpsNumber("1e999", v));
+  EXPECT_FALSE(readField("2,5", v));
+  EXPECT_TRUE(readField("1e999", v));
   EXPECT_EQ(v, std::numeric_limits<double>::infinity());
   std::setlocale(LC_NUMERIC, saved.c_str());
   if (!switched) GTEST_LOG_(INFO) << "no comma locale installed; checked under the current one";

@@ -17,6 +17,7 @@
 #include "support/log_capture.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/test_models.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium::mps_test {
 
@@ -47,12 +48,13 @@ inline MpsRead readMpsPathWith(const std::string& path, MpsColumnsRowLookUp::Way
 
 inline MpsRead readMpsPathOnce(const std::string& path) { return readMpsPathWith(path, MpsColumnsRowLookUp::Way::BySize); }
 
-// One reading of `text` held in memory, named `name` in messages and in the model.
+// One reading of `text` from a stream in memory, which has no size (as a pipe has none), named
+// `name` in messages and in the model.
 inline MpsRead readMpsTextOf(const std::string& text, const std::string& name) {
   LogCapture capture;
   MpsRead result;
   result.path = name;
-  result.model = readMpsFile(capture.options(), TextSource::ofText(text, name));
+  result.model = readMpsFile(capture.options(), test::textSource(text, name));
   result.messages = capture.texts();
   result.log = capture.all();
   return result;
@@ -106,15 +108,16 @@ inline void expectIdenticalReadings(const MpsRead& a, const MpsRead& b, const st
 
 // Reads `path` with the COLUMNS pairs finding their rows as the file's size suits, again as
 // with few rows (each line's steps applied at once) and as with many (the steps queued and
-// the look-ups spread over the queue), and once more from its text in memory, so that every
-// test of the reader covers every way; all must give the same model and the same messages.
+// the look-ups spread over the queue), and once more from its text as a stream without a size
+// (a pipe's way: no part of the file read again), so that every test of the reader covers
+// every way; all must give the same model and the same messages.
 inline MpsRead readMpsPath(const std::string& path) {
   MpsRead result = readMpsPathOnce(path);
   expectIdenticalReadings(result, readMpsPathWith(path, MpsColumnsRowLookUp::Way::AtOnce), path + " (looked up at once)");
   expectIdenticalReadings(result, readMpsPathWith(path, MpsColumnsRowLookUp::Way::LookAhead), path + " (looked up ahead)");
   std::error_code error;
   if (std::filesystem::is_regular_file(path, error)) {
-    expectIdenticalReadings(result, readMpsTextOf(readFileBytes(path), path), path + " (from memory)");
+    expectIdenticalReadings(result, readMpsTextOf(readFileBytes(path), path), path + " (from a stream in memory)");
   }
   return result;
 }

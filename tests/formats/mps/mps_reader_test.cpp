@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/mps/mps_read_helper.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
@@ -53,8 +54,8 @@ const std::string kBasic =
     "    RHS       c3        3\n"
     "ENDATA\n";
 
-// A text in memory is named by its source: the model's name is the file-name part of that
-// name, and an unnamed text gives an unnamed model.
+// A stream is named by its source: the model's name is the file-name part of that name, and
+// an unnamed stream gives an unnamed model.
 TEST(MpsReaderTest, ATextInMemoryIsNamedByItsSource) {
   const struct {
     std::string name;
@@ -62,7 +63,7 @@ TEST(MpsReaderTest, ATextInMemoryIsNamedByItsSource) {
   } cases[] = {{"", ""}, {"dir/sub/m2.mps", "m2.mps"}};
   for (const auto& c : cases) {
     test::LogCapture log;
-    auto model = readMpsFile(log.options(), TextSource::ofText(kBasic, c.name));
+    auto model = readMpsFile(log.options(), test::textSource(kBasic, c.name));
     ASSERT_TRUE(model) << log.all();
     EXPECT_EQ(model->name, c.model_name);
     EXPECT_EQ(model->source_path, c.name);

@@ -8,6 +8,7 @@
 #include "formats/common/file_replacement.hpp"
 #include "formats/mps/mps_writer.hpp"
 #include "support/test_models.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
@@ -151,7 +152,7 @@ TEST(MpsRoundTripTest, QuadraticTermsThatCancelOutWriteNoSection) {
   m.setObjective({{x, 1}}, 0, 0);
   m.addObjectiveQuadratic({{x, y, 2}, {y, x, -2}});
   MpsWriter writer;
-  const std::string written = writer.writeModelToText(m.model);
+  const std::string written = test::modelFileText(writer, m.model);
   EXPECT_EQ(written.find("QMATRIX"), std::string::npos) << written;
   EXPECT_EQ(written.find("QCMATRIX   c1"), std::string::npos) << written;
   EXPECT_NE(written.find("QCMATRIX   c2"), std::string::npos) << written;
@@ -159,7 +160,7 @@ TEST(MpsRoundTripTest, QuadraticTermsThatCancelOutWriteNoSection) {
   ASSERT_TRUE(read.model) << read.log;
   // The reader names the model after its file: compare what follows the NAME line.
   const auto body = [](const std::string& text) { return text.substr(text.find('\n')); };
-  EXPECT_EQ(body(writer.writeModelToText(*read.model)), body(written));
+  EXPECT_EQ(body(test::modelFileText(writer, *read.model)), body(written));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,11 +11,17 @@
 #include "formats/common/file_replacement.hpp"
 #include "formats/namemap/generated_names.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
 
-NameMap readText(std::string_view text, int direction) { return readNameMap(TextSource::ofText(text), direction); }
+// The text writeNameMap writes for `entries`; nothing when it refuses them.
+std::optional<std::string> nameMapText(const NameMapEntries& entries) {
+  return test::writtenText([&](TextTarget& target) { return writeNameMap(target, entries); });
+}
+
+NameMap readText(std::string_view text, int direction) { return readNameMap(test::textSource(text), direction); }
 
 // The map file at `path`, which must open.
 NameMap readFile(const std::string& path, int direction, std::string* failure = nullptr) {
@@ -62,7 +69,7 @@ TEST(NameMapFile, ReadingLinesInBothDirections) {
 TEST(NameMapFile, WritesOneLinePerEntryInOrder) {
   const NameMapEntries entries = {{"cost", "objective"}, {"a", "x0"}, {"my b", "x1"}, {"a", "c0"}};
   const std::string expected = "cost objective\na x0\nmy b x1\na c0\n";
-  EXPECT_EQ(writeNameMapText(entries), expected);
+  EXPECT_EQ(nameMapText(entries), expected);
 
   test::ScratchDir dir;
   const std::string path = dir.write("map.txt", "stale line that must vanish\n");
@@ -81,13 +88,13 @@ TEST(NameMapFile, RoundTripsInBothDirections) {
   ReplacedFile file(path);
   ASSERT_TRUE(writeNameMap(file, entries));
   for (const NameMap& back : {readFile(path, kNameMapGeneratedToModel),
-                              readText(writeNameMapText(entries).value(), kNameMapGeneratedToModel)}) {
+                              readText(nameMapText(entries).value(), kNameMapGeneratedToModel)}) {
     ASSERT_EQ(back.size(), entries.size());
     for (const NameMapEntry& entry : entries) EXPECT_EQ(back.at(entry.generated_name), entry.model_name);
   }
   const NameMap expected_forward = {{"shared", "x0"}, {"a b  c", "x1"}, {"вес", "x2"}, {"r", "c2"}};
   EXPECT_EQ(readFile(path, kNameMapModelToGenerated), expected_forward);
-  EXPECT_EQ(readText(writeNameMapText(entries).value(), kNameMapModelToGenerated), expected_forward);
+  EXPECT_EQ(readText(nameMapText(entries).value(), kNameMapModelToGenerated), expected_forward);
 }
 
 TEST(NameMapFile, NothingToWriteCreatesNoFile) {
@@ -125,9 +132,9 @@ TEST(NameMapFile, ANameWithALineFeedIsRefusedBeforeWriting) {
   ReplacedFile file(path);
   EXPECT_FALSE(writeNameMap(file, entries));
   EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_FALSE(writeNameMapText(entries).has_value());
+  EXPECT_FALSE(nameMapText(entries).has_value());
   // A carriage return inside a name is no line end and stays.
-  EXPECT_EQ(readText(writeNameMapText({{"a\rb", "x0"}}).value(), kNameMapGeneratedToModel),
+  EXPECT_EQ(readText(nameMapText({{"a\rb", "x0"}}).value(), kNameMapGeneratedToModel),
             (NameMap{{"x0", "a\rb"}}));
 }
 
@@ -159,9 +166,9 @@ TEST(NameMapFile, AZeroByteRefusesTheWholeMap) {
   for (const auto& c : cases) {
     const std::string path = dir.write("names.map", c.text);
     for (int direction : {kNameMapModelToGenerated, kNameMapGeneratedToModel}) {
-      const TextSource sources[] = {TextSource::openFile(path), TextSource::ofText(c.text, path)};
+      const TextSource sources[] = {TextSource::openFile(path), test::textSource(c.text, path)};
       for (const TextSource& source : sources) {
-        SCOPED_TRACE(source.file() ? "from the file" : "from memory");
+        SCOPED_TRACE(&source == sources ? "from the file" : "from a stream in memory");
         std::string failure;
         EXPECT_TRUE(readNameMap(source, direction, &failure).empty());
         EXPECT_EQ(failure, "a zero byte in line " + std::to_string(c.line));

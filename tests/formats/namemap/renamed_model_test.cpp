@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "core/names/names_holder.hpp"
 #include "formats/common/file_replacement.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
@@ -143,8 +145,10 @@ TEST_F(RenamedModelTest, WritingAgainFindsTheGeneratedNamesInThePool) {
 TEST_F(RenamedModelTest, BuildNameMapInMemory) {
   Model model = makeModel(nullptr, {"p q"}, {"r"});
   const NameMapEntries entries = buildNameMap(model, pool);
-  EXPECT_EQ(writeNameMapText(entries), "p q x0\nr c0\n");
-  EXPECT_EQ(readNameMap(TextSource::ofText(writeNameMapText(entries).value()), kNameMapGeneratedToModel),
+  const std::optional<std::string> text =
+      test::writtenText([&](TextTarget& target) { return writeNameMap(target, entries); });
+  EXPECT_EQ(text, "p q x0\nr c0\n");
+  EXPECT_EQ(readNameMap(test::textSource(text.value()), kNameMapGeneratedToModel),
             (NameMap{{"x0", "p q"}, {"c0", "r"}}));
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,13 +18,19 @@
 #include "formats/solution/solution_writer.hpp"
 #include "support/comma_locale.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
 
+// The text writeSolutionFile writes for `data`; nothing when it refuses it.
+std::optional<std::string> solutionText(const SolutionData& data) {
+  return test::writtenText([&](TextTarget& target) { return writeSolutionFile(data, target); });
+}
+
 SolutionData readText(const std::string& text) {
   SolutionData data;
-  EXPECT_TRUE(readSolutionFile(data, TextSource::ofText(text)));
+  EXPECT_TRUE(readSolutionFile(data, test::textSource(text)));
   return data;
 }
 
@@ -34,10 +41,19 @@ bool readFile(SolutionData& data, const std::string& path, std::string* failure 
   return source.isOpen() && readSolutionFile(data, source, failure);
 }
 
-// The same text read in order, its maps taken from its source when it has one.
-SolutionData readTextInOrder(const std::string& text) {
+// `body` as a calculation's result text: behind the heading, and behind a "# Columns" line
+// that counts every value when the body has none.
+std::string resultText(const std::string& body) {
+  const bool counted = body.find("# Columns ") != std::string::npos;
+  return "# Velorium Solution File Version 1.1\n" + std::string(counted ? "" : "# Columns  99\n") + body;
+}
+
+// That text read as a calculation's result is (in order), its maps taken from its source when
+// it has one; nothing when the reading refuses it.
+std::optional<SolutionData> readResult(const std::string& body) {
+  const std::string text = resultText(body);
   SolutionData data;
-  EXPECT_TRUE(readSolutionTextInOrder(data, text.data(), text.size()));
+  if (!readResultText(data, text.data(), text.size()).empty()) return std::nullopt;
   if (data.source) {
     ensure_solution_index(*data.source);
     data.values = data.source->values_by_name;
@@ -86,8 +102,17 @@ TEST(SolutionReader, ParserTable) {
       {"numbers out of range", "big 1e999\ntiny 1e-999\n",
        {{"big", std::numeric_limits<double>::infinity()}, {"tiny", 0}}, {}, {}, false, false},
   };
+  // A result text holds a name, a blank and a finite number on every line of data, and no more
+  // values than its "# Columns" line counts: it refuses these, which only a file may hold.
+  const std::set<std::string> refused_as_result = {"no blank: skipped", "a tab is no blank", "value not a number",
+                                                   "value with trailing text", "empty name", "sections",
+                                                   "exponent, sign and hexadecimal values", "numbers out of range"};
   for (const Case& c : cases) {
-    for (const SolutionData& data : {readText(c.text), readTextInOrder(c.text)}) {
+    const std::optional<SolutionData> result = readResult(c.text);
+    EXPECT_EQ(result.has_value(), !refused_as_result.contains(c.title)) << c.title;
+    std::vector<SolutionData> readings = {readText(c.text)};
+    if (result) readings.push_back(*result);
+    for (const SolutionData& data : readings) {
       EXPECT_EQ(data.values, c.values) << c.title;
       EXPECT_EQ(data.duals, c.duals) << c.title;
       EXPECT_EQ(data.reduced_costs, c.reduced_costs) << c.title;
@@ -98,9 +123,9 @@ TEST(SolutionReader, ParserTable) {
 }
 
 TEST(SolutionReader, InOrderKeepsTheTextsOrderAndFallsBackToMapsWhenColumnsDiffer) {
-  const std::string ordered = "# Dual Solution\nr2 5\nr1 6\n# Reduced Costs\nb 1\na 2\n# Columns  2\nb 3\na 4\n";
+  const std::string ordered = resultText("# Dual Solution\nr2 5\nr1 6\n# Reduced Costs\nb 1\na 2\n# Columns  2\nb 3\na 4\n");
   SolutionData data;
-  ASSERT_TRUE(readSolutionTextInOrder(data, ordered.data(), ordered.size()));
+  ASSERT_EQ(readResultText(data, ordered.data(), ordered.size()), "");
   ASSERT_NE(data.source, nullptr);
   EXPECT_EQ(data.source->column_names, (std::vector<std::string>{"b", "a"}));
   EXPECT_EQ(data.source->values, (std::vector<double>{3, 4}));
@@ -109,8 +134,8 @@ TEST(SolutionReader, InOrderKeepsTheTextsOrderAndFallsBackToMapsWhenColumnsDiffe
   EXPECT_TRUE(data.values.empty());
 
   // Reduced costs of other columns than the values cannot share their names: maps instead.
-  const std::string mixed = "# Reduced Costs\na 2\nb 1\n# Columns  2\nb 3\na 4\n";
-  ASSERT_TRUE(readSolutionTextInOrder(data, mixed.data(), mixed.size()));
+  const std::string mixed = resultText("# Reduced Costs\na 2\nb 1\n# Columns  2\nb 3\na 4\n");
+  ASSERT_EQ(readResultText(data, mixed.data(), mixed.size()), "");
   EXPECT_EQ(data.source, nullptr);
   EXPECT_EQ(data.values, (SolutionValues{{"a", 4}, {"b", 3}}));
   EXPECT_EQ(data.reduced_costs, (SolutionValues{{"a", 2}, {"b", 1}}));
@@ -118,11 +143,11 @@ TEST(SolutionReader, InOrderKeepsTheTextsOrderAndFallsBackToMapsWhenColumnsDiffe
 
 TEST(SolutionReader, InOrderNamesOutliveTheText) {
   // The text is overwritten and freed before the names are read: they must be copies.
-  auto text = std::make_unique<std::string>(
+  auto text = std::make_unique<std::string>(resultText(
       "# Dual Solution\nrow_with_a_long_name_1 5\n# Reduced Costs\ncolumn_with_a_long_name_1 1\n"
-      "# Columns  1\ncolumn_with_a_long_name_1 3\n");
+      "# Columns  1\ncolumn_with_a_long_name_1 3\n"));
   SolutionData data;
-  ASSERT_TRUE(readSolutionTextInOrder(data, text->data(), text->size()));
+  ASSERT_EQ(readResultText(data, text->data(), text->size()), "");
   std::fill(text->begin(), text->end(), '?');
   text.reset();
   ASSERT_NE(data.source, nullptr);
@@ -145,7 +170,7 @@ TEST(SolutionReader, ReadReplacesSectionsButKeepsTheRest) {
   data.has_reduced_costs = true;
   data.source = std::make_shared<SolutionSource>();
   const std::string text = "# Objective Value  99\nx 1\n";
-  ASSERT_TRUE(readSolutionFile(data, TextSource::ofText(text)));
+  ASSERT_TRUE(readSolutionFile(data, test::textSource(text)));
   EXPECT_EQ(data.values, (SolutionValues{{"x", 1}}));
   EXPECT_EQ(data.source, nullptr);
   EXPECT_TRUE(data.duals.empty());
@@ -163,11 +188,11 @@ TEST(SolutionReader, TextIsReadOnlyUpToItsLength) {
   auto exact = std::make_unique<char[]>(text.size());
   std::copy(text.begin(), text.end(), exact.get());
   SolutionData data;
-  ASSERT_TRUE(readSolutionFile(data, TextSource::ofText(std::string_view(exact.get(), text.size()))));
+  ASSERT_TRUE(readSolutionFile(data, test::textSource(std::string_view(exact.get(), text.size()))));
   EXPECT_EQ(data.values, (SolutionValues{{"x", 1}, {"y", 23456}}));
-  ASSERT_TRUE(readSolutionFile(data, TextSource::ofText(std::string_view(exact.get(), text.size() - 3))));
+  ASSERT_TRUE(readSolutionFile(data, test::textSource(std::string_view(exact.get(), text.size() - 3))));
   EXPECT_EQ(data.values, (SolutionValues{{"x", 1}, {"y", 23}}));
-  ASSERT_TRUE(readSolutionFile(data, TextSource::ofText(std::string_view(exact.get(), 0))));
+  ASSERT_TRUE(readSolutionFile(data, test::textSource(std::string_view(exact.get(), 0))));
   EXPECT_TRUE(data.values.empty());
 }
 
@@ -237,9 +262,9 @@ TEST(SolutionReader, AFileWithAZeroByteIsRefusedAtItsLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = dir.write("zero.sol", c.text);
-    const TextSource sources[] = {TextSource::openFile(path), TextSource::ofText(c.text, path)};
+    const TextSource sources[] = {TextSource::openFile(path), test::textSource(c.text, path)};
     for (const TextSource& source : sources) {
-      SCOPED_TRACE(source.file() ? "from the file" : "from memory");
+      SCOPED_TRACE(&source == sources ? "from the file" : "from a stream in memory");
       SolutionData data;
       data.values = {{"stale", 1}};
       std::string failure;
@@ -261,7 +286,7 @@ TEST(SolutionReader, RoundTripThroughTextAndFile) {
   data.values = {{"x", 123456789.123456789}, {"y z", -0.0}, {"i", std::numeric_limits<double>::infinity()},
                  {"m", -std::numeric_limits<double>::infinity()}, {"w", 4.9e-324}};
 
-  const std::string text = writeSolutionText(data).value();
+  const std::string text = solutionText(data).value();
   const SolutionData back = readText(text);
   EXPECT_EQ(back.values, data.values);
   EXPECT_EQ(back.duals, data.duals);
@@ -292,7 +317,7 @@ TEST(SolutionReader, NamesThatLookLikeCommentsSurviveARoundTrip) {
   EXPECT_FALSE(data.has_duals);
   EXPECT_FALSE(data.has_reduced_costs);
 
-  const SolutionData back = readText(writeSolutionText(data).value());
+  const SolutionData back = readText(solutionText(data).value());
   EXPECT_EQ(back.values, expected);
   EXPECT_TRUE(back.duals.empty());
   EXPECT_FALSE(back.has_duals);
@@ -302,7 +327,7 @@ TEST(SolutionReader, NamesThatLookLikeCommentsSurviveARoundTrip) {
 TEST(SolutionReader, EmptyDualSectionSurvivesARoundTrip) {
   SolutionData data;
   data.has_duals = true;
-  const SolutionData back = readText(writeSolutionText(data).value());
+  const SolutionData back = readText(solutionText(data).value());
   EXPECT_TRUE(back.has_duals);
   EXPECT_FALSE(back.has_reduced_costs);
   EXPECT_TRUE(back.duals.empty());
@@ -311,7 +336,7 @@ TEST(SolutionReader, EmptyDualSectionSurvivesARoundTrip) {
 TEST(SolutionReader, NaNReadsBack) {
   SolutionData data;
   data.values = {{"p", std::numeric_limits<double>::quiet_NaN()}, {"q", -std::numeric_limits<double>::quiet_NaN()}};
-  const SolutionData back = readText(writeSolutionText(data).value());
+  const SolutionData back = readText(solutionText(data).value());
   ASSERT_EQ(back.values.size(), 2u);
   EXPECT_TRUE(std::isnan(back.values.at("p")));
   EXPECT_TRUE(std::isnan(back.values.at("q")));
@@ -404,20 +429,21 @@ TEST(ResultText, RefusesWhatIsNoResultTextAndSaysWhy) {
   }
 }
 
-TEST(ResultText, ReadsAsTheReaderInOrderDoes) {
+// Read in order, a result text gives the values, duals and reduced costs a file of it gives.
+TEST(ResultText, ReadsAsAFileOfItIs) {
   const std::string text =
       "# Velorium Solution File Version 1.1\n\n# Dual Solution\nr2 5\nr1 6\n# Reduced Costs\nb 1\na 2\n"
       "# Columns  2\nb 3\na 4\n";
   SolutionData checked;
-  SolutionData plain;
   ASSERT_EQ(readResultText(checked, text.data(), text.size()), "");
-  ASSERT_TRUE(readSolutionTextInOrder(plain, text.data(), text.size()));
+  const SolutionData file = readText(text);
   ASSERT_NE(checked.source, nullptr);
-  EXPECT_EQ(checked.source->column_names, plain.source->column_names);
-  EXPECT_EQ(checked.source->values, plain.source->values);
-  EXPECT_EQ(checked.source->reduced_costs, plain.source->reduced_costs);
-  EXPECT_EQ(checked.source->row_names, plain.source->row_names);
-  EXPECT_EQ(checked.source->duals, plain.source->duals);
+  EXPECT_EQ(checked.source->column_names, (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(checked.source->row_names, (std::vector<std::string>{"r2", "r1"}));
+  ensure_solution_index(*checked.source);
+  EXPECT_EQ(checked.source->values_by_name, file.values);
+  EXPECT_EQ(checked.source->duals_by_name, file.duals);
+  EXPECT_EQ(checked.source->reduced_costs_by_name, file.reduced_costs);
   EXPECT_TRUE(checked.has_duals && checked.has_reduced_costs);
 }
 

@@ -3,17 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "formats/common/file_replacement.hpp"
 #include "support/comma_locale.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/text_in_memory.hpp"
 
 namespace velorium {
 namespace {
 
 const std::string kHeader = "# Velorium Solution File Version 1.1\n\n";
+
+// The text writeSolutionFile writes for `data`; nothing when it refuses it.
+std::optional<std::string> solutionText(const SolutionData& data) {
+  return test::writtenText([&](TextTarget& target) { return writeSolutionFile(data, target); });
+}
 
 // The value lines in the map's own order, as the writer must give them.
 std::string entryLines(const SolutionValues& map, bool write_zeros, const char* x_line, const char* y_line) {
@@ -31,7 +38,7 @@ TEST(SolutionWriter, ValuesOnly) {
   for (bool write_zeros : {true, false}) {
     data.write_zeros = write_zeros;
     // The count reads 2 even when the zero entry is left out.
-    EXPECT_EQ(writeSolutionText(data), kHeader + "# Columns  2\n" + entryLines(data.values, write_zeros, "x 1\n", "y 0\n"))
+    EXPECT_EQ(solutionText(data), kHeader + "# Columns  2\n" + entryLines(data.values, write_zeros, "x 1\n", "y 0\n"))
         << "write_zeros " << write_zeros;
   }
 }
@@ -59,7 +66,7 @@ TEST(SolutionWriter, ObjectiveBoundAndGapLines) {
     data.objective_value = c.objective;
     data.has_dual_bound = c.has_bound;
     data.dual_bound = c.bound;
-    EXPECT_EQ(writeSolutionText(data), kHeader + c.expected_head + "# Columns  0\n")
+    EXPECT_EQ(solutionText(data), kHeader + c.expected_head + "# Columns  0\n")
         << "objective " << c.objective << ", bound " << c.bound;
   }
 }
@@ -69,12 +76,12 @@ TEST(SolutionWriter, DualAndReducedCostSections) {
   data.has_duals = true;  // written although it has no entries
   data.reduced_costs = {{"x", -2.5}};  // written because it has entries, without the flag
   data.values = {{"x", 3.0}};
-  EXPECT_EQ(writeSolutionText(data),
+  EXPECT_EQ(solutionText(data),
             kHeader + "\n# Dual Solution\n" + "\n# Reduced Costs\nx -2.5\n" + "# Columns  1\nx 3\n");
 
   data.write_zeros = false;
   data.duals = {{"r", 0.0}};
-  EXPECT_EQ(writeSolutionText(data),
+  EXPECT_EQ(solutionText(data),
             kHeader + "\n# Dual Solution\n" + "\n# Reduced Costs\nx -2.5\n" + "# Columns  1\nx 3\n");
 }
 
@@ -91,7 +98,7 @@ TEST(SolutionWriter, ASourceReplacesTheThreeMaps) {
   data.duals = {{"ignored", 9.0}};
   data.has_objective_value = true;  // everything but the maps still comes from the data
   data.objective_value = 4.0;
-  EXPECT_EQ(writeSolutionText(data), kHeader + "# Objective Value  4\n\n" + "\n# Dual Solution\nr -3\n" +
+  EXPECT_EQ(solutionText(data), kHeader + "# Objective Value  4\n\n" + "\n# Dual Solution\nr -3\n" +
                                          "\n# Reduced Costs\na 0.5\n" + "# Columns  1\na 1\n");
 }
 
@@ -100,7 +107,7 @@ TEST(SolutionWriter, NamesByteForByteAndSpecialNumbers) {
   data.values = {{"перем 1", std::numeric_limits<double>::infinity()}};
   data.duals = {{"r", -std::numeric_limits<double>::infinity()}};
   data.reduced_costs = {{"q", std::numeric_limits<double>::quiet_NaN()}};
-  EXPECT_EQ(writeSolutionText(data), kHeader + "\n# Dual Solution\nr -inf\n\n# Reduced Costs\nq nan\n" +
+  EXPECT_EQ(solutionText(data), kHeader + "\n# Dual Solution\nr -inf\n\n# Reduced Costs\nq nan\n" +
                                          "# Columns  1\nперем 1 inf\n");
 }
 
@@ -111,7 +118,7 @@ TEST(SolutionWriter, ANameBeginningWithHashGetsABlankInFront) {
   data.values = {{"#x", 1.0}};
   data.duals = {{"# Columns  0", 2.0}};
   data.reduced_costs = {{"x#", 3.0}};
-  EXPECT_EQ(writeSolutionText(data), kHeader + "\n# Dual Solution\n # Columns  0 2\n\n# Reduced Costs\nx# 3\n" +
+  EXPECT_EQ(solutionText(data), kHeader + "\n# Dual Solution\n # Columns  0 2\n\n# Reduced Costs\nx# 3\n" +
                                          "# Columns  1\n #x 1\n");
 }
 
@@ -125,7 +132,7 @@ TEST(SolutionWriter, FileHoldsTheSameBytes) {
   dir.write("out.sol", "old content that must go away entirely\n");
   ReplacedFile file(path);
   ASSERT_TRUE(writeSolutionFile(data, file));
-  EXPECT_EQ(test::readFileBytes(path), writeSolutionText(data));
+  EXPECT_EQ(test::readFileBytes(path), solutionText(data));
 }
 
 TEST(SolutionWriter, FailuresAreReported) {
@@ -150,7 +157,7 @@ TEST(SolutionWriter, ANameWithALineFeedIsRefusedBeforeWriting) {
   ReplacedFile file(path);
   EXPECT_FALSE(writeSolutionFile(data, file));
   EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_FALSE(writeSolutionText(data).has_value());
+  EXPECT_FALSE(solutionText(data).has_value());
 
   auto source = std::make_shared<SolutionSource>();
   source->column_names = {"p\nq"};
@@ -170,7 +177,7 @@ TEST(SolutionWriter, IgnoresACommaDecimalLocale) {
   data.has_dual_bound = true;
   data.dual_bound = 2.25;
   data.values = {{"x", 0.5}};
-  EXPECT_EQ(writeSolutionText(data), kHeader +
+  EXPECT_EQ(solutionText(data), kHeader +
                                          "# Objective Value  2.5\n# Dual Bound       2.25\n# Gap  10.000000 %\n\n"
                                          "# Columns  1\nx 0.5\n");
 }

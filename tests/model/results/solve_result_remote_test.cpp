@@ -28,6 +28,13 @@ using nimbrova::RemoteCalculationResult;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// `body` read behind its heading as the client reads a calculation's result text: "" when it
+// reads, else why not.
+std::string readAsResult(SolutionData& data, const std::string& body) {
+  const std::string text = "# Velorium Solution File Version 1.1\n" + body;
+  return readResultText(data, text.data(), text.size());
+}
+
 // A model with variables x, y and a row c1; what the service answered for it.
 class SolveResultRemoteTest : public ::testing::Test {
  protected:
@@ -247,7 +254,7 @@ TEST_F(SolveResultRemoteTest, ASolutionThatLacksAColumnOfTheModelIsAFailedResult
     if (c.text.empty()) {
       record.solution.values.erase("y");
     } else {
-      ASSERT_TRUE(readSolutionTextInOrder(record.solution, c.text.data(), c.text.size()));
+      ASSERT_EQ(readAsResult(record.solution, c.text), "");
     }
     auto result = result_of(record, c.names);
     const std::string reason = "the calculation's result text holds no value for the column [y] of the uploaded model";
@@ -345,7 +352,7 @@ TEST_F(SolveResultRemoteTest, DualValuesOrReducedCostsThatTheResultLacksAreRefus
       if (in_file_order) {  // as a calculation's result text is read
         const std::string text = std::string(c.duals ? "# Dual Solution\nc1 -2\n" : "") +
                                  (c.reduced_costs ? "# Reduced Costs\nx 0.5\ny 0\n" : "") + "# Columns  2\nx 3\ny 1\n";
-        ASSERT_TRUE(readSolutionTextInOrder(record.solution, text.data(), text.size()));
+        ASSERT_EQ(readAsResult(record.solution, text), "");
       }
       auto result = result_of(record);
       std::uint64_t count = 7;
@@ -394,7 +401,7 @@ TEST_F(SolveResultRemoteTest, AResultReadInOrderFindsEveryMemberWhateverTheOrder
   };
   for (const std::string& text : texts) {
     RemoteCalculationResult record = finished();
-    ASSERT_TRUE(readSolutionTextInOrder(record.solution, text.data(), text.size()));
+    ASSERT_EQ(readAsResult(record.solution, text), "");
     ASSERT_NE(record.solution.source, nullptr);
     auto result = result_of(record, {{"x", "x"}});
     std::uint64_t count = 0;
@@ -410,7 +417,7 @@ TEST_F(SolveResultRemoteTest, AResultReadInOrderFindsEveryMemberWhateverTheOrder
 TEST_F(SolveResultRemoteTest, NamesReadInOrderAreRenamedBeforeTheyAreLookedUp) {
   const std::string text = "# Dual Solution\nc0 -2\n# Columns  2\nx0 3\nx1 1\n";
   RemoteCalculationResult record = finished();
-  ASSERT_TRUE(readSolutionTextInOrder(record.solution, text.data(), text.size()));
+  ASSERT_EQ(readAsResult(record.solution, text), "");
   auto result = result_of(record, {{"x0", "x"}, {"x1", "y"}, {"c0", "c1"}});
   EXPECT_EQ(result->GetVariableValueByName("y"), 1.0);
   EXPECT_EQ(result->GetDualValueByName("c1"), -2.0);
@@ -503,7 +510,7 @@ TEST_F(SolveResultRemoteTest, ValuesThatAreNotOnePerColumnMakeAFailedResult) {
     if (c.text.empty()) {
       record.solution.values["stray"] = 9.0;
     } else {
-      ASSERT_TRUE(readSolutionTextInOrder(record.solution, c.text.data(), c.text.size()));
+      ASSERT_EQ(readAsResult(record.solution, c.text), "");
     }
     auto result = result_of(record, c.names);
     const std::string reason = "the calculation's result text " + c.reason;
@@ -539,7 +546,7 @@ TEST_F(SolveResultRemoteTest, ASectionThatLacksAMemberRefusesItsArrayNeverZero) 
     RemoteCalculationResult record = finished();
     record.solution.duals = {{"c1", 2.0}};
     record.solution.reduced_costs = {{"x", 1.0}};
-    if (!c.text.empty()) ASSERT_TRUE(readSolutionTextInOrder(record.solution, c.text.data(), c.text.size()));
+    if (!c.text.empty()) ASSERT_EQ(readAsResult(record.solution, c.text), "");
     auto result = result_of(record);
     auto* handle = reinterpret_cast<VeloriumSolveResult*>(static_cast<ISolveResult*>(result.get()));
     const struct {
@@ -616,7 +623,7 @@ TEST_F(SolveResultRemoteTest, ArraysHoldTheMembersTheCalculationWasGiven) {
         model_.reset(static_cast<ModelImpl*>(CreateModel()));
         fill_model();
         RemoteCalculationResult record = finished();
-        if (read_in_order) ASSERT_TRUE(readSolutionTextInOrder(record.solution, in_order.data(), in_order.size()));
+        if (read_in_order) ASSERT_EQ(readAsResult(record.solution, in_order), "");
         auto result = result_of(record);
         // Through the function interface, which reaches the same arrays.
         auto* handle = reinterpret_cast<VeloriumSolveResult*>(static_cast<ISolveResult*>(result.get()));
@@ -662,7 +669,7 @@ TEST_F(SolveResultRemoteTest, ArraysFollowThePositionsAtTheSolve) {
   model_->RemoveVar(test::Owned<IVariable>(model_->GetVariableByName("x")).get());  // positions: w, y, z
   for (const std::string& text : {std::string("# Columns  3\ny 1\nz 5\nw 7\n"), std::string("# Columns  3\nw 7\ny 1\nz 5\n")}) {
     RemoteCalculationResult record = finished();
-    ASSERT_TRUE(readSolutionTextInOrder(record.solution, text.data(), text.size()));
+    ASSERT_EQ(readAsResult(record.solution, text), "");
     auto result = result_of(record);
     test::Owned<IVariable>(model_->AddVariable(0, 10, 1, variable_type::continuous, "later"));
     std::uint64_t count = 0;

@@ -1,5 +1,4 @@
-// The writer's side: line pieces shared by the sections of the MPS writer (the reader's line
-// is mps_line.hpp).
+// Line pieces shared by the sections of the MPS writer (the reader's line is mps_line.hpp).
 #pragma once
 
 #include <cstddef>
@@ -9,7 +8,7 @@
 
 #include "formats/common/number_text.hpp"
 
-namespace velorium::mps_lines {
+namespace velorium::mps_writer_lines {
 
 inline constexpr int kPrecision = 17;  // "%.17g": every double reads back exactly
 inline constexpr std::size_t kNameWidth = 8;
@@ -41,4 +40,4 @@ inline void writeMarkerLine(std::string& out, int counter, bool open) {
   out += open ? "  'MARKER'                 'INTORG'\n" : "  'MARKER'                 'INTEND'\n";
 }
 
-}  // namespace velorium::mps_lines
+}  // namespace velorium::mps_writer_lines

@@ -1,7 +1,8 @@
-// The COLUMNS section: most of an MPS file, and the part whose speed counts. Its lines run
-// down the columns, so each line looks a row name up at random; the names are kept padded in
-// small fixed slots, fetched a few lines ahead of use. The lines are composed in a block of
-// memory that goes to the file whole, without a copy into the output's text.
+// The MPS writer's COLUMNS section: most of an MPS file, and the part whose speed counts. Its
+// lines run down the columns, so each line looks a row name up at random; the names are kept
+// padded in small fixed slots, fetched a few lines ahead of use. The lines are composed in a
+// block of memory that goes to the file whole, without a copy into the output's text. (The
+// reader's COLUMNS section: mps_reader_columns.cpp.)
 #include <algorithm>
 #include <cstring>
 #include <span>
@@ -10,14 +11,14 @@
 
 #include "formats/common/text_block.hpp"
 #include "formats/export/name_slots.hpp"
-#include "formats/mps/mps_lines.hpp"
+#include "formats/mps/mps_writer_lines.hpp"
 #include "formats/mps/mps_writer.hpp"
 
 namespace velorium {
 
 namespace {
 
-using namespace mps_lines;
+using namespace mps_writer_lines;
 
 constexpr std::size_t kBlockSize = std::size_t{1} << 18;  // the COLUMNS lines composed at a time
 
