@@ -85,6 +85,24 @@ void report_failed_poll(const std::exception& failure, int timeout_seconds, cons
                  std::to_string(timeout_seconds) + " с).");
 }
 
+// A failed request of a run that has an outage bound (the status polls, the log requests):
+// true when it begins the outage, which the caller then announces; while it goes on,
+// is_timed_out says when its bound has passed.
+bool outage_begins(OutageTimer& timer) {
+  if (timer.running) return false;
+  timer.start = client_clock().now();
+  timer.running = true;
+  return true;
+}
+
+// A request of that run that succeeded: true when it ends an outage, which the caller then says.
+bool outage_ends(OutageTimer& timer) {
+  const bool ended = timer.running;
+  timer.stop = client_clock().now();
+  timer.running = false;
+  return ended;
+}
+
 // Why a request failed, as a line that names it says it: a refusal by its status alone ("Http
 // result : 403"): the key, which the status polls pass with, is not what a refusal of another
 // request of the same calculation is about.
@@ -399,9 +417,7 @@ RemoteCalculationResult Client::wait_for_result() {
       return true;
     } catch (const std::exception& failure) {
       const std::string why = request_failure_reason(failure);
-      if (!log_timer.running) {
-        log_timer.start = client_clock().now();
-        log_timer.running = true;
+      if (outage_begins(log_timer)) {
         log_whole_line("Запрос лога расчета не удался: " + why + ". Лог запрашивается снова до " +
                        clock_time_in(log_timer.timeout_seconds) + " (remote_timeout " +
                        std::to_string(log_timer.timeout_seconds) + " с).");
@@ -412,8 +428,7 @@ RemoteCalculationResult Client::wait_for_result() {
       }
       return false;
     }
-    if (log_timer.running) log_whole_line("Запрос лога расчета снова успешен.");
-    log_timer.running = false;
+    if (outage_ends(log_timer)) log_whole_line("Запрос лога расчета снова успешен.");
     const std::size_t whole = last ? bytes.size() : utf8WholePrefixLength(bytes);
     cut_character = bytes.substr(whole);
     bytes.resize(whole);
@@ -433,9 +448,7 @@ RemoteCalculationResult Client::wait_for_result() {
       end_open_line();
       throw;  // asking again would bring it again
     } catch (const std::exception& failure) {
-      if (!timer.running) {
-        timer.start = client_clock().now();
-        timer.running = true;
+      if (outage_begins(timer)) {
         report_failed_poll(failure, timer.timeout_seconds, interrupts_.get());
       } else if (is_timed_out(timer)) {
         end_open_line();
@@ -444,9 +457,7 @@ RemoteCalculationResult Client::wait_for_result() {
       }
       continue;
     }
-    if (timer.running) log_whole_line("Опрос состояния расчета снова успешен.");
-    timer.stop = client_clock().now();
-    timer.running = false;
+    if (outage_ends(timer)) log_whole_line("Опрос состояния расчета снова успешен.");
     result.outcome_text = status_text(status);
     if (status.status == kStatusDone && ended_uid_.empty()) {
       // Nothing is left to cancel: an interrupt from now on only ends the wait for the result.
