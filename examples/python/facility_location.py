@@ -66,11 +66,15 @@ def build():
 
 def solved(result, what):
     """True when the service found an optimum; otherwise says why not."""
-    if result.get_solve_result() == v.solve_result.success and \
-            result.get_solution_status() == v.solution_status.optimal:
+    try:
+        outcome = result.get_solve_result()
+    except v.VeloriumException as failure:  # no outcome at all: no connection, an untrusted certificate, ...
+        print(f"{what}: no optimum: {failure}")
+        return False
+    if outcome == v.solve_result.success and result.get_solution_status() == v.solution_status.optimal:
         return True
     print(f"{what}: no optimum.\n{result!r}")
-    if result.get_solve_result() == v.solve_result.remote_api_key_not_set:
+    if outcome == v.solve_result.remote_api_key_not_set:
         print("Set X_API_KEY (and the service's address) first, or run ./tools/run-example, "
               "which starts a local calculation service.")
     return False

@@ -38,10 +38,15 @@ def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else tempfile.gettempdir()
     model.write_mps(os.path.join(folder, "matrix_model.mps"))
     result = model.solve_remote()
+    try:
+        outcome = result.get_solve_result()
+    except v.VeloriumException as failure:  # no outcome at all: no connection, an untrusted certificate, ...
+        print(f"No optimum: {failure}")
+        return 1
     # success means that the calculation ended; the solution status says whether with a solution.
-    if result.get_solve_result() != v.solve_result.success or \
+    if outcome != v.solve_result.success or \
             result.get_solution_status() not in (v.solution_status.optimal, v.solution_status.feasible):
-        print(f"No solution:\n{result!r}")
+        print(f"No optimum:\n{result!r}")
         return 1
     print(f"Cheapest day: {result.get_objective_value():.10g}")
     for food, portions in zip(FOODS, result.get_solution_vector()):

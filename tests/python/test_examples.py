@@ -102,3 +102,28 @@ def test_a_native_example_says_why_its_remote_solve_failed(calc_service, example
     # The code alone says nothing: the reason the client gave must follow it.
     assert line.startswith("remote solve: no optimum (solve result 1, status 0): Ошибка: "), finished.stdout
     assert "Connection refused" in line, line
+
+
+# A solve with no outcome at all: the example says so and why, as its docstring promises, and
+# ends with its failure status rather than a traceback.
+@pytest.mark.parametrize("failure, reason", [
+    ("nobody listens", "Connection refused"),
+    ("an untrusted certificate", "certificate verify failed"),
+])
+@pytest.mark.parametrize("example, first_words", [
+    ("facility_location.py", "The MIP: no optimum: Ошибка: "),
+    ("matrix_model.py", "No optimum: Ошибка: "),
+])
+def test_a_python_example_says_why_its_solve_gave_no_outcome(calc_service, tmp_path, failure, reason,  # noqa: F811
+                                                             example, first_words):
+    environment = dict(os.environ)
+    if failure == "nobody listens":
+        environment["NIMBROVA_TEST_SERVER_ADDRESS"] = "https://127.0.0.1:1/api/v1/calculations/"
+    else:
+        del environment["VELORIUM_TEST_ROOTS"]  # as an installed form: the built-in roots only
+    finished = subprocess.run([sys.executable, os.path.join(EXAMPLES, example), str(tmp_path)],
+                              capture_output=True, text=True, timeout=120, env=environment)
+    assert finished.returncode == 1, finished.stdout + finished.stderr
+    assert "Traceback" not in finished.stderr, finished.stderr
+    line = next((line for line in finished.stdout.splitlines() if line.startswith(first_words)), "")
+    assert reason in line, finished.stdout
