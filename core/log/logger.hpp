@@ -11,7 +11,7 @@
 namespace velorium {
 
 // Logs a printf-formatted message; level 4 is prefixed with "WARNING: ", level 5 with
-// "ERROR: " (catalogue messages 71 and 72). The formatted message is cut at 4095 bytes.
+// "ERROR: " (catalogue messages 71 and 72). The message is never cut, whatever its length.
 void logLevelFormat(const VeloriumLogOptions& options, int level, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 

@@ -7,21 +7,32 @@
 namespace velorium {
 
 namespace {
-constexpr std::size_t kFormatBuffer = 4096;
+// Most messages fit here; a longer one is formatted a second time at its own length.
+constexpr std::size_t kStackFormatBuffer = 1024;
 }  // namespace
 
 std::string formatStringV(const char* format, va_list args) {
   if (!format) return std::string();
-  char buffer[kFormatBuffer];
+  char buffer[kStackFormatBuffer];
   va_list copy;
   va_copy(copy, args);
-  int written = std::vsnprintf(buffer, sizeof buffer, format, copy);
+  const int written = std::vsnprintf(buffer, sizeof buffer, format, copy);
   va_end(copy);
   if (written < 0) return std::string();
-  std::size_t len = 0;
-  while (len < kFormatBuffer - 1 && buffer[len] != '\0') ++len;
-  if (static_cast<std::size_t>(written) > len && len == kFormatBuffer - 1) len = utf8WholePrefixLength(std::string_view(buffer, len));
-  return std::string(buffer, len);
+  const auto length = static_cast<std::size_t>(written);
+  std::string text;
+  if (length < sizeof buffer) {
+    text.assign(buffer, length);
+  } else {
+    // Never cut: a cut message loses its end, its line feed with it, and the next message
+    // then runs on in the same line.
+    text.resize(length);
+    va_copy(copy, args);
+    std::vsnprintf(text.data(), length + 1, format, copy);
+    va_end(copy);
+  }
+  text.resize(std::min(text.find('\0'), text.size()));
+  return text;
 }
 
 std::string formatString(const char* format, ...) {

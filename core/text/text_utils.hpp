@@ -7,8 +7,8 @@
 
 namespace velorium {
 
-// printf-style formatting; output longer than 4095 bytes is cut at the last whole UTF-8
-// character within 4095 bytes. A NUL produced by the format ends the result.
+// printf-style formatting to whatever length the output has (nothing is cut). A NUL produced
+// by the format ends the result.
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string formatStringV(const char* format, va_list args);
 

@@ -16,6 +16,7 @@
 #include "core/base/catalogue_error.hpp"
 #include "core/log/logger.hpp"
 #include "core/names/names_holder.hpp"
+#include "formats/common/quoted_text.hpp"
 #include "formats/engine/indicator_split.hpp"
 #include "formats/engine/quadratic_convexity.hpp"
 #include "formats/export/export_model.hpp"
@@ -300,7 +301,9 @@ void VeloriumModel::fillFromModel(const Model& source, const VeloriumLogOptions*
     if (text == nullptr) continue;
     const std::string_view row_name = pool.name_view(row_name_ids[r]);
     if (row_name.starts_with(kReservedRowPrefix)) {
-      if (log) logLevelFormat(*log, kLogLevelInfo, "Имя %s начинается с \"VELORIUM_R\"\n", text);
+      if (log) {
+        logLevelFormat(*log, kLogLevelInfo, "Имя %s начинается с \"VELORIUM_R\"\n", quotedPart(row_name).c_str());
+      }
       clash = true;
     }
     if (row_name.empty()) {

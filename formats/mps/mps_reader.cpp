@@ -49,8 +49,10 @@
 //   later COLUMNS section may describe a column again.
 // - The caller opens the file (the front logs one that cannot be opened: catalogue message 69
 //   with the path and the system's reason). Every failure is logged, followed by the number
-//   of the line it stopped at and the source's name; a name, field or line it quotes shows
-//   its first 60 bytes ("..." when cut), so that a long one never crowds out the reason.
+//   of the line it stopped at and the source's name; a name, field or line that a failure or
+//   a warning quotes shows its first 60 bytes ("..." when cut; control bytes as "?", bytes
+//   that are no UTF-8 as "\xFF"), so that a long one never crowds out the reason and none
+//   reaches a terminal raw.
 //   Running out of memory is a failed reading too.
 //
 // Messages are fixed Russian texts, not catalogue entries.
@@ -430,7 +432,7 @@ bool MpsReader::applyRange(std::string_view row_name, std::string_view /*value_f
   }
   RowSpec& spec = row_specs_[static_cast<std::size_t>(row)];
   if (spec.type == 'N') {
-    warn("Диапазон свободного ограничения \"%s\" в разделе RANGES не учитывается\n", std::string(row_name).c_str());
+    warn("Диапазон свободного ограничения \"%s\" в разделе RANGES не учитывается\n", quotedPart(row_name).c_str());
     return true;
   }
   if (spec.has_range) {

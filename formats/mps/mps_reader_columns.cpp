@@ -159,8 +159,8 @@ bool MpsReader::applyOtherPair(std::int32_t row, double value, std::string_view 
     return names_pool().names_holder_get(model.variables[static_cast<std::size_t>(column)].name_id);
   };
   if (row == NameIndex::kMissing) {
-    warn("Столбец \"%s\" ссылается на несуществующую строку \"%s\" в секции COLUMNS MPS файла\n", columnName(),
-         std::string(row_name).c_str());
+    warn("Столбец \"%s\" ссылается на несуществующую строку \"%s\" в секции COLUMNS MPS файла\n",
+         quotedPart(columnName()).c_str(), quotedPart(row_name).c_str());
     return true;
   }
   if (row >= 0 || !resolved_column_rows_.insert(row)) {

@@ -162,8 +162,8 @@ def expect_refusal(written, model, call, message, *fill):
     before = written(model)
     with pytest.raises(v.VeloriumException) as caught:
         call(model)
-    # Message texts are kept to 4095 bytes, cut after a whole character.
-    assert str(caught.value) == TEXTS[message].format(*fill).encode()[:4095].decode(errors="ignore")
+    # Message texts are whole, however long (an item of 6,000 bytes included).
+    assert str(caught.value) == TEXTS[message].format(*fill)
     assert written(model) == before, "a refused call adds nothing"
 
 

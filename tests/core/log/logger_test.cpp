@@ -135,6 +135,44 @@ TEST_F(LoggerTest, VerbatimTextIsNotCutAt4095Bytes) {
   EXPECT_EQ(readFileBytes(log_path), text);
 }
 
+// A formatted message of any length reaches the file and the hook whole, its end and line feed
+// included, so the message after it starts a line of its own (with the time stamps too).
+TEST_F(LoggerTest, ALongFormattedMessageKeepsItsEndAndItsLineFeed) {
+  openLogFile();
+  installHook();
+  const std::string path = "/" + std::string(9000, 'p') + "/model.lp";
+  for (std::size_t length : {1023u, 1024u, 4095u, 4096u, 100000u}) {
+    SCOPED_TRACE(length);
+    const std::string name(length, 'n');
+    for (bool stamped : {false, true}) {
+      log_display_systime = stamped;
+      hook_calls.clear();
+      replaceLogFile(options, "");
+      std::filesystem::remove(log_path);
+      openLogFile();
+      logLevelFormat(options, kLogLevelWarning, "name \"%s\" ends here\n", name.c_str());
+      logCatalogueLine(options, kLogLevelError, 69, path.c_str());
+      logLevelFormat(options, kLogLevelInfo, "next\n");
+      const std::vector<std::string> wanted = {"ПРЕДУПРЕЖДЕНИЕ: name \"" + name + "\" ends here\n",
+                                               "ОШИБКА: Невозможно открыть файл " + path + "\n", "next\n"};
+      ASSERT_EQ(hook_calls.size(), wanted.size());
+      std::string filed;
+      for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const std::string& text = hook_calls[i].text;
+        filed += text;
+        // Compared with == so that a failure does not print kilobytes of text.
+        if (stamped) {
+          EXPECT_TRUE(text.starts_with("[") && text.ends_with(wanted[i])) << i << ": " << text.size() << " bytes";
+          EXPECT_EQ(text.find('\n'), text.size() - 1) << i;
+        } else {
+          EXPECT_TRUE(text == wanted[i]) << i << ": " << text.size() << " bytes";
+        }
+      }
+      EXPECT_TRUE(readFileBytes(log_path) == filed);
+    }
+  }
+}
+
 TEST_F(LoggerTest, HookReceivesTextAfterTheFileAndReplacesTheConsole) {
   log_to_console = true;
   openLogFile();

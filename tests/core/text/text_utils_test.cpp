@@ -11,7 +11,8 @@
 namespace velorium {
 namespace {
 
-constexpr std::size_t kLimit = 4095;
+// Where output was once cut (a 4096-byte buffer): lengths around it are the likeliest to break.
+constexpr std::size_t kFormerCut = 4095;
 
 std::string repeated(std::size_t count) { return std::string(count, 'a'); }
 
@@ -22,49 +23,36 @@ TEST(FormatString, FillsPlaceholders) {
   EXPECT_EQ(formatString(get_message(498), std::size_t{2}), " и ещё 2 переименований");
 }
 
-TEST(FormatString, CutsLongOutputAtTheLimit) {
-  // Compared with == so that a failure does not print kilobytes of text.
-  EXPECT_TRUE(formatString("%s", repeated(5000).c_str()) == repeated(kLimit));
-  EXPECT_TRUE(formatString("%s", repeated(kLimit).c_str()) == repeated(kLimit));
-  EXPECT_TRUE(formatString("%s", repeated(kLimit - 1).c_str()) == repeated(kLimit - 1));
-  EXPECT_TRUE(formatString("%s!", repeated(kLimit).c_str()) == repeated(kLimit));
+// Output of any length comes back whole: a message cut at a buffer's end would lose its end
+// and its line feed.
+TEST(FormatString, LongOutputIsNeverCut) {
+  const std::size_t lengths[] = {1023, 1024, kFormerCut - 1, kFormerCut, kFormerCut + 1, 5000, std::size_t{1} << 20};
+  for (std::size_t length : lengths) {
+    // Compared with == so that a failure does not print kilobytes of text.
+    EXPECT_TRUE(formatString("%s", repeated(length).c_str()) == repeated(length)) << length;
+    EXPECT_TRUE(formatString("%s!\n", repeated(length).c_str()) == repeated(length) + "!\n") << length;
+    EXPECT_TRUE(formatString("[%s] %d\n", repeated(length).c_str(), 42) == "[" + repeated(length) + "] 42\n") << length;
+  }
 }
 
-TEST(FormatString, NeverSplitsAUtf8Character) {
-  struct Case {
-    std::size_t prefix;
-    const char* character;
-    std::size_t expected;
-  };
-  const Case cases[] = {
-      {kLimit - 1, "я", kLimit - 1},          // two bytes crossing the limit: dropped
-      {kLimit - 2, "я", kLimit},              // two bytes ending on the limit: kept
-      {kLimit - 1, "中", kLimit - 1},         // three bytes, one inside
-      {kLimit - 2, "中", kLimit - 2},         // three bytes, two inside
-      {kLimit - 3, "中", kLimit},             // three bytes ending on the limit
-      {kLimit - 3, "\xF0\x9F\x98\x80", kLimit - 3},  // four bytes, three inside
-      {kLimit - 4, "\xF0\x9F\x98\x80", kLimit},      // four bytes ending on the limit
-  };
-  for (const Case& c : cases) {
-    std::string text = repeated(c.prefix) + c.character + "tail";
-    std::string result = formatString("%s", text.c_str());
-    EXPECT_EQ(result.size(), c.expected) << "prefix " << c.prefix << " + " << c.character;
-    EXPECT_TRUE(result == text.substr(0, c.expected)) << "prefix " << c.prefix << " + " << c.character;
+TEST(FormatString, CharactersAcrossTheFormerCutStayWhole) {
+  for (const char* character : {"я", "中", "\xF0\x9F\x98\x80"}) {
+    for (std::size_t prefix = kFormerCut - 4; prefix <= kFormerCut; ++prefix) {
+      const std::string text = repeated(prefix) + character + "tail";
+      EXPECT_TRUE(formatString("%s", text.c_str()) == text) << "prefix " << prefix << " + " << character;
+    }
   }
-  // Two-byte letters throughout: an odd limit falls inside a letter, which is dropped whole.
   std::string cyrillic;
   while (cyrillic.size() < 5000) cyrillic += "ж";
-  std::string cut = formatString("%s", cyrillic.c_str());
-  EXPECT_EQ(cut.size(), kLimit - 1);
-  EXPECT_TRUE(cut == cyrillic.substr(0, kLimit - 1));
-  // With one ASCII byte in front the letters end exactly on the limit and all of them stay.
-  EXPECT_EQ(formatString("a%s", cyrillic.c_str()).size(), kLimit);
+  EXPECT_TRUE(formatString("%s", cyrillic.c_str()) == cyrillic);
+  EXPECT_TRUE(formatString("a%s\n", cyrillic.c_str()) == "a" + cyrillic + "\n");
 }
 
 TEST(FormatString, NulProducedByTheFormatEndsTheResult) {
   EXPECT_EQ(formatString("ab%cde", 0), "ab");
   EXPECT_EQ(formatString("%c%s", 0, repeated(5000).c_str()), "");
   EXPECT_TRUE(formatString("%s%c%s", repeated(100).c_str(), 0, repeated(5000).c_str()) == repeated(100));
+  EXPECT_TRUE(formatString("%s%c%s", repeated(5000).c_str(), 0, repeated(100).c_str()) == repeated(5000));
 }
 
 // Bytes quoted from outside (a reply, a file) become valid UTF-8: well-formed characters stay,

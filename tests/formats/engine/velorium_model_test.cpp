@@ -249,6 +249,17 @@ TEST(EngineModelFill, ReservedRowNames) {
   EXPECT_TRUE(quiet.texts().empty());
 }
 
+// The name in that line is quoted as a failure quotes one: no escape sequence reaches a terminal.
+TEST(EngineModelFill, AReservedRowNameIsQuoted) {
+  TestModel model;
+  int x = model.addVariable("x");
+  model.addRow("VELORIUM_R\x1b[31m\xff", -kInf, 1, {{x, 1}});
+  test::LogCapture log;
+  engineModelOf(model.model, &log.options());
+  ASSERT_EQ(log.texts().size(), 1u) << log.all();
+  EXPECT_EQ(log.texts()[0].text, "Имя VELORIUM_R?[31m\\xFF начинается с \"VELORIUM_R\"\n");
+}
+
 TEST(EngineModelFill, MissingVariableIsRefused) {
   TestModel m;
   m.addVariable("x");

@@ -541,6 +541,65 @@ TEST_F(ModelFileLog, TheConsoleAndTheLogFileFollowTheModelsOptions) {
   EXPECT_NE(std::string(model->GetErrorText()).find(broken + ":2: "), std::string::npos) << model->GetErrorText();
 }
 
+// The MPS reader's warnings quote a name from the file as its failures do: control bytes as
+// "?" (an escape sequence never reaches a terminal), bytes that are no UTF-8 as "\xFF", and a
+// long name cut to its first 60 bytes, between characters, with "...". Each file warns twice,
+// and each warning reaches the log callback and the log file as a line of its own.
+TEST_F(ModelFiles, MpsWarningsQuoteTheNamesTheyShowEachOnItsOwnLine) {
+  std::string cyrillic = "a";
+  while (cyrillic.size() < 5000) cyrillic += "я";
+  const struct {
+    const char* what;
+    std::string name;
+    std::string shown;
+  } names[] = {
+      {"an escape sequence", "red\x1b[31mrow\x1b[0m", "red?[31mrow?[0m"},
+      {"a byte that is no UTF-8", "r\xff\xfe" "1", "r\\xFF\\xFE1"},
+      {"5,000 bytes", std::string(5000, 'n'), std::string(60, 'n') + "..."},
+      {"5,000 bytes of letters", cyrillic, cyrillic.substr(0, 59) + "..."},
+  };
+  const auto columns_file = [](const std::string& name) {
+    return "NAME t\nROWS\n N obj\n L c1\nCOLUMNS\n " + name + " obj 1 " + name + " 1\n " + name + " " + name +
+           " 2 c1 1\nRHS\n RHS c1 4\nENDATA\n";
+  };
+  const auto ranges_file = [](const std::string& name) {
+    return "NAME t\nROWS\n N obj\n N " + name + "\n L c1\nCOLUMNS\n x obj 1 c1 1\nRHS\n RHS c1 4\nRANGES\n RNG " + name +
+           " 2\n RNG " + name + " 3\nENDATA\n";
+  };
+  const std::string warning = get_message(71);
+  const auto columns_line = [&](const std::string& shown) {
+    return warning + "Столбец \"" + shown + "\" ссылается на несуществующую строку \"" + shown +
+           "\" в секции COLUMNS MPS файла\n";
+  };
+  const auto ranges_line = [&](const std::string& shown) {
+    return warning + "Диапазон свободного ограничения \"" + shown + "\" в разделе RANGES не учитывается\n";
+  };
+  const struct {
+    const char* what;
+    std::function<std::string(const std::string&)> file;
+    std::function<std::string(const std::string&)> line;
+  } warnings[] = {{"a column on an unknown row", columns_file, columns_line},
+                  {"a range of a free row", ranges_file, ranges_line}};
+  const std::string log_path = dir.file("model.log");
+  CollectingCallback callback;
+  model->SetLogCallback(&callback);
+  for (const auto& w : warnings) {
+    for (const auto& n : names) {
+      SCOPED_TRACE(std::string(w.what) + ", " + n.what);
+      dir.write("model.log", "");
+      model->SetLogFile(log_path.c_str());
+      callback.lines.clear();
+      model->ReadMps(dir.write("warned.mps", w.file(n.name)).c_str());
+      expect_ok(model);
+      model->SetLogFile("");
+      const std::string line = w.line(n.shown);
+      EXPECT_EQ(callback.lines, std::vector<std::string>(2, line));
+      EXPECT_EQ(test::readFileBytes(log_path), line + line);
+    }
+  }
+  model->SetLogCallback(nullptr);
+}
+
 TEST_F(ModelFiles, WithoutACoreObjectFilesStoreTheFixedText) {
   velorium::testing::ScopedKernelAbsence absent;
   model->Read(dir.write("model.lp", kModelLp).c_str());
