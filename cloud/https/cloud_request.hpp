@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,10 @@ struct BasicCloudRequest {
   // The time from the end of the request to the end of its reply (header and body); zero: no
   // bound beyond the step deadline and the least rate. Missing it is a network error.
   std::chrono::milliseconds reply_deadline{0};
+  // When set, the whole exchange (resolving and connecting included) ends by then on the
+  // steady clock: a step still under way is ended there, as a network error
+  // (network_errc::bound_passed). The bound of a wait that the request serves.
+  std::optional<std::chrono::steady_clock::time_point> end_by;
 };
 
 // A request with a text body: the verb functions copy `body_text` into the body just before

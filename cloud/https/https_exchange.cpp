@@ -81,8 +81,8 @@ class Exchange {
   using beast_buffer = boost::beast::flat_buffer;
 
  public:
-  explicit Exchange(std::chrono::milliseconds step_timeout)
-      : timeout_(step_timeout.count() > 0 ? step_timeout : kDefaultStepTimeout) {
+  Exchange(std::chrono::milliseconds step_timeout, std::optional<Clock::time_point> end_by)
+      : timeout_(step_timeout.count() > 0 ? step_timeout : kDefaultStepTimeout), end_by_(end_by) {
     SSL_CTX* native = context_.native_handle();
     if (SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION) != 1 ||
         SSL_CTX_set_max_proto_version(native, TLS1_2_VERSION) != 1) {
@@ -101,7 +101,8 @@ class Exchange {
     if (address.host.empty()) throw_network_error(network_errc::no_host, "connecting");
     check_server_name(address.host);
     if (proxy_url.empty()) {
-      connect(resolve_endpoints(address.host, address.port, timeout_, "resolving " + address.host), "connecting");
+      connect(resolve_endpoints(address.host, address.port, within_bound(timeout_), "resolving " + address.host),
+              "connecting");
     } else {
       open_tunnel(address, proxy_url);
     }
@@ -200,11 +201,20 @@ class Exchange {
     if (ec) throw_network_error(ec, what);
   }
 
+  // `limit`, or what is left of the exchange's bound when that is less.
+  std::chrono::milliseconds within_bound(std::chrono::milliseconds limit) const {
+    if (!end_by_) return limit;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*end_by_ - Clock::now());
+    return std::max(std::chrono::milliseconds(0), std::min(limit, left));
+  }
+
   // With an interruption check in force on this thread, the wait is cut into slices between
   // which the check is asked; an interruption cancels the step like a missed deadline, then
-  // throws OperationInterrupted.
+  // throws OperationInterrupted. A step that the exchange's bound cuts short fails as
+  // network_errc::bound_passed.
   template <class Start>
-  error_code run(Start&& start, std::chrono::milliseconds limit) {
+  error_code run(Start&& start, std::chrono::milliseconds step_limit) {
+    const std::chrono::milliseconds limit = within_bound(step_limit);
     bool finished = false;
     error_code result;
     start([&finished, &result](error_code ec, auto&&...) {
@@ -231,7 +241,7 @@ class Exchange {
       io_.restart();
       io_.run();
       if (interrupted) throw OperationInterrupted{};
-      return make_error_code(network_errc::timed_out);
+      return make_error_code(limit < step_limit ? network_errc::bound_passed : network_errc::timed_out);
     }
     return result;
   }
@@ -283,7 +293,7 @@ class Exchange {
     if (!endpoints) {
       const ServerAddress proxy = parse_server_url(proxy_url);
       if (proxy.host.empty()) throw_network_error(network_errc::no_host, "proxy " + proxy_url);
-      endpoints = resolve_endpoints(proxy.host, proxy.port, timeout_, "resolving the proxy " + proxy.host);
+      endpoints = resolve_endpoints(proxy.host, proxy.port, within_bound(timeout_), "resolving the proxy " + proxy.host);
       remember_proxy_endpoints(proxy_url, *endpoints);
     }
     // The address that answered is tried first next time.
@@ -318,6 +328,7 @@ class Exchange {
   }
 
   std::chrono::milliseconds timeout_;
+  std::optional<Clock::time_point> end_by_;
   net::io_context io_;
   TlsSetUp tls_set_up_;  // before the context
   ssl::context context_{ssl::context::tls_client};
@@ -387,7 +398,7 @@ template <class Request>
 CloudReply exchange(Request& request, const std::string& server_url, const std::string& proxy_url,
                     IProgressReporter* reporter) {
   const ServerAddress address = parse_server_url(server_url);
-  Exchange connection(request.timeout);
+  Exchange connection(request.timeout, request.end_by);
   connection.open(address, proxy_url);
   address_request(request.message, address);
   set_length(request.message);

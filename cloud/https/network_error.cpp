@@ -31,6 +31,8 @@ class NetworkCategory final : public boost::system::error_category {
                "(Accept-Encoding: identity)";
       case network_errc::proxy_server_unreached:
         return "the proxy could not reach the server";
+      case network_errc::bound_passed:
+        return "ended: the bound of the wait it serves ran out";
     }
     return "network error";
   }

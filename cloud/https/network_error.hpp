@@ -20,6 +20,7 @@ enum class network_errc {
   reply_too_slow,     // the reply's header or body did not arrive within its total deadline
   reply_encoded,      // the reply carries a Content-Encoding other than identity
   proxy_server_unreached,  // the proxy answered the tunnel request 502, 503 or 504: it could not reach the server
+  bound_passed,       // the bound of the wait the request serves ran out while it was under way
 };
 
 const boost::system::error_category& network_category() noexcept;

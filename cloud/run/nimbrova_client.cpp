@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -71,26 +72,31 @@ std::string clock_time_in(int seconds) {
   return text;
 }
 
+// The wall-clock time at `moment` of the client clock, "HH:MM:SS" in local time.
+std::string clock_time_at(ClientClock::time_point moment) {
+  return clock_time_in(static_cast<int>(std::chrono::ceil<std::chrono::seconds>(moment - client_clock().now()).count()));
+}
+
 // A service that stops answering is no longer silent: the first failed poll of a run says why
 // and until when the client keeps trying (once a cancel is under way, until when the wait for
 // its end goes on, which is sooner), and the first poll that succeeds again says so.
-void report_failed_poll(const std::exception& failure, int timeout_seconds, const InterruptCancel* interrupts) {
+void report_failed_poll(const std::exception& failure, const OutageTimer& timer, const InterruptCancel* interrupts) {
   const std::string why = "Опрос состояния расчета не удался: " + one_line_service_text(failure.what()) + ". ";
   if (interrupts && interrupts->cancel_requested()) {
     const auto left = std::chrono::ceil<std::chrono::seconds>(interrupts->cancel_wait_left());
     log_whole_line(why + "Ожидание отмены продолжается до " + clock_time_in(static_cast<int>(left.count())) + ".");
     return;
   }
-  log_whole_line(why + "Опрос продолжается до " + clock_time_in(timeout_seconds) + " (remote_timeout " +
-                 std::to_string(timeout_seconds) + " с).");
+  log_whole_line(why + "Опрос продолжается до " + clock_time_at(request_bound(timer, timer.start)) +
+                 " (remote_timeout " + std::to_string(timer.timeout_seconds) + " с).");
 }
 
-// A failed request of a run that has an outage bound (the status polls, the log requests):
-// true when it begins the outage, which the caller then announces; while it goes on,
-// is_timed_out says when its bound has passed.
-bool outage_begins(OutageTimer& timer) {
+// A failed request, begun at `asked`, of a run that has an outage bound (the status polls, the
+// log requests): true when it begins the outage, which the caller then announces; while it goes
+// on, is_timed_out says when its bound has passed.
+bool outage_begins(OutageTimer& timer, ClientClock::time_point asked) {
   if (timer.running) return false;
-  timer.start = client_clock().now();
+  timer.start = asked;
   timer.running = true;
   return true;
 }
@@ -98,7 +104,6 @@ bool outage_begins(OutageTimer& timer) {
 // A request of that run that succeeded: true when it ends an outage, which the caller then says.
 bool outage_ends(OutageTimer& timer) {
   const bool ended = timer.running;
-  timer.stop = client_clock().now();
   timer.running = false;
   return ended;
 }
@@ -233,14 +238,13 @@ std::string fetch_of_ended(const std::string& uid, const std::string& word, std:
 
 }  // namespace
 
-bool is_timed_out(OutageTimer& timer) {
-  const auto end = timer.running ? client_clock().now() : timer.stop;
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(end - timer.start);
-  if (static_cast<double>(elapsed.count()) / 1000.0 > timer.timeout_seconds) {
-    timer.running = false;
-    return true;
-  }
-  return false;
+std::chrono::steady_clock::time_point request_bound(const OutageTimer& timer,
+                                                    std::chrono::steady_clock::time_point asked) {
+  return (timer.running ? timer.start : asked) + std::chrono::seconds(timer.timeout_seconds);
+}
+
+bool is_timed_out(const OutageTimer& timer) {
+  return timer.running && client_clock().now() >= request_bound(timer, timer.start);
 }
 
 std::string report_cloud_error(const std::string& text, std::string& outcome) {
@@ -386,75 +390,88 @@ RemoteCalculationResult Client::wait_for_result() {
   std::uint64_t log_held = 0;  // bytes of the calculation's log shown so far
   bool first_seen = false;
   bool log_shown = false;
+  const std::chrono::milliseconds timeout = calculation_request_timeout();
   OutageTimer timer;  // of the status polls: its bound ends the solve
-  timer.timeout_seconds = get_remote_timeout();
+  timer.timeout_seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(timeout).count());
+  std::exception_ptr poll_failure;  // the last failure of the polls' run
   // The log is only shown: a run of failed log requests has a bound of its own, after which
-  // (or at once, for a refusal) the log is given up and the wait goes on without it. So a log
-  // request that fails in every cycle (a gateway's rate limit, a refused log address) neither
-  // hides the status polls' successes from their timer nor keeps the result waiting.
+  // (or at once, for a refusal) the log is given up and the wait goes on without it; once the
+  // calculation ended, its last piece gets one request. So a log request that fails in every
+  // cycle (a gateway's rate limit, a refused log address) or never ends neither hides the
+  // status polls' successes from their timer nor keeps the result waiting.
   OutageTimer log_timer = timer;
+  std::string log_failure;  // why the last log request failed
   bool log_given_up = false;
   const std::string uid = current_calc_uid();
-  const std::chrono::milliseconds timeout = calculation_request_timeout();
-  const auto give_up_log = [&](const std::string& why) {
+  const auto give_up_log = [&](const std::string& why, bool ended) {
     log_given_up = true;
-    log_whole_line("Лог расчета больше не запрашивается: " + why + ". Ожидание расчета продолжается без лога; лог " +
-                   "можно получить позже по идентификатору " + one_line_service_text(uid) +
+    log_whole_line("Лог расчета больше не запрашивается: " + why +
+                   (ended ? ". Расчет завершен" : ". Ожидание расчета продолжается без лога") +
+                   "; лог можно получить позже по идентификатору " + one_line_service_text(uid) +
                    " (GetRemoteSolveLog, в Python get_remote_solve_log).");
+  };
+  const auto log_outage_too_long = [&] {
+    return "его запросы не удаются дольше remote_timeout " + std::to_string(log_timer.timeout_seconds) + " с (" +
+           log_failure + ")";
   };
   // A character that a piece's end cuts short is shown with the next piece (the last piece
   // shows what is left), so no half of one is taken for bytes that are not UTF-8.
   std::string cut_character;
-  // The calculation's log starts below the waiting line, after an empty line. False when the
-  // piece could not be had and is asked for again in the next cycle.
+  // The calculation's log starts below the waiting line, after an empty line.
   const auto show_log_piece = [&](bool last) {
-    if (log_given_up) return true;
+    if (log_given_up) return;
+    if (is_timed_out(log_timer)) return give_up_log(log_outage_too_long(), last);
+    const ClientClock::time_point asked = client_clock().now();
     std::string bytes;
     try {
-      bytes = cut_character + fetch_log_update(log_held);
+      bytes = cut_character + fetch_log_update(log_held, request_bound(log_timer, asked));
     } catch (const RequestRefused& refusal) {
-      give_up_log(one_line_service_text(refusal.what()));
-      return true;
+      return give_up_log(one_line_service_text(refusal.what()), last);
     } catch (const std::exception& failure) {
-      const std::string why = request_failure_reason(failure);
-      if (outage_begins(log_timer)) {
-        log_whole_line("Запрос лога расчета не удался: " + why + ". Лог запрашивается снова до " +
-                       clock_time_in(log_timer.timeout_seconds) + " (remote_timeout " +
+      log_failure = request_failure_reason(failure);
+      const bool began = outage_begins(log_timer, asked);
+      if (last) return give_up_log("запрос его последней части не удался (" + log_failure + ")", true);
+      if (is_timed_out(log_timer)) return give_up_log(log_outage_too_long(), false);
+      if (began) {
+        log_whole_line("Запрос лога расчета не удался: " + log_failure + ". Лог запрашивается снова до " +
+                       clock_time_at(request_bound(log_timer, asked)) + " (remote_timeout " +
                        std::to_string(log_timer.timeout_seconds) + " с).");
-      } else if (is_timed_out(log_timer)) {
-        give_up_log("его запросы не удаются дольше remote_timeout " + std::to_string(log_timer.timeout_seconds) +
-                    " с (" + why + ")");
-        return true;
       }
-      return false;
+      return;
     }
     if (outage_ends(log_timer)) log_whole_line("Запрос лога расчета снова успешен.");
     const std::size_t whole = last ? bytes.size() : utf8WholePrefixLength(bytes);
     cut_character = bytes.substr(whole);
     bytes.resize(whole);
     const std::string piece = printable_service_text(bytes);
-    if (piece.empty()) return true;
+    if (piece.empty()) return;
     if (!log_shown) log_whole_line("");
     log_shown = true;
     log_line(piece);
-    return true;
   };
   for (;;) {
     sleep_unless_interrupted(kPollInterval);
+    if (is_timed_out(timer)) {
+      end_open_line();
+      log_message(kTimedOut);
+      std::rethrow_exception(poll_failure);
+    }
+    const ClientClock::time_point asked = client_clock().now();
     CalculationStatus status;
     try {
-      status = parse_status(get_calc_data_with_retries(uid, "status", {}, timeout));
+      status = parse_status(get_calc_data_with_retries(uid, "status", {}, timeout, 0, request_bound(timer, asked)));
     } catch (const RequestRefused&) {
       end_open_line();
       throw;  // asking again would bring it again
     } catch (const std::exception& failure) {
-      if (outage_begins(timer)) {
-        report_failed_poll(failure, timer.timeout_seconds, interrupts_.get());
-      } else if (is_timed_out(timer)) {
+      const bool began = outage_begins(timer, asked);
+      poll_failure = std::current_exception();
+      if (is_timed_out(timer)) {
         end_open_line();
         log_message(kTimedOut);
         throw;
       }
+      if (began) report_failed_poll(failure, timer, interrupts_.get());
       continue;
     }
     if (outage_ends(timer)) log_whole_line("Опрос состояния расчета снова успешен.");
@@ -475,7 +492,8 @@ RemoteCalculationResult Client::wait_for_result() {
     }
     const bool ended = (status.status == kStatusDone && (status.log_full || log_given_up)) ||
                        status.status == kStatusError;
-    if (!ended || !show_log_piece(true)) continue;
+    if (!ended) continue;
+    show_log_piece(true);
     if (status.status == kStatusError) {
       log_whole_line(status_text(status));
       return result;
@@ -488,8 +506,8 @@ RemoteCalculationResult Client::wait_for_result() {
   return result;
 }
 
-std::string Client::fetch_log_update(std::uint64_t& held) {
-  LogDownload reply = download_log_from(current_calc_uid(), held, calculation_request_timeout());
+std::string Client::fetch_log_update(std::uint64_t& held, ClientClock::time_point bound) {
+  LogDownload reply = download_log_from(current_calc_uid(), held, calculation_request_timeout(), bound);
   std::string piece;
   if (held == 0) {
     piece = std::move(reply.bytes);

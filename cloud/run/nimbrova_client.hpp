@@ -15,6 +15,7 @@
 #include <string>
 
 #include "cloud/result/remote_calculation_result.hpp"
+#include "cloud/run/client_clock.hpp"
 #include "cloud/run/interrupt_cancel.hpp"
 #include "cloud/service/remote_parameters.hpp"
 #include "cloud/service/service_requests.hpp"
@@ -23,16 +24,20 @@
 
 namespace velorium::nimbrova {
 
-// The tolerated length of a run of failed status polls, measured on the client clock from the
-// first failure of the run and tested when a further failure arrives.
+// A run of failed requests of one kind (the status polls, the log requests) and its bound,
+// `timeout_seconds` on the client clock from the start of the run's first request: a request
+// still under way when the bound runs out is ended there, and none starts after it.
 struct OutageTimer {
   std::chrono::steady_clock::time_point start{};
-  std::chrono::steady_clock::time_point stop{};
   bool running = false;
   int timeout_seconds = 0;
 };
-// True (and the run ends) when the run has lasted more than `timeout_seconds`.
-bool is_timed_out(OutageTimer& timer);
+// The bound of a request that starts at `asked`: the run's, or outside a run its own, as it
+// would be if the request began one.
+std::chrono::steady_clock::time_point request_bound(const OutageTimer& timer,
+                                                    std::chrono::steady_clock::time_point asked);
+// True when a run is going on and its bound has passed.
+bool is_timed_out(const OutageTimer& timer);
 
 // The outcome of a calculation cancelled at the service, also given when an interrupt ended
 // the operation.
@@ -97,8 +102,9 @@ class Client {
   void init_calculation(InterruptCancel& interrupts);
   RemoteCalculationResult wait_for_result();
   // The part of the calculation's log beyond the `held` bytes shown already; `held` grows by
-  // its size. Only the count is kept, so a long log costs no memory between polls.
-  std::string fetch_log_update(std::uint64_t& held);
+  // its size. Only the count is kept, so a long log costs no memory between polls. The request
+  // ends by `bound` on the client clock.
+  std::string fetch_log_update(std::uint64_t& held, ClientClock::time_point bound);
   // The interrupt handling of this operation, made now when none was handed over.
   InterruptCancel& interrupts();
 

@@ -232,10 +232,17 @@ void bound_reply(CloudRequest& request, const std::string& word, std::uint64_t r
   }
 }
 
+// Where a wait's bound on the client clock falls on the steady clock, on which exchanges wait.
+std::optional<std::chrono::steady_clock::time_point> exchange_end(const WaitBound& bound) {
+  if (!bound) return std::nullopt;
+  return std::chrono::steady_clock::now() + (*bound - client_clock().now());
+}
+
 // One polling request and its redirect; the whole reply.
 CloudReply get_calc_reply(const std::string& uid, const std::string& word, const ExtraHeaders& extra,
-                          std::chrono::milliseconds timeout, std::uint64_t result_bytes) {
+                          std::chrono::milliseconds timeout, std::uint64_t result_bytes, const WaitBound& bound) {
   CloudRequest first(get_http_proxy(), timeout);
+  first.end_by = exchange_end(bound);
   add_api_key_header(first);
   for (const auto& [name, value] : extra) first.set_field(name, value);
   first.redirect_allowed = true;
@@ -251,10 +258,19 @@ CloudReply get_calc_reply(const std::string& uid, const std::string& word, const
     }
   };
   const std::string address = calculation_address(uid) + "/" + word;
-  CloudReply reply = refusing_too_large([&] { return http_get(first, address); });
+  CloudReply reply = refusing_too_large([&] {
+    try {
+      return http_get(first, address);
+    } catch (const HttpStatusError& refusal) {
+      // The status polls pass with the same key: a refusal of another request is about its address.
+      if (word == "status" || (refusal.status() != 401 && refusal.status() != 403)) throw;
+      throw RequestRefused(refusal_text(refusal, address));
+    }
+  });
   if (reply.result_int() != 302) return reply;
   // The redirect's target is pre-signed: it gets no API key. Its own redirect is refused.
   CloudRequest second(get_http_proxy(), timeout);
+  second.end_by = exchange_end(bound);
   for (const auto& [name, value] : extra) second.set_field(name, value);
   bound_reply(second, word, result_bytes);
   const std::string target = resolve_redirect(address, reply[http::field::location]);
@@ -267,8 +283,9 @@ CloudReply get_calc_reply(const std::string& uid, const std::string& word, const
   }
 }
 
+// No attempt starts once the wait's `bound` has passed, and no gap reaches beyond it.
 template <class Call>
-auto with_retries(Call call) {
+auto with_retries(Call call, const WaitBound& bound) {
   for (int attempt = 1;; ++attempt) {
     try {
       return call();
@@ -278,7 +295,10 @@ auto with_retries(Call call) {
       throw;
     } catch (const std::exception&) {
       if (attempt >= kRequestAttempts) throw;
-      client_clock().sleep_for(attempt * kRetryStep);
+      ClientClock& clock = client_clock();
+      const ClientClock::time_point due = clock.now() + attempt * kRetryStep;
+      clock.sleep_until(bound ? std::min(due, *bound) : due);
+      if (bound && clock.now() >= *bound) throw;
     }
   }
 }
@@ -286,25 +306,29 @@ auto with_retries(Call call) {
 }  // namespace
 
 std::string get_calc_data(const std::string& uid, const std::string& word, const ExtraHeaders& extra,
-                          std::chrono::milliseconds timeout, std::uint64_t result_bytes) {
+                          std::chrono::milliseconds timeout, std::uint64_t result_bytes, const WaitBound& bound) {
   // A result text runs to tens of megabytes: handed on, not copied.
-  return std::move(get_calc_reply(uid, word, extra, timeout, result_bytes).body());
+  return std::move(get_calc_reply(uid, word, extra, timeout, result_bytes, bound).body());
 }
 
 std::string get_calc_data_with_retries(const std::string& uid, const std::string& word, const ExtraHeaders& extra,
-                                       std::chrono::milliseconds timeout, std::uint64_t result_bytes) {
+                                       std::chrono::milliseconds timeout, std::uint64_t result_bytes,
+                                       const WaitBound& bound) {
   check_calc_uid(uid);  // no request and no retry for an identifier that can never be one
-  return with_retries([&] { return get_calc_data(uid, word, extra, timeout, result_bytes); });
+  return with_retries([&] { return get_calc_data(uid, word, extra, timeout, result_bytes, bound); }, bound);
 }
 
-LogDownload download_log_from(const std::string& uid, std::uint64_t offset, std::chrono::milliseconds timeout) {
+LogDownload download_log_from(const std::string& uid, std::uint64_t offset, std::chrono::milliseconds timeout,
+                              const WaitBound& bound) {
   check_calc_uid(uid);
   ExtraHeaders extra;
   if (offset != 0) extra.emplace_back("Range", "bytes=" + std::to_string(offset - 1) + "-");
-  return with_retries([&] {
-    CloudReply reply = get_calc_reply(uid, "log", extra, timeout, 0);
-    return LogDownload{std::move(reply.body()), reply.result_int() == 206};
-  });
+  return with_retries(
+      [&] {
+        CloudReply reply = get_calc_reply(uid, "log", extra, timeout, 0, bound);
+        return LogDownload{std::move(reply.body()), reply.result_int() == 206};
+      },
+      bound);
 }
 
 std::string download_log(const std::string& uid, std::uint64_t offset, std::chrono::milliseconds timeout) {

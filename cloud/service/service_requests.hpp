@@ -4,7 +4,8 @@
 // calculation state, read afresh at every request.
 //
 // Failures: boost::system::system_error for the network (exchange and redirects);
-// std::runtime_error for HTTP errors ("invalid_api_key", "Http result : N"), for a create
+// std::runtime_error for HTTP errors ("invalid_api_key" for a 401 or 403 to the create or a
+// status poll, "Http result : N"; RequestRefused for the other refusals), for a create
 // that failed (catalogue message 364 or 365 with the reason) and for replies the client cannot
 // read; std::logic_error "api_key_not_set" when X_API_KEY is not set (nothing is sent then).
 #pragma once
@@ -19,6 +20,7 @@
 
 #include "cloud/https/cloud_request.hpp"
 #include "cloud/result/remote_calculation_result.hpp"
+#include "cloud/run/client_clock.hpp"
 #include "cloud/service/remote_parameters.hpp"
 
 namespace velorium::nimbrova {
@@ -36,6 +38,11 @@ struct CalculationStatus {
 };
 
 using ExtraHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// The end, on the client clock, of the wait that a request serves (a run of failed status polls
+// or log requests): an exchange still under way then is ended (network_errc::bound_passed), and
+// no attempt starts, nor a retry gap reaches, past it. None: the request's own bounds alone.
+using WaitBound = std::optional<ClientClock::time_point>;
 
 // The deadline of each step of a request: `remote_timeout` seconds of the running calculation
 // when it is set, else 60 seconds (also what fetching an earlier result or a log uses).
@@ -67,9 +74,10 @@ std::uint64_t expected_result_bytes(const ResultShape& shape);
 struct ResultTooLarge : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-// A refusal that asking again would only bring again: a request sent without the API key (a
-// redirect's follow-up) answered 401 or 403, an upload answered with a 4xx other than 408 and
-// 429. Never retried; a status poll that meets it ends the wait at once.
+// A refusal that asking again would only bring again: a log, result or details request (sent
+// with the API key, which the status polls pass with: so not about the key) answered 401 or
+// 403, so too a request sent without the key (a redirect's follow-up), an upload answered with
+// a 4xx other than 408 and 429. Never retried; a status poll that meets it ends the wait at once.
 struct RequestRefused : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -110,17 +118,19 @@ void create_calculation();
 // (a path from the root on the same scheme, host and port: resolve_redirect), without the API
 // key and with the same extra headers. Any other status than 2xx (a 302 of the redirect's
 // target included) fails as an HTTP error; the target's 401 or 403, which cannot be about a
-// key it was not sent, as RequestRefused naming the target. The reply's bounds follow the word
+// key it was not sent, as RequestRefused naming the target; so does a 401 or 403 to any word but
+// "status", naming the address (only a status poll tells a wrong key). The reply's bounds follow the word
 // ("result": at most `result_bytes`, a longer one fails as ResultTooLarge, or kReplyBodyLimit
 // when it is 0 for a model the client does not know; "log"; any other a short reply).
 std::string get_calc_data(const std::string& uid, const std::string& word, const ExtraHeaders& extra,
-                          std::chrono::milliseconds timeout, std::uint64_t result_bytes = 0);
+                          std::chrono::milliseconds timeout, std::uint64_t result_bytes = 0,
+                          const WaitBound& bound = {});
 // The same with up to 3 attempts, 100 and 200 ms apart; the third failure is thrown on. An
 // identifier that is not valid, a result larger than its model allows and a RequestRefused are
 // not retried.
 std::string get_calc_data_with_retries(const std::string& uid, const std::string& word, const ExtraHeaders& extra,
-                                       std::chrono::milliseconds timeout,
-                                       std::uint64_t result_bytes = 0);
+                                       std::chrono::milliseconds timeout, std::uint64_t result_bytes = 0,
+                                       const WaitBound& bound = {});
 // The log from byte `offset` − 1 on ("Range: bytes=N-"), or the whole log for offset 0: the
 // range starts one byte early, so a reply with nothing new still holds that one byte.
 std::string download_log(const std::string& uid, std::uint64_t offset, std::chrono::milliseconds timeout);
@@ -130,7 +140,8 @@ struct LogDownload {
   std::string bytes;
   bool partial = false;
 };
-LogDownload download_log_from(const std::string& uid, std::uint64_t offset, std::chrono::milliseconds timeout);
+LogDownload download_log_from(const std::string& uid, std::uint64_t offset, std::chrono::milliseconds timeout,
+                              const WaitBound& bound = {});
 // Announces the cancel (message 165) and sends PATCH base + uid of the current calculation,
 // without a body; the reply is not used and failures go to the caller.
 void cancel_calculation();

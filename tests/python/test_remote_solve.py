@@ -518,3 +518,56 @@ def test_a_log_that_is_not_utf_8_is_returned_with_replacement_characters(calc_se
     finally:
         calc_service.control_client.faults([])
     assert text == log.decode("utf-8", "replace")
+
+
+# Once the calculation ended, its result never waits on its log (a gateway answering every log
+# request 503), and a log request that never ends is ended where the log's bound runs out: each
+# solve ends with the right numbers within the bound a user can count on.
+@pytest.mark.parametrize("rule, remote_timeout, bound", [
+    ({"endpoint": "log", "action": "status", "code": 503}, 60, 20),
+    ({"endpoint": "log", "action": "status", "code": 429, "retry_after": "100000"}, 60, 20),
+    ({"endpoint": "log", "action": "hold"}, 20, 45),
+])
+def test_a_log_that_cannot_be_had_never_holds_the_result(calc_service, tmp_path, rule, remote_timeout, bound):
+    model = read_model(tmp_path, LP_LP)
+    model.set_int_param("remote_timeout", remote_timeout)
+    calc_service.control_client.faults([rule])
+    try:
+        started = time.monotonic()
+        result = model.solve_remote("")
+        took = time.monotonic() - started
+    finally:
+        calc_service.control_client.faults([])
+    assert result.get_solve_result() == v.solve_result.success, repr(result)
+    assert (result.get_objective_value(), result.get_variable_value("x")) == (11, 3)
+    assert took < bound
+
+
+# A gateway that refuses the result or the log address answers 401 or 403 to a request sent
+# with the key that the status polls pass with: the refusal is told by its status and address,
+# never as a wrong key, and a result of a calculation that ended says how to fetch it later.
+def test_a_refused_result_or_log_address_is_told_by_its_status_never_as_a_wrong_key(calc_service, tmp_path):
+    control = calc_service.control_client
+    model = read_model(tmp_path, LP_LP)
+    name_map = str(tmp_path / "refused.map")
+    control.faults([{"endpoint": "result", "action": "status", "code": 403}])
+    try:
+        solved = model.solve_remote(name_map)
+        calc_uid = model.get_calc_uid()
+        fetched = v.SolveResult(calc_uid, name_map)
+        control.faults([{"endpoint": "log", "action": "status", "code": 401}])
+        with pytest.raises(v.VeloriumException) as refused_log:
+            model.get_remote_solve_log(calc_uid)
+    finally:
+        control.faults([])
+    address = calc_service.base + calc_uid
+    for result in (solved, fetched):
+        text = repr(result)
+        assert f"Http result : 403 (Forbidden) from {address}/result" in text, text
+        assert f'SolveResult("{calc_uid}", name_map)' in text, text
+        assert "X_API_KEY" not in text, text
+        with pytest.raises(v.VeloriumException, match=re.escape("Http result : 403 (Forbidden)")):
+            result.get_solve_result()
+    assert f"Http result : 401 (Unauthorized) from {address}/log" in str(refused_log.value)
+    assert "X_API_KEY" not in str(refused_log.value)
+    assert v.SolveResult(calc_uid, name_map).get_variable_value("x") == 3  # the refusal was the gateway's

@@ -17,7 +17,8 @@ from . import multipart
 from .background_server import BackgroundServer, ThreadingServer, connection_handler
 from .gunzip import GunzipError, gunzip_file
 from .header_deadline import HeaderDeadline
-from .http_io import EarlyReply, RequestError, drain, interim_bytes, read_request, reply_bytes
+from .http_io import (EarlyReply, RequestError, drain, interim_bytes, read_request, reply_bytes,
+                      wait_until_gone)
 
 API_PREFIX = "/api/v1/calculations/"
 POLL_WORDS = ("status", "log", "result", "details")
@@ -35,6 +36,9 @@ KEY_REFUSAL_LINGER_SECONDS = 0.1
 # body a client accepts), and the longest a padded reply is sent.
 PADDED_ENDLESS_LENGTH = 99_999_999
 PADDED_SECONDS = 600
+# The fault actions "hold", "drip" and "unfinished_chunked": the longest a reply is held
+# back, dripped or left unfinished; each ends sooner when the client goes away.
+HELD_SECONDS = 600
 
 
 def classify(method, path):
@@ -389,6 +393,9 @@ class HttpsFront(BackgroundServer):
                 time.sleep(rule["delay"])
         if action == "drop":
             return
+        if action == "hold":
+            wait_until_gone(connection, HELD_SECONDS)
+            return
         if action == "interim":
             connection.sendall(interim_bytes(rule.get("codes", [100])))
         if action == "ignore_range":
@@ -409,6 +416,14 @@ class HttpsFront(BackgroundServer):
         entry["reply_status"] = reply.status
         if action == "padded":
             self._send_padded(connection, reply, rule)
+            return
+        if action == "drip":
+            self._send_dripping(connection, reply, rule.get("every", 2))
+            return
+        if action == "unfinished_chunked":
+            connection.sendall(reply_bytes(reply.status, reply.body, reply.headers, reply.content_type,
+                                           chunked=True))
+            wait_until_gone(connection, HELD_SECONDS)
             return
         connection.sendall(reply_bytes(reply.status, reply.body, reply.headers,
                                        reply.content_type))
@@ -439,6 +454,19 @@ class HttpsFront(BackgroundServer):
             sent += len(piece)
             if rate:
                 time.sleep(0.1)
+
+    @staticmethod
+    def _send_dripping(connection, reply, every):
+        """The reply's header at once, then its body a byte every `every` seconds; ends when the
+        client goes away, and after HELD_SECONDS."""
+        body = bytes(reply.body)
+        connection.sendall(reply_bytes(reply.status, b"", reply.headers, reply.content_type,
+                                       length=len(body)))
+        stop = time.monotonic() + HELD_SECONDS
+        for at in range(len(body)):
+            if time.monotonic() >= stop or wait_until_gone(connection, every):
+                return
+            connection.sendall(body[at:at + 1])
 
     def _fault_reply(self, rule, endpoint, uid, request):
         action = rule["action"]

@@ -4,7 +4,7 @@ import base64
 import threading
 
 ACTIONS = {"drop", "drop_after", "status", "empty", "malformed_json", "delay", "redirect", "interim",
-           "ignore_range", "padded"}
+           "ignore_range", "padded", "hold", "drip", "unfinished_chunked"}
 
 
 class FaultError(ValueError):
@@ -57,6 +57,10 @@ def _check_rule(rule):
         if code is not None and (not isinstance(code, int) or isinstance(code, bool) or not 200 <= code <= 299
                                  or code in (204, 205)):
             raise FaultError("'code' is a status with a body, from 200 to 299 (not 204 or 205)")
+    if action == "drip":
+        every = rule.get("every", 2)
+        if not isinstance(every, (int, float)) or isinstance(every, bool) or not 0.01 <= every <= 600:
+            raise FaultError("'every' is a number of seconds from 0.01 to 600")
     if action == "redirect" and not isinstance(rule.get("location", True), (bool, str)):
         raise FaultError("'location' is true, false or a text")
     if action == "redirect" and not isinstance(rule.get("path_only", False), bool):

@@ -275,15 +275,36 @@ def drain(connection, count, seconds):
         count -= got
 
 
-def reply_bytes(status, body=b"", headers=(), content_type="application/json", length=None):
+def reply_bytes(status, body=b"", headers=(), content_type="application/json", length=None, chunked=False):
     """The whole reply; with `length`, only its header announcing that many body bytes and
-    the body's first bytes (the caller sends the rest)."""
+    the body's first bytes (the caller sends the rest); `chunked`, the header announcing a
+    chunked body and the body as its first chunk, without the last chunk (the caller's to send)."""
     if isinstance(body, str):
         body = body.encode("utf-8")
     lines = [f"HTTP/1.1 {status} {REASONS.get(status, 'Status')}"]
-    if body or length or status not in (204, 302):
+    if body or length or chunked or status not in (204, 302):
         lines.append(f"Content-Type: {content_type}")
     lines.extend(f"{name}: {value}" for name, value in headers)
-    lines.append(f"Content-Length: {len(body) if length is None else length}")
+    if chunked:
+        lines.append("Transfer-Encoding: chunked")
+        body = f"{len(body):x}\r\n".encode("latin-1") + body + b"\r\n" if body else b""
+    else:
+        lines.append(f"Content-Length: {len(body) if length is None else length}")
     lines.append("Connection: close")
     return ("\r\n".join(lines) + "\r\n\r\n").encode("latin-1") + body
+
+
+def wait_until_gone(connection, seconds):
+    """Waits up to `seconds` for the client to close the connection (what it sends meanwhile
+    is dropped); True when it did."""
+    deadline = time.monotonic() + seconds
+    while (left := deadline - time.monotonic()) > 0:
+        connection.settimeout(min(left, 0.5))
+        try:
+            if not connection.recv(4096):
+                return True
+        except TimeoutError:
+            continue
+        except OSError:  # a reset, a TLS connection ended without its close
+            return True
+    return False

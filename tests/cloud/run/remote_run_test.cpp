@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -55,6 +56,27 @@ class RemoteRunTest : public test::ServiceTest {
   void script(json::array statuses, json::array pieces = {}) {
     service_->status_script(statuses);
     if (!pieces.empty()) service_->log_script(pieces);
+  }
+  // Installs `rule` and scripts the next calculation: `calculating` polls see it calculating,
+  // every later one done with its whole log, one line. Clears the journal.
+  void script_calculating_then_done(const json::object& rule, int calculating) {
+    service_->faults({rule});
+    service_->clear_journal();
+    json::array statuses;
+    for (int k = 0; k < calculating; ++k) statuses.push_back("calculating");
+    for (int k = 0; k < 40; ++k) statuses.push_back(status("done", true));
+    script(statuses, {"the whole log\n"});
+  }
+  // A solve in virtual time; none, and the test fails, when it still waits after 5 minutes.
+  std::optional<RemoteCalculationResult> solve_within_minutes(int remote_timeout, const std::string& what) {
+    const std::size_t mark = log().size();
+    clock_->limit(std::chrono::minutes(5));
+    try {
+      return client(remote_timeout)->solve();
+    } catch (const test::VirtualTimeExceeded&) {
+      ADD_FAILURE() << what << ": still waiting after 5 minutes: " << log().substr(mark);
+      return std::nullopt;
+    }
   }
   std::string log() {
     std::lock_guard lock(log_mutex_);
@@ -318,14 +340,17 @@ TEST_F(RemoteRunTest, AFetchedResultRefusedForAMomentIsAskedForAgain) {
 
 TEST_F(RemoteRunTest, AnOutageLongerThanTheTimeoutEndsTheSolve) {
   service_->faults({json::object{{"endpoint", "status"}, {"action", "drop"}}});
+  const auto start = clock_->now();
   const RemoteCalculationResult result = client(10)->solve();
   const std::string text = log();
   EXPECT_TRUE(text.ends_with(std::string(get_message(166)) + get_message(178))) << text;
   EXPECT_EQ(result.outcome_text, "");
   EXPECT_EQ(text.find(get_message(167)), std::string::npos);
-  // Each poll fails after 3 attempts; the run of failures begins with the first (3.3 s of
-  // virtual time) and the fifth, 13.2 s later, is the first past 10 s.
-  EXPECT_EQ(sent("status").size(), 15u);
+  // Each poll fails after 3 attempts; the run of failures counts from the start of the first
+  // (3 s of virtual time), and the fourth, begun at 12.9 s, makes one attempt before the run's
+  // bound, 13 s, where it ends.
+  EXPECT_EQ(sent("status").size(), 10u);
+  EXPECT_EQ(clock_->now() - start, 13000ms);
   // The first failed poll says why and until when the client keeps trying; the others add nothing.
   const std::string failed = "Опрос состояния расчета не удался: ";
   const std::size_t first = text.find(failed);
@@ -361,8 +386,9 @@ TEST_F(RemoteRunTest, AnOutageThatRecoversInTimeDoesNotEndTheSolve) {
 // A log request that fails in every cycle (a gateway's rate limit answering the log request
 // right after the status one, a gateway refusing the log address alone, the service's own 503)
 // never holds the wait: the status polls that pass keep the solve going, the log, which is only
-// shown, is given up after remote_timeout of failures (at once when refused) and the result is
-// fetched. The lines name the log request and its status, never the status poll or the key.
+// shown, is given up after remote_timeout of failures while the calculation runs (at once when
+// refused, and once it ended after one request for the last piece) and the result is fetched.
+// The lines name the log request and its status, never the status poll or the key.
 TEST_F(RemoteRunTest, ALogRequestThatKeepsFailingIsGivenUpAndTheResultFetched) {
   const auto log_refusal = [](int code, json::array attempts) {
     json::object rule{{"endpoint", "log"}, {"action", "status"}, {"code", code}};
@@ -376,42 +402,42 @@ TEST_F(RemoteRunTest, ALogRequestThatKeepsFailingIsGivenUpAndTheResultFetched) {
   struct Case {
     const char* what;
     json::object rule;
+    int calculating;       // polls that see it calculating, before every later one sees it done
     const char* failed;    // the line of the first failure, or ""
     const char* given_up;  // the line that gives the log up, or "" when it is not
-    std::chrono::seconds least;
-    std::chrono::seconds most;  // virtual time of the solve
+    std::chrono::milliseconds least;
+    std::chrono::milliseconds most;  // virtual time of the solve
   };
   const Case cases[] = {
-      {"503 on every log request", log_refusal(503, {}), "Запрос лога расчета не удался: Http result : 503. ",
-       "Лог расчета больше не запрашивается: его запросы не удаются дольше remote_timeout 20 с (Http result : 503). ",
-       26s, 33s},
-      {"403 on the log address alone", log_refusal(403, {}), "Запрос лога расчета не удался: Http result : 403. ",
-       "Лог расчета больше не запрашивается: его запросы не удаются дольше remote_timeout 20 с (Http result : 403). ",
-       26s, 33s},
-      {"the log redirected to an address that refuses it", moved, "",
+      // The first poll asks for no log. From the second, at 6 s, every 3.3 s (a poll and a
+      // failed log request): the seventh, at 25.8 s, is ended at the bound, 26 s, 20 s after
+      // the first log request began; at the next poll, 29 s, the calculation is done.
+      {"503 on every log request while it calculates", log_refusal(503, {}), 8,
+       "Запрос лога расчета не удался: Http result : 503. ",
+       "Лог расчета больше не запрашивается: его запросы не удаются дольше remote_timeout 20 с (Http result : 503). "
+       "Ожидание расчета продолжается без лога",
+       29000ms, 29000ms},
+      {"503 on every log request, the calculation ended", log_refusal(503, {}), 2,
+       "Запрос лога расчета не удался: Http result : 503. ",
+       "Лог расчета больше не запрашивается: запрос его последней части не удался (Http result : 503). "
+       "Расчет завершен",
+       9600ms, 9600ms},
+      {"403 on the log address alone", log_refusal(403, {}), 1, "",
+       "Лог расчета больше не запрашивается: Http result : 403 (Forbidden) from https://127.0.0.1:", 6000ms, 6000ms},
+      {"the log redirected to an address that refuses it", moved, 1, "",
        "Лог расчета больше не запрашивается: the redirected request was refused: Http result : 401 (Unauthorized) "
        "from https://127.0.0.1:",
-       6s, 7s},
-      {"503 for one cycle, then the log", log_refusal(503, {1, 2, 3}),
-       "Запрос лога расчета не удался: Http result : 503. ", "", 9s, 10s},
+       6000ms, 7000ms},
+      {"503 for one cycle, then the log", log_refusal(503, {1, 2, 3}), 2,
+       "Запрос лога расчета не удался: Http result : 503. ", "", 9000ms, 10000ms},
   };
   for (const Case& c : cases) {
-    service_->faults({c.rule});
-    service_->clear_journal();
-    // The first poll sees it calculating, every later one done with its whole log.
-    json::array statuses{"calculating"};
-    for (int k = 0; k < 40; ++k) statuses.push_back(status("done", true));
-    script(statuses, {"the whole log\n"});
+    script_calculating_then_done(c.rule, c.calculating);
     const std::size_t mark = log().size();
     const auto start = clock_->now();
-    clock_->limit(std::chrono::minutes(5));
-    RemoteCalculationResult result;
-    try {
-      result = client(20)->solve();
-    } catch (const test::VirtualTimeExceeded&) {
-      ADD_FAILURE() << c.what << ": still waiting after 5 minutes: " << log().substr(mark);
-      continue;
-    }
+    const std::optional<RemoteCalculationResult> solved = solve_within_minutes(20, c.what);
+    if (!solved) continue;
+    const RemoteCalculationResult& result = *solved;
     const auto waited = clock_->now() - start;
     const std::string text = log().substr(mark);
     EXPECT_EQ(result.outcome_text, "done") << c.what << ": " << text;
@@ -434,6 +460,140 @@ TEST_F(RemoteRunTest, ALogRequestThatKeepsFailingIsGivenUpAndTheResultFetched) {
     EXPECT_EQ(text.find("invalid_api_key"), std::string::npos) << c.what << ": " << text;
     EXPECT_EQ(text.find(get_message(168)), std::string::npos) << c.what;
   }
+}
+
+// Once a status poll says the calculation ended, its result never waits on its log: the last
+// piece gets one request (with its quick attempts), and when that fails the log is given up at
+// once, saying how to fetch it later. A gateway's rate limit answering every log request 503
+// (or 429 with a Retry-After of more than a day), at remote_timeout 60: the solve ends with the
+// result well within 20 s, instead of after remote_timeout of log failures.
+TEST_F(RemoteRunTest, AFinishedCalculationsResultNeverWaitsOnItsLog) {
+  json::object busy{{"endpoint", "log"}, {"action", "status"}, {"code", 503}};
+  json::object limited{{"endpoint", "log"}, {"action", "status"}, {"code", 429}, {"retry_after", "100000"}};
+  for (const json::object& rule : {busy, limited}) {
+    // The first poll asks for no log; each later one that sees it calculating, one request.
+    for (const auto [calculating, logs] : {std::pair{0, 3u}, std::pair{2, 6u}}) {
+      const std::string what = "log answered " + std::to_string(rule.at("code").to_number<int>()) + ", " +
+                               std::to_string(calculating) + " calculating";
+      script_calculating_then_done(rule, calculating);
+      const std::size_t mark = log().size();
+      const auto start = clock_->now();
+      const std::optional<RemoteCalculationResult> solved = solve_within_minutes(60, what);
+      if (!solved) continue;
+      const RemoteCalculationResult& result = *solved;
+      EXPECT_LE(clock_->now() - start, 20s) << what;
+      EXPECT_EQ(result.failure_text, "") << what;
+      ASSERT_EQ(result.statistics.count("objective"), 1u) << what << ": " << log().substr(mark);
+      EXPECT_EQ(result.statistics.at("objective"), 11.0) << what;
+      EXPECT_EQ(value_in(result.solution, "x0"), 3.0) << what;
+      EXPECT_EQ(sent("log").size(), logs) << what;  // 3 attempts each
+      EXPECT_EQ(sent("result").size(), 1u) << what;
+      const std::string text = log().substr(mark);
+      const std::string code = std::to_string(rule.at("code").to_number<int>());
+      EXPECT_NE(text.find("\nЛог расчета больше не запрашивается: запрос его последней части не удался (Http result : " +
+                          code + "). Расчет завершен; лог можно получить позже по идентификатору " + current_calc_uid() +
+                          " (GetRemoteSolveLog, в Python get_remote_solve_log).\n"),
+                std::string::npos)
+          << what << ": " << text;
+    }
+  }
+}
+
+// A log or status request still under way when the bound of its wait runs out is ended there:
+// the bound counts from the start of the first request of the run that failed, so a reply that
+// never comes, or comes a byte at a time, costs remote_timeout once, not its three attempts'
+// worth in every cycle. The log is then given up and the result fetched; a status poll ends
+// the solve (message 166). Real time: the exchanges wait on the steady clock.
+TEST_F(RemoteRunTest, ARequestThatNeverEndsIsEndedWhereTheBoundOfItsWaitRunsOut) {
+  clock_.reset();
+  struct Case {
+    const char* what;
+    json::object rule;
+    int calculating;  // polls that see it calculating before it is done
+    bool solved;
+  };
+  const Case cases[] = {
+      {"a log request held without a reply", {{"endpoint", "log"}, {"action", "hold"}}, 1, true},
+      {"a log body dripping a byte every 2 s", {{"endpoint", "log"}, {"action", "drip"}, {"every", 2}}, 0, true},
+      {"a chunked log reply whose last chunk never comes", {{"endpoint", "log"}, {"action", "unfinished_chunked"}}, 0,
+       true},
+      {"a status poll held without a reply", {{"endpoint", "status"}, {"action", "hold"}}, 0, false},
+  };
+  for (const Case& c : cases) {
+    script_calculating_then_done(c.rule, c.calculating);
+    const std::size_t mark = log().size();
+    const auto start = std::chrono::steady_clock::now();
+    const RemoteCalculationResult result = client(10)->solve();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const std::string text = log().substr(mark);
+    // The first poll comes after 3 s; the request that never ends is ended 10 s after it began.
+    EXPECT_GE(waited, 13s) << c.what;
+    EXPECT_LE(waited, 25s) << c.what;
+    if (c.solved) {
+      EXPECT_EQ(result.failure_text, "") << c.what << ": " << text;
+      ASSERT_EQ(result.statistics.count("objective"), 1u) << c.what << ": " << text;
+      EXPECT_EQ(result.statistics.at("objective"), 11.0) << c.what;
+      EXPECT_EQ(value_in(result.solution, "x0"), 3.0) << c.what;
+      EXPECT_EQ(sent("log").size(), 1u) << c.what;
+      EXPECT_NE(text.find("\nЛог расчета больше не запрашивается: "), std::string::npos) << c.what << ": " << text;
+    } else {
+      EXPECT_TRUE(text.ends_with(std::string(get_message(166)) + get_message(178))) << c.what << ": " << text;
+      EXPECT_NE(result.failure_text.find("ended: the bound of the wait it serves ran out"), std::string::npos)
+          << result.failure_text;
+      EXPECT_EQ(sent("status").size(), 1u) << c.what;
+    }
+  }
+}
+
+// A 401 or 403 to a request sent with the key that the status polls pass with (the result, the
+// details, the log; of a solve, of a fetch by identifier, of GetRemoteSolveLog) is a gateway
+// refusing that address: told by its status and address, asked once, never a wrong key. A
+// solve or fetch whose calculation ended keeps the sentence naming the identifier. Only the
+// status poll may mean the key.
+TEST_F(RemoteRunTest, ARefusalOfARequestOtherThanTheStatusPollIsToldByItsStatus) {
+  const auto refusal = [](const char* endpoint, int code) {
+    return json::object{{"endpoint", endpoint}, {"action", "status"}, {"code", code}};
+  };
+  struct Case {
+    const char* endpoint;
+    int code;
+    const char* reason;
+  };
+  std::string uid;
+  for (const Case& c : {Case{"result", 403, "Forbidden"}, Case{"details", 401, "Unauthorized"}}) {
+    service_->faults({refusal(c.endpoint, c.code)});
+    service_->clear_journal();
+    script({status("done", true), status("done", true)});  // for the solve, then the fetch
+    const std::size_t mark = log().size();
+    const RemoteCalculationResult solved = client(10)->solve();
+    uid = current_calc_uid();
+    const std::string refused = std::string(get_message(170)).substr(1) + "Http result : " + std::to_string(c.code) +
+                                " (" + c.reason + ") from " + service_->base() + uid + "/" + c.endpoint;
+    service_->faults({refusal(c.endpoint, c.code)});  // the attempts counted anew
+    const RemoteCalculationResult fetched = client()->get_result(uid);
+    for (const RemoteCalculationResult* result : {&solved, &fetched}) {
+      EXPECT_TRUE(result->failure_text.starts_with(refused)) << c.endpoint << ": " << result->failure_text;
+      EXPECT_NE(result->failure_text.find("Расчет " + uid + " завершен"), std::string::npos) << result->failure_text;
+      EXPECT_EQ(result->outcome_text, "") << c.endpoint;  // not invalid_api_key
+      EXPECT_TRUE(result->statistics.empty()) << c.endpoint;
+    }
+    EXPECT_EQ(sent(c.endpoint).size(), 2u) << c.endpoint;  // once each, no retry
+    const std::string text = log().substr(mark);
+    EXPECT_EQ(text.find(get_message(168)), std::string::npos) << text;
+    EXPECT_EQ(text.find("invalid_api_key"), std::string::npos) << text;
+  }
+  service_->faults({refusal("log", 403)});
+  service_->clear_journal();
+  try {
+    client()->get_log(uid);
+    ADD_FAILURE() << "a refused log was given";
+  } catch (const std::runtime_error& refused) {
+    EXPECT_EQ(std::string(refused.what()), "Http result : 403 (Forbidden) from " + service_->base() + uid + "/log");
+  }
+  EXPECT_EQ(sent("log").size(), 1u);
+  // The status poll, which every request of the calculation passes with the same key, may mean it.
+  service_->faults({refusal("status", 403)});
+  EXPECT_EQ(client()->get_result(uid).outcome_text, "invalid_api_key");
 }
 
 // A gateway that redirects the requests (an API moved under a new prefix) to an address that

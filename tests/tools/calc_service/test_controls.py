@@ -5,6 +5,7 @@ import base64
 import hashlib
 import json
 import os
+import socket
 import subprocess
 import time
 
@@ -12,7 +13,7 @@ import pytest
 
 from calc_service.testing import PYTHON, SCRIPT, ControlError, running_service
 from models import ACCEPTANCE_MPS
-from reference_client import Client, request, wait_for
+from reference_client import Client, request, tls_context, wait_for
 
 
 def record_of(service, uid):
@@ -195,6 +196,71 @@ def test_interim_replies_before_the_reply_and_a_log_that_ignores_ranges(client):
     assert faults == ["interim", "ignore_range"]
 
 
+def open_poll(client, uid, word):
+    """A request for the calculation's `word` sent on a connection left open for the test to read."""
+    raw = socket.create_connection(("127.0.0.1", client.service.port), timeout=5)
+    connection = tls_context(client.service.ca).wrap_socket(raw, server_hostname="127.0.0.1")
+    connection.sendall(f"GET /api/v1/calculations/{uid}/{word} HTTP/1.1\r\nX-API-KEY: {client.api_key}\r\n"
+                       f"Host: 127.0.0.1\r\nConnection: close\r\n\r\n".encode("latin-1"))
+    return connection
+
+
+def received_within(connection, seconds):
+    """What arrives within `seconds` (the connection stays open)."""
+    data = b""
+    deadline = time.monotonic() + seconds
+    while (left := deadline - time.monotonic()) > 0:
+        connection.settimeout(left)
+        try:
+            chunk = connection.recv(4096)
+        except TimeoutError:
+            break
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+
+# The replies a client must bound by itself: one held back, one dripping, one left unfinished.
+def test_replies_held_back_dripping_or_left_unfinished(client):
+    control = client.service.control_client
+    uid = client.start(ACCEPTANCE_MPS)
+    client.wait(uid)
+    whole = client.poll(uid, "status").body
+    control.faults([{"endpoint": "status", "attempts": [1], "action": "hold"},
+                    {"endpoint": "status", "attempts": [2], "action": "drip", "every": 0.05},
+                    {"endpoint": "status", "attempts": [3], "action": "unfinished_chunked"},
+                    {"endpoint": "status", "attempts": [4], "action": "drip", "every": 30}])
+    held = open_poll(client, uid, "status")
+    assert received_within(held, 1.0) == b""
+    held.close()
+
+    dripping = open_poll(client, uid, "status")
+    started = time.monotonic()
+    head = received_within(dripping, 0.04)
+    assert head.startswith(b"HTTP/1.1 200 OK\r\n") and head.endswith(b"\r\n\r\n")
+    assert f"Content-Length: {len(whole)}\r\n".encode() in head
+    body = received_within(dripping, 20)
+    dripping.close()
+    assert body == whole
+    assert time.monotonic() - started >= 0.05 * len(whole) * 0.9
+
+    unfinished = open_poll(client, uid, "status")
+    reply = received_within(unfinished, 1.0)
+    head, _, chunks = reply.partition(b"\r\n\r\n")
+    assert b"Transfer-Encoding: chunked" in head and b"Content-Length" not in head
+    assert chunks == f"{len(whole):x}\r\n".encode() + whole + b"\r\n"  # and no last chunk
+    unfinished.close()
+
+    slow = open_poll(client, uid, "status")
+    assert received_within(slow, 0.5).endswith(b"\r\n\r\n")
+    slow.close()
+    assert client.poll(uid, "status").json()["status"] == "done"
+    journal = [e for e in control.journal() if e["calc_uid"] == uid and e["endpoint"] == "status"][-5:]
+    assert [(e["fault"], e["reply_status"]) for e in journal] == [
+        ("hold", None), ("drip", 200), ("unfinished_chunked", 200), ("drip", 200), (None, 200)]
+
+
 @pytest.mark.parametrize("rule, message", [
     ({"endpoint": "status", "action": "explode"}, "unknown fault action"),
     ({"endpoint": "status", "action": "status"}, "'code'"),
@@ -208,6 +274,8 @@ def test_interim_replies_before_the_reply_and_a_log_that_ignores_ranges(client):
     ({"endpoint": "upload", "action": "padded", "code": 204}, "'code'"),
     ({"endpoint": "upload", "action": "padded", "code": 404}, "'code'"),
     ({"endpoint": "status", "action": "interim", "codes": []}, "'codes'"),
+    ({"endpoint": "log", "action": "drip", "every": 0}, "'every'"),
+    ({"endpoint": "log", "action": "drip", "every": "2"}, "'every'"),
     ({"endpoint": "result", "action": "status", "code": 503, "retry_after": "2\r\nX: y"}, "'retry_after'"),
     ({"endpoint": "result", "action": "status", "code": 200, "body_base64": "not base64!"}, "'body_base64'"),
 ])
