@@ -17,6 +17,7 @@
 #include "core/store/model_builder.hpp"
 #include "core/text/message_catalogue.hpp"
 #include "core/text/text_utils.hpp"
+#include "formats/common/quoted_text.hpp"
 #include "formats/common/text_source.hpp"
 #include "formats/export/export_model.hpp"
 #include "formats/export/legal_names.hpp"
@@ -272,7 +273,7 @@ RemoteRequest prepare_remote_request(const RemoteSolveModel& source, const std::
                                             std::move(operation_lock));
   request.client->expect_result_of(result_shape(store, request.written_to_model));
   for (const std::string& name : left_out) {
-    log_line(get_message(kWarning) + formatString(get_message(kVariableMissing), name.c_str()) + "\n");
+    log_line(get_message(kWarning) + formatString(get_message(kVariableMissing), quotedPart(name).c_str()) + "\n");
   }
   return request;
 }

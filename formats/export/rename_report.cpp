@@ -5,6 +5,7 @@
 #include "core/log/logger.hpp"
 #include "core/text/message_catalogue.hpp"
 #include "core/text/text_utils.hpp"
+#include "formats/common/quoted_text.hpp"
 
 namespace velorium {
 
@@ -14,10 +15,11 @@ std::string composeRenamedNamesLine(std::string_view message, std::size_t limit,
   std::size_t listed = std::min(limit, pairs.size());
   for (std::size_t i = 0; i < listed; ++i) {
     if (i > 0) line += ", ";
+    // A model's name may hold anything a file gave it: quoted as a reader's warning quotes one.
     line += '[';
-    line += pairs[i].first;
+    line += quotedPart(pairs[i].first);
     line += "] в [";
-    line += pairs[i].second;
+    line += quotedPart(pairs[i].second);
     line += ']';
   }
   if (pairs.size() > limit) line += formatString(get_message(498), pairs.size() - limit);

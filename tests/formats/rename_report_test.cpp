@@ -31,6 +31,15 @@ TEST(RenameReport, ListsThreeRenamingsThenCountsTheRest) {
   EXPECT_EQ(formatString(get_message(498), std::size_t{2}), " и ещё 2 переименований");
 }
 
+TEST(RenameReport, QuotesEachNameAsAReadersWarningDoes) {
+  const std::string long_name(5000, 'n');
+  const std::string cut = std::string(60, 'n') + "...";
+  EXPECT_EQ(composeRenamedNamesLine("M: ", 3, pairsOf({{"\x1b[31mred", "_31mred"}})), "M: [?[31mred] в [_31mred]\n");
+  EXPECT_EQ(composeRenamedNamesLine("M: ", 3, pairsOf({{"a\xFF b", "a\xFF_b"}})), "M: [a\\xFF b] в [a\\xFF_b]\n");
+  EXPECT_EQ(composeRenamedNamesLine("M: ", 3, pairsOf({{long_name + " x", long_name + "_x"}})),
+            "M: [" + cut + "] в [" + cut + "]\n");
+}
+
 TEST(RenameReport, LogsColumnsThenConstraintsAsWarningsWithoutPrefix) {
   TestModel m;
   int x = m.addVariable("a");
