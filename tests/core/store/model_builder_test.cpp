@@ -455,11 +455,11 @@ TEST_F(ModelBuilderTest, ANameSeveralBearFindsTheLastToTakeItWhateverCameBefore)
     for (const bool look_up_first : {false, true}) {
       SCOPED_TRACE(look_up_first ? "a look-up, then the removal" : "the removal before any look-up");
       table.remove_all();
-      // c0, n (earlier), n (later), x: removing c0 moves x to c0's position.
+      // c0, x, n (earlier), n (later): removing c0 moves the later n to c0's position.
       const std::int32_t c0 = table.append(make_record(), other, pool);
+      const std::int32_t x = table.append(make_record(), other, pool);
       const std::int32_t earlier = table.append(make_record(), n, pool);
       const std::int32_t later = table.append(make_record(), n, pool);
-      const std::int32_t x = table.append(make_record(), other, pool);
       if (look_up_first) table.ensure_index(pool);
       table.remove(c0, pool);
       table.ensure_index(pool);
@@ -482,9 +482,9 @@ TEST_F(ModelBuilderTest, ANameSeveralBearFindsTheLastToTakeItWhateverCameBefore)
 
 // Random removals, renames and additions over a few shared names, on both tables, checked
 // after every step against the names of the live members: a name is found exactly while a
-// live member bears it, and it finds such a member.
-// The name finds the one that took it last (appended or renamed to it), whenever the index was
-// built: `taken` keeps, per name, its live members in the order they took it.
+// live member bears it, and it finds the one that took it last (appended or renamed to it),
+// whenever the index was built: `taken` keeps, per name, its live members in the order they
+// took it.
 TEST_F(ModelBuilderTest, SharedNamesAgreeWithTheLiveMembersUnderRandomChanges) {
   VeloriumNamesHolder& pool = *get_names_holder();
   const std::vector<std::string> names = {"a", "b", "c", "d"};
@@ -510,10 +510,12 @@ TEST_F(ModelBuilderTest, SharedNamesAgreeWithTheLiveMembersUnderRandomChanges) {
     std::vector<std::int32_t>& bearers = taken[name_id];
     bearers.erase(std::find(bearers.begin(), bearers.end(), store_index));
   };
-  const auto churn = [&](auto& table, auto make_record) {
-    std::mt19937 random(5);
+  const auto churn = [&](auto& table, auto make_record, unsigned seed) {
+    std::mt19937 random(seed);
     taken.clear();
-    for (int step = 0; step < 3000; ++step) {
+    // The index is first built at a random step (or by the first rename), then kept up.
+    const int first_check = static_cast<int>(random() % 400);
+    for (int step = 0; step < 1000; ++step) {
       const auto name_id = static_cast<std::int32_t>(pool.find_or_add_name(names[random() % names.size()]));
       const std::int32_t live = table.live_count();
       const int choice = static_cast<int>(random() % 8);
@@ -531,12 +533,15 @@ TEST_F(ModelBuilderTest, SharedNamesAgreeWithTheLiveMembersUnderRandomChanges) {
         }
         table.rename(renamed, name_id, pool);
       }
-      // The index is built at a random step, then kept up.
-      if (step > 200 || random() % 50 == 0) check_table(table, step);
+      if (step >= first_check) check_table(table, step);
     }
   };
-  churn(store->row_table, [] { return Constraint(); });
-  churn(store->column_table, [] { return Variable{0, 0.0, 1.0, -1}; });
+  for (unsigned seed = 1; seed <= 16; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    store = std::make_shared<ModelBuilder>();
+    churn(store->row_table, [] { return Constraint(); }, seed);
+    churn(store->column_table, [] { return Variable{0, 0.0, 1.0, -1}; }, seed);
+  }
 }
 
 // General constraints of one name (a file may hold them): the name finds the later one, then,
