@@ -116,21 +116,20 @@ bool rows_share_a_name(const cpp_impl::ModelBuilder& store) {
   return shared;
 }
 
-// The name each live row of `store` was written under, in store order: its name in the export
-// copy, or beside a name-map file (no copy) the generated name of its flat index; empty for a
-// row the flat model leaves out. `row_map` gives a store index's flat index (empty: the same).
+// The name each live row of `store` was written under, in store order: `written_name` of its
+// flat index, or empty for a row the flat model leaves out. `row_map` gives a store index's
+// flat index (empty: the same).
+template <class WrittenName>
 std::vector<std::string> written_row_names(const cpp_impl::ModelBuilder& store, const std::vector<std::int32_t>& row_map,
-                                           const ExportModel* copy) {
+                                           WrittenName&& written_name) {
   std::vector<std::string> names;
   names.reserve(static_cast<std::size_t>(store.row_count()));
   store.row_table.for_each_live_in_store_order([&](std::int32_t index) {
     const std::int32_t flat = row_map.empty() ? index : row_map[static_cast<std::size_t>(index)];
     if (flat < 0) {
       names.emplace_back();
-    } else if (copy) {
-      names.emplace_back(copy->rows[static_cast<std::size_t>(flat)].name);
     } else {
-      names.push_back(formatIndexedName(kGeneratedRowPrefix, static_cast<std::uint64_t>(flat)));
+      names.emplace_back(written_name(static_cast<std::size_t>(flat)));
     }
   });
   return names;
@@ -221,17 +220,30 @@ RemoteRequest prepare_remote_request(const RemoteSolveModel& source, const std::
       add_renamed(written->copy->rows, request.written_to_model);
     }
   }
-  // Rows that share a name are told apart by the names they were written under (a writer that
-  // keeps every name has found none shared).
-  if ((!written || written->copy) && rows_share_a_name(store)) {
-    if (written) {
-      request.written_row_names = written_row_names(store, written->row_map, written->copy.get());
+  // Rows that share a name are told apart by the names they were written under. A writer that
+  // keeps every name has found none shared, unless the flat model left out all but one of the
+  // rows of a name (an indicator row on a removed variable): the row left out must not take
+  // the written one's dual value.
+  const bool rows_left_out = written && written->flat->rows.size() < static_cast<std::size_t>(store.row_count());
+  if ((!written || written->copy || rows_left_out) && rows_share_a_name(store)) {
+    if (written && written->copy) {
+      request.written_row_names = written_row_names(store, written->row_map, [&](std::size_t flat) {
+        return std::string(written->copy->rows[flat].name);
+      });
+    } else if (written) {
+      const VeloriumNamesHolder& pool = names_pool();
+      request.written_row_names = written_row_names(store, written->row_map, [&](std::size_t flat) {
+        return std::string(pool.name_view(written->flat->rows[flat].expression.name_id));
+      });
     } else {
+      // Beside a name map, the generated name of the row's place in the written file.
       std::shared_ptr<Model> flat;
       std::vector<std::int32_t> variable_map;
       std::vector<std::int32_t> row_map;
       store.build_model(flat, variable_map, row_map);
-      request.written_row_names = written_row_names(store, row_map, nullptr);
+      request.written_row_names = written_row_names(store, row_map, [](std::size_t place) {
+        return formatIndexedName(kGeneratedRowPrefix, static_cast<std::uint64_t>(place));
+      });
     }
   }
 

@@ -41,9 +41,9 @@ struct RemoteRequest {
   // Names of the written file that differ from the model's own, to the model's own: from the
   // caller's name-map file, or else the names the writer had to make legal or unique.
   NameMap written_to_model;
-  // While two live rows share a name, which the written file tells apart: the name each live
-  // row was written under, in store order (empty for a row the file leaves out). Empty while
-  // every live row's name is its own.
+  // While two live rows share a name, which the written file tells apart or writes only one
+  // of: the name each live row was written under, in store order (empty for a row the file
+  // leaves out). Empty while every live row's name is its own.
   std::vector<std::string> written_row_names;
 };
 

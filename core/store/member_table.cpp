@@ -121,10 +121,13 @@ void MemberTable<Record>::build_index(const VeloriumNamesHolder& pool) {
   if (name_index_built.load(std::memory_order_relaxed)) return;
   name_index.clear();
   same_name_.clear();
-  for (std::int32_t position = 0; position < live_count(); ++position) {
-    const std::int32_t store_index = at_position(position);
+  // In store order, the order in which the members took their names (every rename builds the
+  // index first): of a name several bear, the later takes it over from the earlier, as when
+  // the index was kept up all along. Positions would not do: a removal moves the last live
+  // member forward.
+  for_each_live_in_store_order([&](std::int32_t store_index) {
     index_add(pool, name_id_of(records[place(store_index)]), store_index);
-  }
+  });
   name_index_built.store(true, std::memory_order_release);
 }
 
@@ -209,7 +212,9 @@ std::int32_t MemberTable<Record>::append(Record&& record_to_add, std::int32_t na
 template <class Record>
 void MemberTable<Record>::rename(std::int32_t store_index, std::int32_t name_id, const VeloriumNamesHolder& pool) {
   Record& renamed = record(store_index);
-  if (name_index_built.load(std::memory_order_relaxed) && name_id_of(renamed) != name_id) {
+  if (name_id_of(renamed) != name_id) {
+    // Only the index remembers who took a name after whom: it is built before the first rename.
+    ensure_index(pool);
     name_index.reserve(name_index.size() + 1);  // so that a new name's entry cannot fail after the erasure
     index_erase(pool, name_id_of(renamed), store_index);
     try {

@@ -65,8 +65,9 @@ struct MemberTable {
   MemberTable& operator=(const MemberTable&) = delete;
 
   // The name index: pool id of a name -> store index; built on first use, then kept up by
-  // every change. With duplicate names (files may hold them) it holds the last member of a
-  // name, and once that one goes or is renamed, another live member of the name. Keyed on
+  // every change. Of a name several live members bear (files may hold such), it holds the one
+  // that took the name last (appended or renamed to it), and once that one goes or is renamed,
+  // the one that took it before: the same whenever the index was built. Keyed on
   // ids, as every member's name id is the pool's id of its text (the pool's
   // find_or_add_name), so a name costs one look-up of its text in the pool.
   NameIndexMap name_index;
@@ -170,7 +171,8 @@ struct MemberTable {
 
   // Appends a record named `name_id`; returns its store index.
   std::int32_t append(Record&& record, std::int32_t name_id, const VeloriumNamesHolder& pool);
-  // Gives a live member a new name, keeping the index up to date.
+  // Gives a live member a new name, keeping the index up to date (built first, when the name
+  // changes: it alone keeps the order in which members took a name).
   void rename(std::int32_t store_index, std::int32_t name_id, const VeloriumNamesHolder& pool);
   // Removes a member: 110 for an index outside the records (checked first), nothing for a
   // member already removed; otherwise O(1): a flag and a swap in `active`. Its record stays

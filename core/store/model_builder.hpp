@@ -125,8 +125,9 @@ class ModelBuilder : public std::enable_shared_from_this<ModelBuilder> {
   // general constraint moves into its index. Nothing happens when the store does not hold it.
   void remove_general_constraint(const GeneralConstraint& gc);
   // Renames a general constraint this store holds: a null or empty name gives a generated
-  // one ("GC#k"), a name taken by a live row or another general constraint a unique one made
-  // from it; 137 for a name that starts with a blank.
+  // one ("GC#k"), its own name changes nothing (another may bear it too), a name taken by a
+  // live row or another general constraint a unique one made from it; 137 for a name that
+  // starts with a blank.
   void rename_general_constraint(GeneralConstraint& gc, const char* name);
   // Empties the general constraints and both look-ups (before they are read anew).
   void clear_general_constraints() noexcept;

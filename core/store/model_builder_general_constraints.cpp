@@ -81,10 +81,8 @@ void ModelBuilder::rename_general_constraint(GeneralConstraint& gc, const char* 
   const std::int32_t index = found->second;
   const std::string_view given = name ? std::string_view(name) : std::string_view();
   if (!given.empty() && given.front() == ' ') throw_catalogue_error(137);
-  if (!given.empty() && given == gc.name && gc_index_by_name.count(gc.name) &&
-      gc_index_by_name.find(gc.name)->second == index) {
-    return;  // already its name, and the name finds it
-  }
+  // Already its name: kept, also where the name finds another general constraint that bears it.
+  if (!given.empty() && given == gc.name) return;
   std::string new_name;
   if (!given.empty() && !row_exists(given) && !general_constraint_named(given)) {
     new_name.assign(given);

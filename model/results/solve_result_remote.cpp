@@ -192,8 +192,9 @@ std::string arrange(const Table& table, const std::vector<std::string>* names, c
 
 // The dual values in the order of the rows' positions now, each row's found by the name it was
 // written under (`written`, in store order; two rows that share a name were written under two):
-// a row the section lacks is 0 where the writer may leave out zeros (`zeros_left_out`), else its
-// name is returned, the first such, as `arrange` does.
+// a row the file left out (no written name) took no part in the solve and is 0; a row the
+// section lacks is 0 where the writer may leave out zeros (`zeros_left_out`), else its name is
+// returned, the first such, as `arrange` does.
 template <class Table>
 std::string arrange_as_written(const Table& table, const std::vector<std::string>& written,
                                const ValueByName& as_written, bool zeros_left_out, SolvedArray& array) {
@@ -201,7 +202,9 @@ std::string arrange_as_written(const Table& table, const std::vector<std::string
   std::size_t k = 0;
   std::string missing;
   for_each_live(table, [&](std::int32_t index, std::int32_t position) {
-    const auto found = as_written.find(written[k++]);
+    const std::string& name = written[k++];
+    if (name.empty()) return;
+    const auto found = as_written.find(name);
     if (found != as_written.end()) {
       array.own[static_cast<std::size_t>(position)] = found->second;
     } else if (!zeros_left_out && missing.empty()) {

@@ -177,9 +177,50 @@ static void free_general_constraints_are_added_as_copies(void) {
   Model_Release(model);
 }
 
+/* Two general constraints of one name (their names are checked against the rows only): either
+ * one renamed to that name keeps it, and the name still finds the later one. */
+static void a_general_constraint_renamed_to_its_shared_name_keeps_it(void) {
+  int which;
+  for (which = 0; which < 2; ++which) {
+    VeloriumModel* model = Model_Create();
+    VeloriumVariable* x = Model_AddVariable(model, 0.0, 2.0, 0.0, VELORIUM_CONTINUOUS, "x");
+    VeloriumVariable* y = Model_AddVariable(model, 0.0, 9.0, 0.0, VELORIUM_CONTINUOUS, "y");
+    VeloriumVariable* z = Model_AddVariable(model, 0.0, 9.0, 0.0, VELORIUM_CONTINUOUS, "z");
+    VeloriumGeneralExpression* vx = GeneralExpression_CreateFromVariable(x);
+    VeloriumGeneralExpression* exp_x = GeneralExpression_CreateUnary(VELORIUM_EXPR_EXP, vx);
+    VeloriumGeneralConstraint* earlier = Model_AddGeneralConstraint(model, exp_x, y, "g");
+    VeloriumGeneralConstraint* later = Model_AddGeneralConstraint(model, exp_x, z, "g");
+    VeloriumGeneralConstraint* renamed = which == 0 ? earlier : later;
+    VeloriumGeneralConstraint* found;
+    VeloriumVariable* result;
+
+    CHECK(earlier != NULL && later != NULL && Model_GetGeneralConstraintsCount(model) == 2, "two named g");
+    GeneralConstraint_SetName(renamed, "g");
+    CHECK(GeneralConstraint_GetErrorCode(renamed) == 0, "renamed to its own name without an error");
+    CHECK_TEXT(GeneralConstraint_GetName(renamed), "g",
+               which == 0 ? "the one the name does not find keeps its name" : "the one the name finds keeps its name");
+    CHECK_TEXT(GeneralConstraint_GetName(which == 0 ? later : earlier), "g", "the other keeps it too");
+    found = Model_GetGeneralConstraintByName(model, "g");
+    result = GeneralConstraint_GetVariable(found);
+    CHECK_TEXT(Variable_GetName(result), "z", "the name still finds the later one");
+
+    Variable_Release(result);
+    GeneralConstraint_Release(found);
+    GeneralConstraint_Release(later);
+    GeneralConstraint_Release(earlier);
+    GeneralExpression_Release(exp_x);
+    GeneralExpression_Release(vx);
+    Variable_Release(z);
+    Variable_Release(y);
+    Variable_Release(x);
+    Model_Release(model);
+  }
+}
+
 int main(void) {
   expression_trees_are_built_node_by_node();
   a_general_constraint_binds_a_tree_to_a_variable();
   free_general_constraints_are_added_as_copies();
+  a_general_constraint_renamed_to_its_shared_name_keeps_it();
   return c_check_summary();
 }

@@ -181,3 +181,20 @@ def test_general_constraints_of_one_name_stay_apart_in_a_file(tmp_path, kind, na
     assert [(c.get_name(), c.get_expression().get_type()) for c in found] == [
         ("g", v.gen_expr_type.func_sin), ("g#1", v.gen_expr_type.func_exp)]
     assert repr(back.get_general_constraint("g#1")).endswith(" == exp(x)" if not name_map else " == exp(x0)")
+
+
+@pytest.mark.parametrize("renamed", [0, 1])
+def test_a_general_constraint_renamed_to_its_shared_name_keeps_it(renamed):
+    # Index 0 is the one the name does not find, 1 the later one it finds.
+    model = v.Model()
+    model.set_bool_param("log_to_console", False)
+    lines = []
+    model.set_log_callback(lines.append)
+    x, y, z = (model.add_variable(1.0, 10.0, var_name=name) for name in ("x", "y", "z"))
+    model.add_general_constraint(v.MathFunc.sin(x), y, "g")
+    model.add_general_constraint(v.MathFunc.exp(x), z, "g")
+    logged_before = list(lines)
+    model.get_general_constraint(renamed).set_name("g")
+    assert [model.get_general_constraint(i).get_name() for i in range(2)] == ["g", "g"]
+    assert repr(model.get_general_constraint("g")) == "g: z == exp(x)"
+    assert lines == logged_before

@@ -520,6 +520,48 @@ TEST_F(RemoteModelSolveTest, MembersOfARemovedVariableAreLeftOutOfTheUploadWithA
   EXPECT_EQ(model->GetGeneralConstraintsCount(), 1);
 }
 
+// max x + y; c1: z = 1 -> x + y <= 3; c1: x + 2 y <= 10; c2: x <= 6; x, y <= 8; z binary; then z
+// removed. The file keeps the later c1 and leaves out the indicator row, so its names are all
+// the model's: the row left out still has no part in the solve. Optimum 8 at x = 6, y = 2; the
+// kept c1's dual is 0.5, c2's 0.5, the row left out's 0, by object, by position and in the
+// array, with or without a name map; by name, c1 finds the kept row, as the model's look-up does.
+TEST_F(RemoteModelSolveTest, AnIndicatorRowLeftOutKeepsDualZeroWhereAKeptRowSharesItsName) {
+  const std::string lp = temp_.write("shared.lp",
+                                     "Maximize\n obj: x + y\nSubject To\n c1: z = 1 -> x + y <= 3\n"
+                                     " c1: x + 2 y <= 10\n c2: x <= 6\nBounds\n x <= 8\n y <= 8\nBinaries\n z\nEnd\n");
+  for (const std::string map : {std::string(), temp_.file("shared.map")}) {
+    SCOPED_TRACE(map.empty() ? "no name map" : "a name map");
+    Owned<IModel> model = new_model("shared");
+    model->ReadLp(lp.c_str());
+    ASSERT_EQ(model->GetErrorCode(), 0) << model->GetErrorText();
+    model->RemoveVar(Owned<IVariable>(model->GetVariableByName("z")).get());
+    ASSERT_EQ(model->GetErrorCode(), 0) << model->GetErrorText();
+    Owned<ISolveResult> result(model->SolveRemote(map.c_str()));
+    ASSERT_NE(result.get(), nullptr) << model->GetErrorText();
+    ASSERT_EQ(result->GetSolveResult(), solve_result::success) << result->GetErrorText();
+    EXPECT_NEAR(result->GetObjectiveFunctionValue(), 8.0, 1e-9);
+    std::uint64_t count = 0;
+    const double* duals = dynamic_cast<ISolveResultEx&>(*result).GetDualValuesArray(&count);
+    ASSERT_NE(duals, nullptr) << result->GetErrorText();
+    ASSERT_EQ(count, 3u);
+    int left_out = 0;
+    for (int p = 0; p < 3; ++p) {
+      Owned<IConstraint> row(model->GetConstraint(p));
+      const bool indicator = row->GetUpperBound() == 3.0;
+      left_out += indicator ? 1 : 0;
+      const double expected = indicator ? 0.0 : 0.5;
+      EXPECT_NEAR(result->GetDualValue(row.get()), expected, 1e-9) << row->GetName() << " at " << p;
+      EXPECT_NEAR(duals[p], expected, 1e-9) << row->GetName() << " at " << p;
+    }
+    EXPECT_EQ(left_out, 1);
+    Owned<IConstraint> found(model->GetConstraintByName("c1"));
+    EXPECT_EQ(found->GetUpperBound(), 10.0);
+    EXPECT_NEAR(result->GetDualValueByName("c1"), 0.5, 1e-9);
+    EXPECT_NEAR(result->GetDualValueByName("c2"), 0.5, 1e-9);
+    EXPECT_EQ(result->GetErrorCode(), 0) << result->GetErrorText();
+  }
+}
+
 TEST_F(RemoteModelSolveTest, StartValuesArriveUnderTheUploadedNames) {
   for (const std::string map : {std::string(), temp_.file("start.map")}) {
     Owned<IModel> model = mip();

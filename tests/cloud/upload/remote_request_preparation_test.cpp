@@ -211,8 +211,13 @@ TEST_F(RemotePreparationTest, TheNamesTheWriterChangesAreToldAndNoOthers) {
 // Rows of one name (an LP ranged row read back) are told by the names they were written under,
 // in store order: the writer's r and r#1, or beside a name map the generated names of their
 // places in the written file (a removed row moves them); start values still go out under the
-// map's names. Rows of names of their own need no such list.
+// map's names. Rows of names of their own need no such list. An indicator row whose variable
+// was removed is left out of the file: it has no written name, also where it leaves the name it
+// shares to one written row that keeps it.
 TEST_F(RemotePreparationTest, RowsThatShareANameAreToldByTheNamesTheyWereWrittenUnder) {
+  static constexpr const char* kIndicatorOfSharedName =
+      "Maximize\n obj: x + y\nSubject To\n c1: z = 1 -> x + y <= 3\n c1: x + 2 y <= 10\n c2: x <= 6\n"
+      "Bounds\n x <= 8\n y <= 8\nBinaries\n z\nEnd\n";
   const std::string lp = dir_.write("ranged.lp",
                                     "Minimize\n obj: x + y\nSubject To\n first: x >= 0\n r: x + y <= 4\n"
                                     " r: x + y >= 1\n cap: x <= 3\nEnd\n");
@@ -223,18 +228,22 @@ TEST_F(RemotePreparationTest, RowsThatShareANameAreToldByTheNamesTheyWereWritten
     bool first_removed;
     std::string map;
     std::vector<std::string> written_row_names;
+    const char* removed_variable = nullptr;
   } cases[] = {
       {"own names", nullptr, false, "", {"first", "r", "r#1", "cap"}},
       {"own names, first removed", nullptr, true, "", {"r", "r#1", "cap"}},
       {"a name map", nullptr, false, map, {"c0", "c1", "c2", "c3"}},
       {"a name map, first removed", nullptr, true, map, {"c0", "c1", "c2"}},
       {"no name shared", "Minimize\n obj: x\nSubject To\n r: x + y <= 4\nEnd\n", false, map, {}},
+      {"own names, a row of a shared name left out", kIndicatorOfSharedName, false, "", {"", "c1", "c2"}, "z"},
+      {"a name map, a row of a shared name left out", kIndicatorOfSharedName, false, map, {"", "c0", "c1"}, "z"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     model_->ReadLp(c.lp ? dir_.write("plain.lp", c.lp).c_str() : lp.c_str());
     ASSERT_EQ(model_->GetErrorCode(), 0) << model_->GetErrorText();
     if (c.first_removed) model_->RemoveConstr(test::Owned<IConstraint>(model_->GetConstraintByName("first")).get());
+    if (c.removed_variable) model_->RemoveVar(test::Owned<IVariable>(model_->GetVariableByName(c.removed_variable)).get());
     model_->AddMipStartValueByName("y", 2.0);
     const RemoteRequest request = prepare_remote_request(model_->remote_solve_model(), c.map);
     ASSERT_NE(request.client, nullptr) << model_->GetErrorText();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -442,12 +444,51 @@ TEST_F(ModelBuilderTest, ANameFindsALiveMemberWhileAnyBearsIt) {
   }
 }
 
+// Members of one name, on both tables: the name finds the one that took it last, whether the
+// index was built before a removal moved the last live member forward or after it, and after a
+// rename gives the name to an earlier member; once that one goes, the one that took it before.
+TEST_F(ModelBuilderTest, ANameSeveralBearFindsTheLastToTakeItWhateverCameBefore) {
+  VeloriumNamesHolder& pool = *get_names_holder();
+  const auto n = static_cast<std::int32_t>(pool.find_or_add_name("n"));
+  const auto other = static_cast<std::int32_t>(pool.find_or_add_name("other"));
+  const auto check = [&](auto& table, auto make_record) {
+    for (const bool look_up_first : {false, true}) {
+      SCOPED_TRACE(look_up_first ? "a look-up, then the removal" : "the removal before any look-up");
+      table.remove_all();
+      // c0, x, n (earlier), n (later): removing c0 moves the later n to c0's position.
+      const std::int32_t c0 = table.append(make_record(), other, pool);
+      const std::int32_t x = table.append(make_record(), other, pool);
+      const std::int32_t earlier = table.append(make_record(), n, pool);
+      const std::int32_t later = table.append(make_record(), n, pool);
+      if (look_up_first) table.ensure_index(pool);
+      table.remove(c0, pool);
+      table.ensure_index(pool);
+      ASSERT_NE(table.find(pool, "n"), nullptr);
+      EXPECT_EQ(*table.find(pool, "n"), later);
+      table.rename(x, n, pool);
+      EXPECT_EQ(*table.find(pool, "n"), x) << "renamed to it last";
+      table.rename(earlier, other, pool);
+      table.rename(earlier, n, pool);
+      EXPECT_EQ(*table.find(pool, "n"), earlier) << "renamed back to it last";
+      table.remove(earlier, pool);
+      EXPECT_EQ(*table.find(pool, "n"), x);
+      table.remove(x, pool);
+      EXPECT_EQ(*table.find(pool, "n"), later);
+    }
+  };
+  check(store->row_table, [] { return Constraint(); });
+  check(store->column_table, [] { return Variable{0, 0.0, 1.0, -1}; });
+}
+
 // Random removals, renames and additions over a few shared names, on both tables, checked
 // after every step against the names of the live members: a name is found exactly while a
-// live member bears it, and it finds such a member.
+// live member bears it, and it finds the one that took it last (appended or renamed to it),
+// whenever the index was built: `taken` keeps, per name, its live members in the order they
+// took it.
 TEST_F(ModelBuilderTest, SharedNamesAgreeWithTheLiveMembersUnderRandomChanges) {
   VeloriumNamesHolder& pool = *get_names_holder();
   const std::vector<std::string> names = {"a", "b", "c", "d"};
+  std::map<std::int32_t, std::vector<std::int32_t>> taken;
   const auto check_table = [&](auto& table, int step) {
     table.ensure_index(pool);
     for (const std::string& name : names) {
@@ -461,28 +502,46 @@ TEST_F(ModelBuilderTest, SharedNamesAgreeWithTheLiveMembersUnderRandomChanges) {
       if (found) {
         ASSERT_FALSE(table.is_removed(*found)) << step;
         ASSERT_EQ(table.name_id_at(*found), name_id) << step;
+        ASSERT_EQ(*found, taken[name_id].back()) << name << " at step " << step << ": not the last to take it";
       }
     }
   };
-  const auto churn = [&](auto& table, auto make_record) {
-    std::mt19937 random(5);
-    for (int step = 0; step < 3000; ++step) {
+  const auto leave = [&](std::int32_t name_id, std::int32_t store_index) {
+    std::vector<std::int32_t>& bearers = taken[name_id];
+    bearers.erase(std::find(bearers.begin(), bearers.end(), store_index));
+  };
+  const auto churn = [&](auto& table, auto make_record, unsigned seed) {
+    std::mt19937 random(seed);
+    taken.clear();
+    // The index is first built at a random step (or by the first rename), then kept up.
+    const int first_check = static_cast<int>(random() % 400);
+    for (int step = 0; step < 1000; ++step) {
       const auto name_id = static_cast<std::int32_t>(pool.find_or_add_name(names[random() % names.size()]));
       const std::int32_t live = table.live_count();
       const int choice = static_cast<int>(random() % 8);
       if (choice < 3 || live == 0) {
-        table.append(make_record(), name_id, pool);
+        taken[name_id].push_back(table.append(make_record(), name_id, pool));
       } else if (choice < 6) {
-        table.remove(table.at_position(static_cast<std::int32_t>(random() % live)), pool);
+        const std::int32_t removed = table.at_position(static_cast<std::int32_t>(random() % live));
+        leave(table.name_id_at(removed), removed);
+        table.remove(removed, pool);
       } else {
-        table.rename(table.at_position(static_cast<std::int32_t>(random() % live)), name_id, pool);
+        const std::int32_t renamed = table.at_position(static_cast<std::int32_t>(random() % live));
+        if (table.name_id_at(renamed) != name_id) {
+          leave(table.name_id_at(renamed), renamed);
+          taken[name_id].push_back(renamed);
+        }
+        table.rename(renamed, name_id, pool);
       }
-      // The index is built at a random step, then kept up.
-      if (step > 200 || random() % 50 == 0) check_table(table, step);
+      if (step >= first_check) check_table(table, step);
     }
   };
-  churn(store->row_table, [] { return Constraint(); });
-  churn(store->column_table, [] { return Variable{0, 0.0, 1.0, -1}; });
+  for (unsigned seed = 1; seed <= 16; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    store = std::make_shared<ModelBuilder>();
+    churn(store->row_table, [] { return Constraint(); }, seed);
+    churn(store->column_table, [] { return Variable{0, 0.0, 1.0, -1}; }, seed);
+  }
 }
 
 // General constraints of one name (a file may hold them): the name finds the later one, then,

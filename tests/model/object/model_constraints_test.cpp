@@ -461,6 +461,34 @@ TEST_F(ModelGeneralConstraintsTest, RepeatedNamesAreWarnedThroughTheModelsLog) {
   EXPECT_STREQ(own(model->GetConstraint(1))->GetName(), "cap#1");
 }
 
+// Two general constraints of one name (allowed: their names are checked against the rows only):
+// either one renamed to that name keeps it, says nothing, and the name still finds the later.
+TEST_F(ModelGeneralConstraintsTest, RenamingAGeneralConstraintToItsOwnSharedNameKeepsIt) {
+  IVariable* z = add(0.0, 100.0, variable_type::continuous, "z");
+  IVariable* w = add(0.0, 100.0, variable_type::continuous, "w");
+  CollectingCallback callback;
+  model->SetLogCallback(&callback);
+  for (const bool rename_found : {false, true}) {
+    SCOPED_TRACE(rename_found ? "the one the name finds" : "the one the name does not find");
+    IGeneralConstraint* earlier = add_quotient(z, "g");
+    IGeneralConstraint* later = add_quotient(w, "g");
+    callback.lines.clear();
+    IGeneralConstraint* renamed = rename_found ? later : earlier;
+    renamed->SetName("g");
+    expect_ok(renamed);
+    EXPECT_STREQ(renamed->GetName(), "g");
+    EXPECT_EQ(callback.lines, std::vector<std::string>{});
+    EXPECT_STREQ(own(model->GetGeneralConstraint(0))->GetName(), "g");
+    EXPECT_STREQ(own(model->GetGeneralConstraint(1))->GetName(), "g");
+    EXPECT_STREQ(own(own(model->GetGeneralConstraintByName("g"))->GetVariable())->GetName(), "w");
+    model->RemoveGeneralConstraint(later);
+    EXPECT_STREQ(own(own(model->GetGeneralConstraintByName("g"))->GetVariable())->GetName(), "z");
+    model->RemoveGeneralConstraint(earlier);
+    expect_ok(model);
+  }
+  model->SetLogCallback(nullptr);
+}
+
 TEST_F(ModelGeneralConstraintsTest, VariablesMustNameALiveVariableOfThisModel) {
   IVariable* detached = own(model->GetVariable(99));
   EXPECT_EQ(add_quotient(detached, "g"), nullptr);

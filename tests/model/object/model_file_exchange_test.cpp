@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -233,6 +234,24 @@ TEST_F(ModelFileExchangeTest, LoadedGeneralConstraintsOfOneNameStayFoundByItAfte
   EXPECT_EQ(later, builder->general_constraint_at(1));
   builder->remove_general_constraint(*later);
   EXPECT_EQ(builder->general_constraint_by_name("g"), builder->general_constraint_at(0));
+}
+
+// An LP ranged row reads as two rows r: the name finds the later (its lower side), whether
+// another row (c0) was removed before any look-up, moving the last row forward, or after one.
+TEST_F(ModelFileExchangeTest, ARangedRowsNameFindsItsLaterRowWhateverCameBefore) {
+  const std::string path =
+      dir.write("ranged.lp", "Maximize\n obj: x + y\nSubject To\n c0: x <= 10\n r: x + y <= 4\n r: x + y >= 1\nEnd\n");
+  for (const bool look_up_first : {false, true}) {
+    SCOPED_TRACE(look_up_first ? "a look-up, then the removal" : "the removal before any look-up");
+    builder = std::make_shared<ModelBuilder>();
+    load_model(*builder, front, path.c_str(), 0, &quiet);
+    ASSERT_EQ(builder->row_count(), 3);
+    if (look_up_first) EXPECT_EQ(builder->row_record(builder->find_constraint_index("r")).lower, 1.0);
+    builder->remove_row(builder->row_at_position(0));
+    const Constraint& found = builder->row_record(builder->find_constraint_index("r"));
+    EXPECT_EQ(found.lower, 1.0);
+    EXPECT_TRUE(std::isinf(found.upper));
+  }
 }
 
 TEST_F(ModelFileExchangeTest, ExportWithoutAndWithANameMap) {
