@@ -76,8 +76,9 @@ ServerAddress split_server_url(std::string_view url) {
   ServerAddress address;
   const SchemeSplit split = split_scheme(url);
   address.port = boost::beast::iequals(split.scheme, "https:") ? "443" : "80";
-  // Without a scheme the address is read as it stands ("//h/x" names no host).
-  std::string_view rest = split.scheme.empty() ? url : split.rest;
+  // After the scheme's "//" (a third slash begins the path of an address without a host);
+  // without a scheme the address is read as it stands ("//h/x" names no host either).
+  std::string_view rest = split.scheme.empty() ? url : url.substr(split.scheme.size() + 2);
   if (rest.starts_with('[')) {
     // An IPv6 address in brackets: its own colons are no port's. Anything but a port or a
     // path after the bracket (or no bracket to close it) leaves the host empty.
@@ -123,7 +124,7 @@ ServerAddress parse_server_url(std::string_view url) {
         "the address holds user information (user:password@), which the client sends nowhere; nothing was sent");
   }
   const SchemeSplit split = split_scheme(url);
-  if (!split.scheme.empty() && split.slashes != 2) {
+  if (!split.scheme.empty() && split.slashes < 2) {
     throw std::invalid_argument("the address's scheme \"" + std::string(split.scheme) +
                                 "\" is not followed by \"//\"; nothing was sent");
   }

@@ -27,6 +27,7 @@ TEST(ParseServerUrl, SplitsHostPortAndTarget) {
       {"https://api.example.com", "api.example.com", "443", ""},
       {"https://127.0.0.1:5000", "127.0.0.1", "5000", ""},
       {"", "", "80", ""},
+      {"https:///x", "", "443", "/x"},  // no host: the connection is refused for that
       // An IPv6 address in brackets: its colons are not the port's; "Host" puts them back.
       {"https://[::1]:8443/api/v1/calculations/", "::1", "8443", "/api/v1/calculations/"},
       {"https://[::1]/x", "::1", "443", "/x"},
@@ -123,7 +124,7 @@ TEST(ParseServerUrl, AnAtSignAfterTheHostIsNoUserInformation) {
 // A scheme is "http" or "https" followed by "//": "https:/h" (one slash) is refused, not read
 // as the host "https".
 TEST(ParseServerUrl, ASchemeNotFollowedByTwoSlashesIsRefused) {
-  for (const char* url : {"https:/h/x", "HTTPS:/h/x", "https:h:8443/x", "https:///h/x", "http:8080"}) {
+  for (const char* url : {"https:/h/x", "HTTPS:/h/x", "https:h:8443/x", "http:8080"}) {
     try {
       parse_server_url(url);
       ADD_FAILURE() << "no refusal of " << url;
