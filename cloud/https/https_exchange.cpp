@@ -101,8 +101,8 @@ class Exchange {
     if (address.host.empty()) throw_network_error(network_errc::no_host, "connecting");
     check_server_name(address.host);
     if (proxy_url.empty()) {
-      connect(resolve_endpoints(address.host, address.port, within_bound(timeout_), "resolving " + address.host),
-              "connecting");
+      const std::string resolving = "resolving " + quotedPart(address.host);
+      connect(resolve_endpoints(address.host, address.port, within_bound(timeout_), resolving), "connecting");
     } else {
       open_tunnel(address, proxy_url);
     }
@@ -270,7 +270,7 @@ class Exchange {
     const int set = ip ? X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str())
                        : X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
     if (set != 1 || (!ip && SSL_set_tlsext_host_name(ssl, host.c_str()) != 1)) {
-      throw_network_error(network_errc::bad_host_name, "server name " + host);
+      throw_network_error(network_errc::bad_host_name, "server name " + quotedPart(host));
     }
   }
 
@@ -282,7 +282,7 @@ class Exchange {
     if (verified == X509_V_OK) throw_network_error(ec, "handshake");
     const bool name = verified == X509_V_ERR_HOSTNAME_MISMATCH || verified == X509_V_ERR_IP_ADDRESS_MISMATCH;
     throw_network_error(error_code(static_cast<int>(verified), certificate_category()),
-                        name ? "handshake: certificate verify failed, the certificate does not name " + host
+                        name ? "handshake: certificate verify failed, the certificate does not name " + quotedPart(host)
                              : "handshake: certificate verify failed");
   }
 
@@ -292,8 +292,9 @@ class Exchange {
     std::optional<Endpoints> endpoints = cached_proxy_endpoints(proxy_url);
     if (!endpoints) {
       const ServerAddress proxy = parse_server_url(proxy_url);
-      if (proxy.host.empty()) throw_network_error(network_errc::no_host, "proxy " + proxy_url);
-      endpoints = resolve_endpoints(proxy.host, proxy.port, within_bound(timeout_), "resolving the proxy " + proxy.host);
+      if (proxy.host.empty()) throw_network_error(network_errc::no_host, "proxy " + quotedPart(proxy_url));
+      endpoints = resolve_endpoints(proxy.host, proxy.port, within_bound(timeout_),
+                                    "resolving the proxy " + quotedPart(proxy.host));
       remember_proxy_endpoints(proxy_url, *endpoints);
     }
     // The address that answered is tried first next time.
@@ -322,9 +323,11 @@ class Exchange {
       // not listening): as a refused connection on the direct path.
       const bool unreached = status == 502 || status == 503 || status == 504;
       throw_network_error(unreached ? network_errc::proxy_server_unreached : network_errc::proxy_refused,
-                          "the proxy answered " + std::to_string(status) + " to CONNECT " + authority);
+                          "the proxy answered " + std::to_string(status) + " to CONNECT " + quotedPart(authority));
     }
-    if (tunnel_buffer.size() != 0) throw_network_error(network_errc::proxy_extra_bytes, "CONNECT " + authority);
+    if (tunnel_buffer.size() != 0) {
+      throw_network_error(network_errc::proxy_extra_bytes, "CONNECT " + quotedPart(authority));
+    }
   }
 
   std::chrono::milliseconds timeout_;

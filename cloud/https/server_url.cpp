@@ -4,32 +4,48 @@
 #include <stdexcept>
 #include <string>
 
+#include <boost/beast/core/string.hpp>
+
 #include "formats/common/quoted_text.hpp"
 
 namespace velorium::nimbrova {
 
 namespace {
 
-// The URL without its scheme, and the default port that the scheme gives.
-std::string_view strip_scheme(std::string_view url, std::string& port) {
-  port = "80";
-  if (url.starts_with("https://")) {
-    port = "443";
-    return url.substr(8);
+// An address's scheme as written ("https:", "HTTP:", or nothing), the slashes after it, and
+// the rest. Only "http" and "https" are schemes here, in any letter case, as a scheme is.
+struct SchemeSplit {
+  std::string_view scheme;
+  std::size_t slashes = 0;
+  std::string_view rest;
+};
+
+SchemeSplit split_scheme(std::string_view url) {
+  SchemeSplit split;
+  for (const std::string_view name : {std::string_view("https:"), std::string_view("http:")}) {
+    if (url.size() >= name.size() && boost::beast::iequals(url.substr(0, name.size()), name)) {
+      split.scheme = url.substr(0, name.size());
+      break;
+    }
   }
-  if (url.starts_with("http://")) return url.substr(7);
-  return url;
+  split.rest = url.substr(split.scheme.size());
+  split.slashes = std::min(split.rest.find_first_not_of('/'), split.rest.size());
+  split.rest.remove_prefix(split.slashes);
+  return split;
 }
 
 // The system's resolver would read a port modulo 65536 and take a leading "+" or blanks: only
 // 1 to 5 digits naming 1 to 65535 are one.
-void check_port(const ServerAddress& address) {
-  const std::string& port = address.port;
+bool is_port(std::string_view port) {
   const bool digits = !port.empty() && port.size() <= 5 &&
                       std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
-  const int number = digits ? std::stoi(port) : 0;
-  if (number >= 1 && number <= 65535) return;
-  throw std::invalid_argument("the port \"" + quotedPart(port) + "\" of the address of \"" +
+  const int number = digits ? std::stoi(std::string(port)) : 0;
+  return number >= 1 && number <= 65535;
+}
+
+void check_port(const ServerAddress& address) {
+  if (is_port(address.port)) return;
+  throw std::invalid_argument("the port \"" + quotedPart(address.port) + "\" of the address of \"" +
                               quotedPart(address.host) +
                               "\" is not a port: a port is 1 to 5 digits, 1 to 65535; nothing was sent");
 }
@@ -58,7 +74,11 @@ namespace {
 // The address's parts as they stand; parse_server_url checks them.
 ServerAddress split_server_url(std::string_view url) {
   ServerAddress address;
-  std::string_view rest = strip_scheme(url, address.port);
+  const SchemeSplit split = split_scheme(url);
+  address.port = boost::beast::iequals(split.scheme, "https:") ? "443" : "80";
+  // After the scheme's "//" (a third slash begins the path of an address without a host);
+  // without a scheme the address is read as it stands ("//h/x" names no host either).
+  std::string_view rest = split.scheme.empty() ? url : url.substr(split.scheme.size() + 2);
   if (rest.starts_with('[')) {
     // An IPv6 address in brackets: its own colons are no port's. Anything but a port or a
     // path after the bracket (or no bracket to close it) leaves the host empty.
@@ -103,6 +123,11 @@ ServerAddress parse_server_url(std::string_view url) {
     throw std::invalid_argument(
         "the address holds user information (user:password@), which the client sends nowhere; nothing was sent");
   }
+  const SchemeSplit split = split_scheme(url);
+  if (!split.scheme.empty() && split.slashes < 2) {
+    throw std::invalid_argument("the address's scheme \"" + std::string(split.scheme) +
+                                "\" is not followed by \"//\"; nothing was sent");
+  }
   ServerAddress address = split_server_url(url);
   check_request_address(address);
   check_port(address);
@@ -115,26 +140,43 @@ std::string host_in_address(const std::string& host) {
 
 std::string resolve_redirect(std::string_view request_url, std::string_view location) {
   if (!location.starts_with('/') || location.starts_with("//")) return std::string(location);
-  std::string ignored;
-  const std::string_view rest = strip_scheme(request_url, ignored);
+  const std::string_view rest = split_scheme(request_url).rest;
   // Scheme and authority: everything before the path's '/' (a bracketed host holds none).
   const std::size_t origin = request_url.size() - rest.size() + std::min(rest.find('/'), rest.size());
   return std::string(request_url.substr(0, origin)) + std::string(location);
 }
 
 bool url_has_user_info(std::string_view url) {
-  std::string ignored;
-  const std::string_view rest = strip_scheme(url, ignored);
-  return rest.substr(0, rest.find('/')).find('@') != std::string_view::npos;
+  const std::string_view rest = split_scheme(url).rest;
+  // Read strictly, the authority ends at the first '/', '?' or '#'.
+  const std::size_t end = std::min(rest.find_first_of("/?#"), rest.size());
+  const std::string_view authority = rest.substr(0, end);
+  if (authority.find('@') != std::string_view::npos) return true;
+  // A password may hold '/', '?' or '#' ("u:pw/x@h", which the strict reading takes as the host
+  // "u" with the port "pw"): a ':' in the authority that is followed by no port begins one when
+  // an '@' comes further on. A password whose first part is a port ("u:8443/x@h") reads as an
+  // ordinary address with an '@' in its path, which it may well be.
+  const std::size_t bracket = authority.starts_with('[') ? authority.find(']') : std::string_view::npos;
+  const std::size_t colon = authority.find(':', bracket == std::string_view::npos ? 0 : bracket);
+  return colon != std::string_view::npos && !is_port(authority.substr(colon + 1)) &&
+         rest.find('@', end) != std::string_view::npos;
 }
 
 std::string url_without_user_info(std::string_view url) {
-  std::string ignored;
-  const std::string_view rest = strip_scheme(url, ignored);
-  const std::size_t at = rest.substr(0, rest.find('/')).rfind('@');
-  if (at == std::string_view::npos) return std::string(url);
+  if (!url_has_user_info(url)) return std::string(url);
+  // The user information ends at the address's last '@': whatever a password holds, nothing of
+  // it is shown, though an '@' in the path then takes the text before it along.
+  const std::string_view rest = split_scheme(url).rest;
   const std::size_t scheme = url.size() - rest.size();
-  return std::string(url.substr(0, scheme)) + std::string(rest.substr(at + 1));
+  return std::string(url.substr(0, scheme)) + std::string(rest.substr(rest.rfind('@') + 1));
+}
+
+std::string url_shown(std::string_view url) {
+  const std::string shown = url_without_user_info(url);
+  const std::string_view rest = split_scheme(shown).rest;
+  const std::size_t authority = std::min(rest.find('/'), rest.size());
+  return shown.substr(0, shown.size() - rest.size()) + quotedPart(rest.substr(0, authority)) +
+         std::string(rest.substr(authority));
 }
 
 }  // namespace velorium::nimbrova

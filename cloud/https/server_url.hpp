@@ -13,14 +13,15 @@ struct ServerAddress {
 };
 
 // "https://" gives the default port "443", "http://" or no scheme "80" (every exchange runs
-// TLS whatever the scheme). Then the first ':' before the first '/' separates host and port,
-// and the target is everything from the first '/' on (empty when there is none). An IPv6
-// address in brackets ("[::1]:8443") gives the address without them as the host; a bracket
-// left open, or followed by anything but ':' or '/', gives no host. Every address the client
-// sends to (the service's, a proxy's, a redirect's) is parsed here, and refused with
-// std::invalid_argument when it holds user information ("user:password@", never quoted), fails
-// check_request_address, or has a port that is not 1 to 5 digits naming 1 to 65535 (the
-// system's resolver would read "112265" as 46729 and take "+8443").
+// TLS whatever the scheme; its letter case does not count, "HTTPS://" is "https://"). Then the
+// first ':' before the first '/' separates host and port, and the target is everything from the
+// first '/' on (empty when there is none). An IPv6 address in brackets ("[::1]:8443") gives the
+// address without them as the host; a bracket left open, or followed by anything but ':' or
+// '/', gives no host. Every address the client sends to (the service's, a proxy's, a
+// redirect's) is parsed here, and refused with std::invalid_argument when it holds user
+// information (url_has_user_info; never quoted), has a scheme not followed by "//"
+// ("https:/h"), fails check_request_address, or has a port that is not 1 to 5 digits naming 1
+// to 65535 (the system's resolver would read "112265" as 46729 and take "+8443").
 ServerAddress parse_server_url(std::string_view url);
 
 // The host as an address writes it ("Host", CONNECT): an IPv6 address back in brackets.
@@ -36,10 +37,17 @@ std::string resolve_redirect(std::string_view request_url, std::string_view loca
 // the request line early and write further fields or a second request, the API key with it.
 void check_request_address(const ServerAddress& address);
 
-// True when the authority part of `url` (after the scheme, up to the first '/') holds user
-// information ("user:password@host"), which the client does not send anywhere.
+// True when `url` holds user information ("user:password@host"), which the client sends
+// nowhere: an '@' after the scheme (in any letter case, with any number of slashes) and before
+// the first '/', '?' or '#'; or, since a password may hold those ("u:pw/x@h"), an '@' anywhere
+// after an authority whose ':' is followed by no port. An '@' in the path or query of an
+// ordinary address ("https://h:8443/x@y") is none.
 bool url_has_user_info(std::string_view url);
-// `url` without that user information (and its "@"), for showing an address.
+// `url` as it may be shown: with user information, the scheme as written and what follows the
+// address's last '@' (so no part of a password shows, whatever it holds); otherwise unchanged.
 std::string url_without_user_info(std::string_view url);
+// `url` as a failure names it: without user information, and its host and port cut as
+// quotedPart cuts every quoted part (a "Location" may name a host of thousands of bytes).
+std::string url_shown(std::string_view url);
 
 }  // namespace velorium::nimbrova

@@ -416,6 +416,31 @@ TEST_F(HttpsExchangeTest, AProxyAddressWithUserInformationIsRefusedBeforeConnect
   EXPECT_TRUE(relay.journal().empty());
 }
 
+// A network failure quotes a host, a proxy address or a CONNECT authority as every quoted part
+// is: its first 60 bytes, then "..." (a "Location" may name a host of thousands of bytes).
+TEST_F(HttpsExchangeTest, ALongHostOrProxyAddressIsQuotedCut) {
+  test::ConnectRelay refusing(407);
+  const std::string cut = std::string(60, 'h') + "...";
+  const std::string path = "/" + std::string(7900, 'p');
+  const struct {
+    std::string url;
+    std::string proxy;
+    std::string failure;
+  } cases[] = {
+      {"https://" + std::string(7900, 'h') + ".example/x", "",
+       "server name " + cut + ": the host name cannot be used for the TLS connection [velorium.network:5]"},
+      {"https://" + std::string(200, 'h') + ".example/x", refusing.url(),
+       "the proxy answered 407 to CONNECT " + cut + ": the proxy refused the tunnel [velorium.network:3]"},
+      {server_->url("/x"), "http://:3128" + path,
+       "proxy http://:3128/" + std::string(47, 'p') + "...: the address names no host [velorium.network:1]"},
+  };
+  for (const auto& c : cases) {
+    CloudRequest request(c.proxy);
+    EXPECT_EQ(failure_of<boost::system::system_error>([&] { http_get(request, c.url); }), c.failure);
+  }
+  EXPECT_EQ(server_->connections(), 0);
+}
+
 // A request may bound its reply further: the body's size, and the whole reply's time, which a
 // body that keeps ahead of the least rate would otherwise pass.
 TEST_F(HttpsExchangeTest, ARequestsOwnReplyBoundsEndTheReplyEarlier) {

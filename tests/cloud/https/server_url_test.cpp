@@ -22,9 +22,12 @@ TEST(ParseServerUrl, SplitsHostPortAndTarget) {
       {"https://api.example.com/a:b", "api.example.com", "443", "/a:b"},  // the colon lies in the path
       {"api.example.com/x", "api.example.com", "80", "/x"},               // no scheme: port 80, still TLS
       {"http://api.example.com/x", "api.example.com", "80", "/x"},
+      {"HTTPS://api.example.com/x", "api.example.com", "443", "/x"},  // a scheme's letter case does not count
+      {"Http://api.example.com:8080", "api.example.com", "8080", ""},
       {"https://api.example.com", "api.example.com", "443", ""},
       {"https://127.0.0.1:5000", "127.0.0.1", "5000", ""},
       {"", "", "80", ""},
+      {"https:///x", "", "443", "/x"},  // no host: the connection is refused for that
       // An IPv6 address in brackets: its colons are not the port's; "Host" puts them back.
       {"https://[::1]:8443/api/v1/calculations/", "::1", "8443", "/api/v1/calculations/"},
       {"https://[::1]/x", "::1", "443", "/x"},
@@ -57,7 +60,6 @@ TEST(ParseServerUrl, APortIsOneToFiveDigitsNamingOneTo65535) {
       {"https://[::1]:99999/api", "99999"},       {"http://proxy.example:0", "0"},
       {"https://h:/x", ""},                       {"https://h:8443x/x", "8443x"},
       {"https://h:-1", "-1"},                     {"https://h:\xff", "\\xFF"},
-      {"HTTPS://h/x", ""},  // the scheme is compared exactly: "HTTPS" is read as a host
   };
   for (const auto& c : refused) {
     try {
@@ -72,11 +74,31 @@ TEST(ParseServerUrl, APortIsOneToFiveDigitsNamingOneTo65535) {
   }
 }
 
-// A service address or a redirect with user information would be read as host "u" and port
-// "secret@..." and shown so: refused without quoting it.
+// The forms of an address with user information: the scheme in any letter case, one slash
+// or three after it, a password holding '/', '?', '#' or '@' (which a strict reading takes for
+// a host "u" with the port "pw", a path, a query or a fragment), no scheme at all.
+const char* const kWithUserInformation[] = {
+    "https://u:secret@127.0.0.1:8443/api/v1/calculations/",
+    "HTTPS://u:secret@h/x",
+    "https:/u:secret@h/x",
+    "https:///u:secret@h/x",
+    "https://u:secret/x@h/x",
+    "https://u:se/cr/et@h:8443/x",
+    "https://u:secret?x@h/x",
+    "https://u:secret#x@h/x",
+    "https://u:sec@ret/x@h/x@y",  // the password "sec@ret/x"
+    "https://u:secret/x@h",
+    "https://:secret/x@h",
+    "http://u:secret/x@[::1]:3128",
+    "u:secret@h:99999",
+    "//u:secret@h/x",
+};
+
+// A service address, a proxy or a redirect with user information would be read as host "u" and
+// port "secret@..." and shown so: refused without quoting it.
 TEST(ParseServerUrl, AnAddressWithUserInformationIsRefusedWithoutShowingIt) {
-  for (const char* url : {"https://u:secret@127.0.0.1:8443/api/v1/calculations/", "https://u:secret@h/x",
-                          "u:secret@h:99999"}) {
+  for (const char* url : kWithUserInformation) {
+    EXPECT_TRUE(url_has_user_info(url)) << url;
     try {
       parse_server_url(url);
       ADD_FAILURE() << "no refusal of " << url;
@@ -85,7 +107,32 @@ TEST(ParseServerUrl, AnAddressWithUserInformationIsRefusedWithoutShowingIt) {
       EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
     }
   }
-  EXPECT_NO_THROW(parse_server_url("https://h/x@y"));  // an "@" in the path is no user information
+}
+
+// An '@' in the path, the query or the fragment of an ordinary address is no user information:
+// neither behind a host, nor behind a port, nor behind an IPv6 address.
+TEST(ParseServerUrl, AnAtSignAfterTheHostIsNoUserInformation) {
+  for (const char* url : {"https://h/x@y", "https://h:8443/x@y", "https://h?a=b@c", "https://h:8443?a@b",
+                          "https://h#a@b", "https://[::1]:8443/x@y", "https://[::1]/x@y", "HTTPS://h/x@y",
+                          "http://proxy.example:3128", "https://h/a:b@c"}) {
+    EXPECT_FALSE(url_has_user_info(url)) << url;
+    EXPECT_EQ(url_without_user_info(url), url);
+  }
+  EXPECT_EQ(parse_server_url("https://h:8443/x@y").target, "/x@y");
+}
+
+// A scheme is "http" or "https" followed by "//": "https:/h" (one slash) is refused, not read
+// as the host "https".
+TEST(ParseServerUrl, ASchemeNotFollowedByTwoSlashesIsRefused) {
+  for (const char* url : {"https:/h/x", "HTTPS:/h/x", "https:h:8443/x", "http:8080"}) {
+    try {
+      parse_server_url(url);
+      ADD_FAILURE() << "no refusal of " << url;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("\" is not followed by \"//\"; nothing was sent"), std::string::npos)
+          << e.what();
+    }
+  }
 }
 
 TEST(ParseServerUrl, AnIpv6HostIsWrittenInBrackets) {
@@ -111,13 +158,9 @@ TEST(ResolveRedirect, APathFromTheRootKeepsTheSchemeHostAndPort) {
   for (const auto& c : cases) EXPECT_EQ(resolve_redirect(c.request, c.location), c.resolved) << c.location;
 }
 
-TEST(ParseServerUrl, FindsUserInformationOnlyBeforeThePath) {
-  EXPECT_TRUE(url_has_user_info("http://user:secret@proxy.example:3128"));
-  EXPECT_TRUE(url_has_user_info("user@proxy.example"));
-  EXPECT_FALSE(url_has_user_info("http://proxy.example:3128/a@b"));
-  EXPECT_FALSE(url_has_user_info("http://proxy.example:3128"));
-}
-
+// Shown, an address with user information keeps its scheme as written and what follows its last
+// '@': no form leaves a piece of the password in sight, though an '@' in the path takes the
+// text before it along.
 TEST(ParseServerUrl, UserInformationCanBeLeftOutForShowing) {
   const struct {
     const char* url;
@@ -125,11 +168,29 @@ TEST(ParseServerUrl, UserInformationCanBeLeftOutForShowing) {
   } cases[] = {
       {"http://user:secret@proxy.example:3128", "http://proxy.example:3128"},
       {"user@proxy.example", "proxy.example"},
-      {"https://u:p@ss@proxy.example/x@y", "https://proxy.example/x@y"},  // an "@" in the password too
+      {"https://u:p@ss@proxy.example/x", "https://proxy.example/x"},  // an "@" in the password too
+      {"https://u:p@ss@proxy.example/x@y", "https://y"},
+      {"HTTPS://u:secret@h/x", "HTTPS://h/x"},
+      {"https:/u:secret@h/x", "https:/h/x"},
+      {"https://u:secret/x@h:8443/api", "https://h:8443/api"},
       {"http://proxy.example:3128/a@b", "http://proxy.example:3128/a@b"},
-      {"http://proxy.example:3128", "http://proxy.example:3128"},
   };
   for (const auto& c : cases) EXPECT_EQ(url_without_user_info(c.url), c.shown) << c.url;
+  // Every password there is "secret", whole or in pieces.
+  for (const char* url : kWithUserInformation) {
+    for (const std::string& shown : {url_without_user_info(url), url_shown(url)}) {
+      for (const char* piece : {"se", "cr", "et"}) EXPECT_EQ(shown.find(piece), std::string::npos) << url;
+    }
+  }
+}
+
+// A failure names an address with its host and port cut as every quoted part is.
+TEST(ParseServerUrl, AnAddressIsShownWithItsHostCut) {
+  const std::string host = std::string(7900, 'h') + ".example";
+  EXPECT_EQ(url_shown("https://" + host + ":8443/storage/x"), "https://" + std::string(60, 'h') + ".../storage/x");
+  EXPECT_EQ(url_shown("https://u:secret/x@" + host), "https://" + std::string(60, 'h') + "...");
+  EXPECT_EQ(url_shown("https://127.0.0.1:8443/api/v1/calculations/u/log"),
+            "https://127.0.0.1:8443/api/v1/calculations/u/log");
 }
 
 }  // namespace
