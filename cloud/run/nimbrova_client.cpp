@@ -13,6 +13,7 @@
 #include <boost/system/system_error.hpp>
 
 #include "cloud/https/http_status_error.hpp"
+#include "cloud/https/network_error.hpp"
 #include "cloud/https/server_url.hpp"
 #include "cloud/run/client_clock.hpp"
 #include "cloud/run/client_log.hpp"
@@ -34,6 +35,12 @@ namespace velorium::nimbrova {
 namespace {
 
 constexpr std::chrono::seconds kPollInterval{3};
+// The log is only shown: each of its requests, its quick attempts included, ends within this
+// time of its start, whatever its run's bound. So a gateway that fails it slowly (a 504 after
+// its read timeout, a request held without a reply, a body that drips) holds the next status
+// poll, or a finished calculation's result, this long at most. A piece that cannot come whole
+// in it is asked for again at the next poll, from the same byte.
+constexpr std::chrono::seconds kLogRequestBound{10};
 
 // Catalogue messages of the run.
 constexpr int kTimedOut = 166;
@@ -116,6 +123,12 @@ std::string request_failure_reason(const std::exception& failure) {
     return HttpStatusError::status_text(refusal->status());
   }
   return one_line_service_text(failure.what());
+}
+
+// A request ended where the bound of the wait it serves ran out.
+bool ended_by_its_bound(const std::exception& failure) {
+  const auto* network = dynamic_cast<const boost::system::system_error*>(&failure);
+  return network && network->code() == network_errc::bound_passed;
 }
 
 // A result text that is not one (an empty reply, an error page, a text cut short, NaN) fails
@@ -394,11 +407,12 @@ RemoteCalculationResult Client::wait_for_result() {
   OutageTimer timer;  // of the status polls: its bound ends the solve
   timer.timeout_seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(timeout).count());
   std::exception_ptr poll_failure;  // the last failure of the polls' run
-  // The log is only shown: a run of failed log requests has a bound of its own, after which
-  // (or at once, for a refusal) the log is given up and the wait goes on without it; once the
-  // calculation ended, its last piece gets one request. So a log request that fails in every
-  // cycle (a gateway's rate limit, a refused log address) or never ends neither hides the
-  // status polls' successes from their timer nor keeps the result waiting.
+  // The log is only shown: every log request ends within kLogRequestBound, a run of failed log
+  // requests has a bound of its own, after which (or at once, for a refusal) the log is given
+  // up and the wait goes on without it, and once the calculation ended its last piece gets one
+  // request. So a log request that fails in every cycle (a gateway's rate limit, a refused log
+  // address), fails slowly or never ends neither hides the status polls' successes from their
+  // timer nor holds a poll or the result for long.
   OutageTimer log_timer = timer;
   std::string log_failure;  // why the last log request failed
   bool log_given_up = false;
@@ -422,13 +436,18 @@ RemoteCalculationResult Client::wait_for_result() {
     if (log_given_up) return;
     if (is_timed_out(log_timer)) return give_up_log(log_outage_too_long(), last);
     const ClientClock::time_point asked = client_clock().now();
+    const ClientClock::time_point own_bound = asked + kLogRequestBound;
+    const ClientClock::time_point bound = std::min(own_bound, request_bound(log_timer, asked));
     std::string bytes;
     try {
-      bytes = cut_character + fetch_log_update(log_held, request_bound(log_timer, asked));
+      bytes = cut_character + fetch_log_update(log_held, bound);
     } catch (const RequestRefused& refusal) {
       return give_up_log(one_line_service_text(refusal.what()), last);
     } catch (const std::exception& failure) {
       log_failure = request_failure_reason(failure);
+      if (bound == own_bound && ended_by_its_bound(failure)) {
+        log_failure += " (запрос лога ограничен " + std::to_string(kLogRequestBound.count()) + " с)";
+      }
       const bool began = outage_begins(log_timer, asked);
       if (last) return give_up_log("запрос его последней части не удался (" + log_failure + ")", true);
       if (is_timed_out(log_timer)) return give_up_log(log_outage_too_long(), false);

@@ -520,13 +520,16 @@ def test_a_log_that_is_not_utf_8_is_returned_with_replacement_characters(calc_se
     assert text == log.decode("utf-8", "replace")
 
 
-# Once the calculation ended, its result never waits on its log (a gateway answering every log
-# request 503), and a log request that never ends is ended where the log's bound runs out: each
-# solve ends with the right numbers within the bound a user can count on.
+# Once the calculation ended, its result never waits on its log, however the log's last request
+# fails: at once (a gateway answering every log request 503 or 429), slowly (a gateway's 504
+# after its read timeout), never (held without a reply) or a byte at a time: each solve ends
+# with the right numbers within 20 s, at the default remote_timeout too.
 @pytest.mark.parametrize("rule, remote_timeout, bound", [
     ({"endpoint": "log", "action": "status", "code": 503}, 60, 20),
     ({"endpoint": "log", "action": "status", "code": 429, "retry_after": "100000"}, 60, 20),
-    ({"endpoint": "log", "action": "hold"}, 20, 45),
+    ({"endpoint": "log", "action": "status", "code": 504, "delay": 15}, 60, 20),
+    ({"endpoint": "log", "action": "hold"}, 300, 20),
+    ({"endpoint": "log", "action": "drip", "every": 2}, 300, 20),
 ])
 def test_a_log_that_cannot_be_had_never_holds_the_result(calc_service, tmp_path, rule, remote_timeout, bound):
     model = read_model(tmp_path, LP_LP)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include "cloud/service/calculation_state.hpp"
 #include "cloud/service/service_requests.hpp"
 #include "cloud/support/service_fixture.hpp"
+#include "cloud/support/skipped_waits_clock.hpp"
 #include "core/text/message_catalogue.hpp"
 
 namespace velorium::nimbrova {
@@ -542,6 +544,75 @@ TEST_F(RemoteRunTest, ARequestThatNeverEndsIsEndedWhereTheBoundOfItsWaitRunsOut)
           << result.failure_text;
       EXPECT_EQ(sent("status").size(), 1u) << c.what;
     }
+  }
+}
+
+// However slowly a gateway fails the log's requests (a 504 after its read timeout of 15 or 60 s,
+// a request held without a reply, a body that drips), each log request ends within 10 s: no
+// status poll waits long on the log request before it, and a finished calculation's result
+// comes within 20 s of the poll that saw it end. At the default remote_timeout a calculation
+// done at the fourth poll (about 30 s in) has its right numbers within a minute, not after
+// minutes of log attempts. Real exchanges, the waits between them skipped.
+TEST_F(RemoteRunTest, ALogThatFailsSlowlyNeverHoldsThePollsNorTheResult) {
+  clock_.reset();
+  test::SkippedWaitsClock clock;
+  const auto log_fault = [](json::object rule) {
+    rule["endpoint"] = "log";
+    return rule;
+  };
+  struct Case {
+    const char* what;
+    json::object rule;
+    int calculating;  // polls that see it calculating before it is done; the first asks for no log
+    bool slow;        // every log request is ended at its bound (one attempt), none fails at once
+  };
+  const Case cases[] = {
+      {"503 at once", log_fault({{"action", "status"}, {"code", 503}}), 3, false},
+      {"504 after 15 s", log_fault({{"action", "status"}, {"code", 504}, {"delay", 15}}), 3, true},
+      {"held without a reply", log_fault({{"action", "hold"}}), 2, true},
+      {"504 after 60 s, the calculation ended", log_fault({{"action", "status"}, {"code", 504}, {"delay", 60}}), 0,
+       true},
+      {"a body dripping a byte every 2 s, the calculation ended", log_fault({{"action", "drip"}, {"every", 2}}), 0,
+       true},
+  };
+  const auto at = [](const json::value& entry) { return entry.as_object().at("time").to_number<double>(); };
+  for (const Case& c : cases) {
+    script_calculating_then_done(c.rule, c.calculating);
+    const std::size_t mark = log().size();
+    const auto start = clock.now();
+    clock.limit(5min);
+    std::optional<RemoteCalculationResult> solved;
+    try {
+      solved = client()->solve();
+    } catch (const test::VirtualTimeExceeded&) {
+      ADD_FAILURE() << c.what << ": still waiting after 5 minutes: " << log().substr(mark);
+      continue;
+    }
+    const auto took = clock.now() - start;
+    const std::string text = log().substr(mark);
+    EXPECT_EQ(solved->failure_text, "") << c.what << ": " << text;
+    ASSERT_EQ(solved->statistics.count("objective"), 1u) << c.what << ": " << text;
+    EXPECT_EQ(solved->statistics.at("objective"), 11.0) << c.what;
+    EXPECT_EQ(value_in(solved->solution, "x0"), 3.0) << c.what;
+    EXPECT_LE(took, 60s) << c.what;
+    // On the service's clock: the gaps between polls, and from the last poll to the details.
+    const json::array polls = sent("status");
+    const json::array details = sent("details");
+    ASSERT_EQ(polls.size(), static_cast<std::size_t>(c.calculating + 1)) << c.what;
+    ASSERT_EQ(details.size(), 1u) << c.what;
+    for (std::size_t k = 1; k < polls.size(); ++k) EXPECT_LE(at(polls[k]) - at(polls[k - 1]), 13.0) << c.what;
+    EXPECT_LE(at(details[0]) - at(polls.back()), 20.0) << c.what;
+    // A log request in each cycle but the first, and one for the last piece.
+    const std::size_t requests = static_cast<std::size_t>(std::max(c.calculating - 1, 0)) + 1;
+    EXPECT_EQ(sent("log").size(), c.slow ? requests : 3 * requests) << c.what;
+    EXPECT_NE(text.find("\nЛог расчета больше не запрашивается: запрос его последней части не удался ("),
+              std::string::npos)
+        << c.what << ": " << text;
+    if (c.slow) {
+      EXPECT_NE(text.find("ended: the bound of the wait it serves ran out"), std::string::npos) << c.what << ": " << text;
+      EXPECT_NE(text.find(" (запрос лога ограничен 10 с)"), std::string::npos) << c.what << ": " << text;
+    }
+    EXPECT_EQ(text.find("Опрос состояния расчета"), std::string::npos) << c.what << ": " << text;
   }
 }
 

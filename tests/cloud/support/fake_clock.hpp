@@ -14,12 +14,22 @@ namespace velorium::test {
 // of the client holds it, and a wait that would never end fails its test instead of hanging it.
 struct VirtualTimeExceeded {};
 
-class FakeClock final : public nimbrova::ClientClock {
+// A test's clock, in force for the client from its making to its end.
+class InstalledClock : public nimbrova::ClientClock {
  public:
-  FakeClock() : previous_(nimbrova::exchange_client_clock_for_testing(this)) {}
-  ~FakeClock() override { nimbrova::exchange_client_clock_for_testing(previous_); }
-  FakeClock(const FakeClock&) = delete;
-  FakeClock& operator=(const FakeClock&) = delete;
+  InstalledClock(const InstalledClock&) = delete;
+  InstalledClock& operator=(const InstalledClock&) = delete;
+
+ protected:
+  InstalledClock() : previous_(nimbrova::exchange_client_clock_for_testing(this)) {}
+  ~InstalledClock() override { nimbrova::exchange_client_clock_for_testing(previous_); }
+
+ private:
+  nimbrova::ClientClock* previous_;
+};
+
+class FakeClock final : public InstalledClock {
+ public:
 
   time_point now() override {
     std::lock_guard lock(mutex_);
@@ -51,7 +61,6 @@ class FakeClock final : public nimbrova::ClientClock {
   time_point now_{std::chrono::hours(1)};
   std::vector<std::chrono::milliseconds> sleeps_;
   std::optional<time_point> limit_;
-  nimbrova::ClientClock* previous_;
 };
 
 }  // namespace velorium::test
