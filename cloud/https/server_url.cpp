@@ -176,4 +176,13 @@ std::string url_shown(std::string_view url) {
   return shown.substr(0, shown.size() - rest.size()) + quotedPart(authority) + std::string(after);
 }
 
+std::string url_shown_without_query(std::string_view url) {
+  // Cut once without user information: cut first, "https://u:pw?x@h" would lose the '@' that
+  // marks its password. The cut form holds no '@', so url_shown only cuts its host.
+  const std::string shown = url_without_user_info(url);
+  const std::string_view after = split_authority(split_scheme(shown).rest).after;
+  const std::size_t end = shown.size() - after.size() + std::min(after.find_first_of("?#"), after.size());
+  return url_shown(std::string_view(shown).substr(0, end));
+}
+
 }  // namespace velorium::nimbrova

@@ -53,5 +53,8 @@ std::string url_without_user_info(std::string_view url);
 // `url` as a failure names it: without user information, and its host and port cut as
 // quotedPart cuts every quoted part (a "Location" may name a host of thousands of bytes).
 std::string url_shown(std::string_view url);
+// `url` as url_shown shows it, without its query and fragment (a pre-signed address's signature
+// stays out of sight).
+std::string url_shown_without_query(std::string_view url);
 
 }  // namespace velorium::nimbrova

@@ -249,5 +249,21 @@ TEST(ParseServerUrl, AnAddressIsShownWithItsHostCut) {
   EXPECT_EQ(url_shown("https://" + host + "#f"), "https://" + std::string(60, 'h') + "...#f");
 }
 
+// A refusal names its address without the query and the fragment (a pre-signed address's
+// signature), and without user information, which is left out before the address is cut.
+TEST(ParseServerUrl, AnAddressCanBeShownWithoutItsQueryAndFragment) {
+  const ShownCase cases[] = {
+      {"https://h:8443/storage/u/result?sig=a/b#f", "https://h:8443/storage/u/result"},
+      {"https://h/x#f?g=/y", "https://h/x"},
+      {"https://[::1]:8443?sig=a/b", "https://[::1]:8443"},
+      {"https://h#f/g", "https://h"},
+      {"https://u:secret?x@h/p?q", "https://h/p"},
+      {"https://h\x01st/x?q", "https://h?st/x"},  // a control byte in the host shows as '?'
+  };
+  for (const auto& c : cases) EXPECT_EQ(url_shown_without_query(c.url), c.shown) << c.url;
+  EXPECT_EQ(url_shown_without_query("https://" + std::string(7900, 'h') + "?sig=x"),
+            "https://" + std::string(60, 'h') + "...");
+}
+
 }  // namespace
 }  // namespace velorium::nimbrova
