@@ -34,6 +34,19 @@ SchemeSplit split_scheme(std::string_view url) {
   return split;
 }
 
+// An address after its scheme and slashes: the authority (host and port, or user information
+// before them), which ends at the first '/', '?' or '#' (an IPv6 address in brackets holds none
+// of them), and what follows it.
+struct AuthoritySplit {
+  std::string_view authority;
+  std::string_view after;
+};
+
+AuthoritySplit split_authority(std::string_view rest) {
+  const std::size_t end = std::min(rest.find_first_of("/?#"), rest.size());
+  return {rest.substr(0, end), rest.substr(end)};
+}
+
 // The system's resolver would read a port modulo 65536 and take a leading "+" or blanks: only
 // 1 to 5 digits naming 1 to 65535 are one.
 bool is_port(std::string_view port) {
@@ -78,40 +91,26 @@ ServerAddress split_server_url(std::string_view url) {
   address.port = boost::beast::iequals(split.scheme, "https:") ? "443" : "80";
   // After the scheme's "//" (a third slash begins the path of an address without a host);
   // without a scheme the address is read as it stands ("//h/x" names no host either).
-  std::string_view rest = split.scheme.empty() ? url : url.substr(split.scheme.size() + 2);
-  if (rest.starts_with('[')) {
-    // An IPv6 address in brackets: its own colons are no port's. Anything but a port or a
-    // path after the bracket (or no bracket to close it) leaves the host empty.
-    const std::size_t close = rest.find(']');
+  const auto [authority, after] =
+      split_authority(split.scheme.empty() ? url : url.substr(split.scheme.size() + 2));
+  std::string_view port;
+  if (authority.starts_with('[')) {
+    // An IPv6 address in brackets: its own colons are no port's. Anything but a port after the
+    // bracket (or no bracket to close it) leaves the host empty.
+    const std::size_t close = authority.find(']');
     if (close == std::string_view::npos) return address;
-    const std::string_view after = rest.substr(close + 1);
-    if (!after.empty() && after.front() != ':' && after.front() != '/') return address;
-    address.host = rest.substr(1, close - 1);
-    rest = after;
-    if (rest.starts_with(':')) {
-      const std::size_t slash = rest.find('/');
-      address.port = rest.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1);
-      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
-    }
-    address.target = rest;
-    return address;
-  }
-  const std::size_t colon = rest.find(':');
-  const std::size_t slash = rest.find('/');
-  if (colon != std::string_view::npos && (slash == std::string_view::npos || colon < slash)) {
-    address.host = rest.substr(0, colon);
-    if (slash == std::string_view::npos) {
-      address.port = rest.substr(colon + 1);
-    } else {
-      address.port = rest.substr(colon + 1, slash - colon - 1);
-      address.target = rest.substr(slash);
-    }
-  } else if (slash != std::string_view::npos) {
-    address.host = rest.substr(0, slash);
-    address.target = rest.substr(slash);
+    port = authority.substr(close + 1);
+    if (!port.empty() && !port.starts_with(':')) return address;
+    address.host = authority.substr(1, close - 1);
   } else {
-    address.host = rest;
+    address.host = authority.substr(0, authority.find(':'));
+    port = authority.substr(address.host.size());
   }
+  if (!port.empty()) address.port = port.substr(1);
+  // A fragment is never sent; a query needs a path before it in a request line. An address
+  // without a path keeps an empty target (the exchange asks for "/").
+  const std::string_view sent = after.substr(0, after.find('#'));
+  address.target = sent.starts_with('?') ? "/" + std::string(sent) : std::string(sent);
   return address;
 }
 
@@ -141,25 +140,24 @@ std::string host_in_address(const std::string& host) {
 std::string resolve_redirect(std::string_view request_url, std::string_view location) {
   if (!location.starts_with('/') || location.starts_with("//")) return std::string(location);
   const std::string_view rest = split_scheme(request_url).rest;
-  // Scheme and authority: everything before the path's '/' (a bracketed host holds none).
-  const std::size_t origin = request_url.size() - rest.size() + std::min(rest.find('/'), rest.size());
+  const std::size_t origin = request_url.size() - rest.size() + split_authority(rest).authority.size();
   return std::string(request_url.substr(0, origin)) + std::string(location);
 }
 
 bool url_has_user_info(std::string_view url) {
-  const std::string_view rest = split_scheme(url).rest;
-  // Read strictly, the authority ends at the first '/', '?' or '#'.
-  const std::size_t end = std::min(rest.find_first_of("/?#"), rest.size());
-  const std::string_view authority = rest.substr(0, end);
+  const auto [authority, after] = split_authority(split_scheme(url).rest);
   if (authority.find('@') != std::string_view::npos) return true;
+  if (after.find('@') == std::string_view::npos) return false;
   // A password may hold '/', '?' or '#' ("u:pw/x@h", which the strict reading takes as the host
   // "u" with the port "pw"): a ':' in the authority that is followed by no port begins one when
-  // an '@' comes further on. A password whose first part is a port ("u:8443/x@h") reads as an
-  // ordinary address with an '@' in its path, which it may well be.
+  // an '@' comes further on. So does a query or a fragment right after the authority
+  // ("u:8443?pw@h"): such an address has no path, so it names nothing the client sends to
+  // anyway. A password whose first part is a port, followed by a '/' ("u:8443/x@h"), reads as
+  // an ordinary address with an '@' in its path, which it may well be.
+  if (after.starts_with('?') || after.starts_with('#')) return true;
   const std::size_t bracket = authority.starts_with('[') ? authority.find(']') : std::string_view::npos;
   const std::size_t colon = authority.find(':', bracket == std::string_view::npos ? 0 : bracket);
-  return colon != std::string_view::npos && !is_port(authority.substr(colon + 1)) &&
-         rest.find('@', end) != std::string_view::npos;
+  return colon != std::string_view::npos && !is_port(authority.substr(colon + 1));
 }
 
 std::string url_without_user_info(std::string_view url) {
@@ -174,9 +172,17 @@ std::string url_without_user_info(std::string_view url) {
 std::string url_shown(std::string_view url) {
   const std::string shown = url_without_user_info(url);
   const std::string_view rest = split_scheme(shown).rest;
-  const std::size_t authority = std::min(rest.find('/'), rest.size());
-  return shown.substr(0, shown.size() - rest.size()) + quotedPart(rest.substr(0, authority)) +
-         std::string(rest.substr(authority));
+  const auto [authority, after] = split_authority(rest);
+  return shown.substr(0, shown.size() - rest.size()) + quotedPart(authority) + std::string(after);
+}
+
+std::string url_shown_without_query(std::string_view url) {
+  // Cut once without user information: cut first, "https://u:pw?x@h" would lose the '@' that
+  // marks its password. The cut form holds no '@', so url_shown only cuts its host.
+  const std::string shown = url_without_user_info(url);
+  const std::string_view after = split_authority(split_scheme(shown).rest).after;
+  const std::size_t end = shown.size() - after.size() + std::min(after.find_first_of("?#"), after.size());
+  return url_shown(std::string_view(shown).substr(0, end));
 }
 
 }  // namespace velorium::nimbrova

@@ -149,7 +149,7 @@ std::string refusal_text(const HttpStatusError& refusal, const std::string& addr
   // A reason phrase is a few words; a longer one is cut, between characters.
   const std::string_view reason = utf8PrefixOf(refusal.reason(), kLongestReasonShown);
   if (!reason.empty()) text += " (" + std::string(reason) + ")";
-  return text + " from " + url_shown(address.substr(0, address.find('?')));
+  return text + " from " + url_shown_without_query(address);
 }
 
 std::chrono::milliseconds long_reply_deadline(std::chrono::milliseconds timeout, std::uint64_t bytes) {

@@ -84,8 +84,8 @@ struct RequestRefused : std::runtime_error {
 class HttpStatusError;
 // How a refusal names itself: "Http result : N (REASON) from ADDRESS" ("Http result : 401",
 // never the words of a wrong key), the reason when the reply's status line gave one, the
-// address without its query (a pre-signed address's signature stays out of logs) as url_shown
-// shows it.
+// address without its query and fragment (a pre-signed address's signature stays out of logs)
+// as url_shown_without_query shows it.
 std::string refusal_text(const HttpStatusError& refusal, const std::string& address);
 // The whole-reply deadline of a reply of `bytes` at most, with the step deadline `timeout`.
 std::chrono::milliseconds long_reply_deadline(std::chrono::milliseconds timeout, std::uint64_t bytes);

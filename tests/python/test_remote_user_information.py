@@ -8,8 +8,10 @@ import sys
 
 from calc_service_fixture import calc_service  # noqa: F401 (a fixture)
 
-# Every password is "zQkX", whole or cut in two by what hides it from a strict reading.
-FORMS = ["HTTPS://u:zQkX@", "https:/u:zQkX@", "https://u:zQ/kX@", "https://u:zQ?kX@", "https://u:zQ#kX@"]
+# Every password holds "zQkX", whole or cut in two by what hides it from a strict reading (the last
+# two read strictly as the host "u", the port 8443 and a query or a fragment).
+FORMS = ["HTTPS://u:zQkX@", "https:/u:zQkX@", "https://u:zQ/kX@", "https://u:zQ?kX@", "https://u:zQ#kX@",
+         "https://u:8443?zQkX@", "https://u:8443#zQkX@"]
 SERVICE_REASON = "the address holds user information (user:password@)"
 PROXY_REASON = "proxy addresses with user information (user:password@) are not supported"
 

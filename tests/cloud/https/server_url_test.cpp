@@ -15,6 +15,19 @@ struct UrlCase {
   const char* target;
 };
 
+void expect_split(const UrlCase& c) {
+  const ServerAddress address = parse_server_url(c.url);
+  EXPECT_EQ(address.host, c.host) << c.url;
+  EXPECT_EQ(address.port, c.port) << c.url;
+  EXPECT_EQ(address.target, c.target) << c.url;
+}
+
+// An address and how it is shown.
+struct ShownCase {
+  const char* url;
+  const char* shown;
+};
+
 TEST(ParseServerUrl, SplitsHostPortAndTarget) {
   const UrlCase cases[] = {
       {"https://api.example.com:8443/api/v1/calculations/x/status", "api.example.com", "8443",
@@ -34,14 +47,21 @@ TEST(ParseServerUrl, SplitsHostPortAndTarget) {
       {"http://[2001:db8::7]:3128", "2001:db8::7", "3128", ""},
       {"https://[::1]", "::1", "443", ""},
       {"https://[::1", "", "443", ""},        // a bracket left open names no host
-      {"https://[::1]x:1/y", "", "443", ""},  // nor does anything but a port or a path after it
+      {"https://[::1]x:1/y", "", "443", ""},  // nor does anything but a port, path, query or fragment
+      // The authority ends at a query or a fragment as at a path. A query right after it is asked
+      // of the root; a fragment is never sent, and without a path the target stays empty.
+      {"https://h:8443?x=1", "h", "8443", "/?x=1"},
+      {"https://h?x=/y:2", "h", "443", "/?x=/y:2"},
+      {"https://h:8443#f/g:1", "h", "8443", ""},
+      {"https://h#f", "h", "443", ""},
+      {"https://h/x?y#f", "h", "443", "/x?y"},
+      {"https://h:8443/x#f?g", "h", "8443", "/x"},
+      {"https://[::1]?x=1", "::1", "443", "/?x=1"},
+      {"https://[::1]#f", "::1", "443", ""},
+      {"https://[::1]:8443?x=/1#f", "::1", "8443", "/?x=/1"},
+      {"https://[::1]:8443#f/g", "::1", "8443", ""},
   };
-  for (const UrlCase& c : cases) {
-    const ServerAddress address = parse_server_url(c.url);
-    EXPECT_EQ(address.host, c.host) << c.url;
-    EXPECT_EQ(address.port, c.port) << c.url;
-    EXPECT_EQ(address.target, c.target) << c.url;
-  }
+  for (const UrlCase& c : cases) expect_split(c);
 }
 
 // The system's resolver reads a port modulo 65536 and takes a leading "+" or blanks: a port is
@@ -92,33 +112,66 @@ const char* const kWithUserInformation[] = {
     "http://u:secret/x@[::1]:3128",
     "u:secret@h:99999",
     "//u:secret@h/x",
+    "https://u:8443?secret@host:8443/api/",  // read strictly: the host "u", the port 8443, a query
+    "https://u:8443#secret@host:8443/api/",
 };
+
+void expect_refused_as_user_information(const char* url) {
+  EXPECT_TRUE(url_has_user_info(url)) << url;
+  try {
+    parse_server_url(url);
+    ADD_FAILURE() << "no refusal of " << url;
+  } catch (const std::invalid_argument& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with("the address holds user information (user:password@)")) << e.what();
+    EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
+  }
+}
 
 // A service address, a proxy or a redirect with user information would be read as host "u" and
 // port "secret@..." and shown so: refused without quoting it.
 TEST(ParseServerUrl, AnAddressWithUserInformationIsRefusedWithoutShowingIt) {
-  for (const char* url : kWithUserInformation) {
-    EXPECT_TRUE(url_has_user_info(url)) << url;
-    try {
-      parse_server_url(url);
-      ADD_FAILURE() << "no refusal of " << url;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_TRUE(std::string(e.what()).starts_with("the address holds user information (user:password@)")) << e.what();
-      EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
-    }
+  for (const char* url : kWithUserInformation) expect_refused_as_user_information(url);
+}
+
+// An '@' in the path, or in the query or the fragment after a path, of an ordinary address is no
+// user information: neither behind a host, nor behind a port, nor behind an IPv6 address. A
+// password whose part before the '/' is a port ("https://u:8443/x@h") cannot be told from such
+// an address.
+TEST(ParseServerUrl, AnAtSignAfterAPathIsNoUserInformation) {
+  const UrlCase ordinary[] = {
+      {"https://h/x@y", "h", "443", "/x@y"},
+      {"https://h:8443/x@y", "h", "8443", "/x@y"},
+      {"https://h/x?m=a@b", "h", "443", "/x?m=a@b"},
+      {"https://h:8443/a?m=a@b", "h", "8443", "/a?m=a@b"},
+      {"https://h/x#a@b", "h", "443", "/x"},
+      {"https://[::1]:8443/x@y", "::1", "8443", "/x@y"},
+      {"https://[::1]/x@y", "::1", "443", "/x@y"},
+      {"HTTPS://h/x@y", "h", "443", "/x@y"},
+      {"http://proxy.example:3128", "proxy.example", "3128", ""},
+      {"https://h/a:b@c", "h", "443", "/a:b@c"},
+      {"https://u:8443/x@h", "u", "8443", "/x@h"},
+      {"https://h:8443?a=b", "h", "8443", "/?a=b"},
+  };
+  for (const UrlCase& c : ordinary) {
+    EXPECT_FALSE(url_has_user_info(c.url)) << c.url;
+    EXPECT_EQ(url_without_user_info(c.url), c.url);
+    expect_split(c);
   }
 }
 
-// An '@' in the path, the query or the fragment of an ordinary address is no user information:
-// neither behind a host, nor behind a port, nor behind an IPv6 address.
-TEST(ParseServerUrl, AnAtSignAfterTheHostIsNoUserInformation) {
-  for (const char* url : {"https://h/x@y", "https://h:8443/x@y", "https://h?a=b@c", "https://h:8443?a@b",
-                          "https://h#a@b", "https://[::1]:8443/x@y", "https://[::1]/x@y", "HTTPS://h/x@y",
-                          "http://proxy.example:3128", "https://h/a:b@c"}) {
-    EXPECT_FALSE(url_has_user_info(url)) << url;
-    EXPECT_EQ(url_without_user_info(url), url);
+// An '@' anywhere after an authority that a query or a fragment follows directly is user
+// information: "https://h:8443?a=b@c/x" cannot be told from the password "8443?a=b" of the user
+// "h", and having no path it names no address of the client's anyway.
+TEST(ParseServerUrl, AnAtSignAfterAQueryOrFragmentRightAfterTheAuthorityIsUserInformation) {
+  const ShownCase cases[] = {
+      {"https://h:8443?a=b@c/x", "https://c/x"}, {"https://h?a=b@c", "https://c"},
+      {"https://h:8443?a@b", "https://b"},       {"https://h#a@b", "https://b"},
+      {"https://[::1]:8443#a@b/x", "https://b/x"},
+  };
+  for (const ShownCase& c : cases) {
+    expect_refused_as_user_information(c.url);
+    EXPECT_EQ(url_without_user_info(c.url), c.shown) << c.url;
   }
-  EXPECT_EQ(parse_server_url("https://h:8443/x@y").target, "/x@y");
 }
 
 // A scheme is "http" or "https" followed by "//": "https:/h" (one slash) is refused, not read
@@ -154,6 +207,9 @@ TEST(ResolveRedirect, APathFromTheRootKeepsTheSchemeHostAndPort) {
       {"https://127.0.0.1:5000", "/x", "https://127.0.0.1:5000/x"},
       {"https://a.example/x", "https://b.example:1/y", "https://b.example:1/y"},  // absolute: as it is
       {"https://a.example/x", "", ""},
+      // The authority ends at a query or a fragment too.
+      {"https://127.0.0.1:5000?x=/y", "/s", "https://127.0.0.1:5000/s"},
+      {"https://[::1]:5000#f/g", "/s", "https://[::1]:5000/s"},
   };
   for (const auto& c : cases) EXPECT_EQ(resolve_redirect(c.request, c.location), c.resolved) << c.location;
 }
@@ -162,10 +218,7 @@ TEST(ResolveRedirect, APathFromTheRootKeepsTheSchemeHostAndPort) {
 // '@': no form leaves a piece of the password in sight, though an '@' in the path takes the
 // text before it along.
 TEST(ParseServerUrl, UserInformationCanBeLeftOutForShowing) {
-  const struct {
-    const char* url;
-    const char* shown;
-  } cases[] = {
+  const ShownCase cases[] = {
       {"http://user:secret@proxy.example:3128", "http://proxy.example:3128"},
       {"user@proxy.example", "proxy.example"},
       {"https://u:p@ss@proxy.example/x", "https://proxy.example/x"},  // an "@" in the password too
@@ -191,6 +244,25 @@ TEST(ParseServerUrl, AnAddressIsShownWithItsHostCut) {
   EXPECT_EQ(url_shown("https://u:secret/x@" + host), "https://" + std::string(60, 'h') + "...");
   EXPECT_EQ(url_shown("https://127.0.0.1:8443/api/v1/calculations/u/log"),
             "https://127.0.0.1:8443/api/v1/calculations/u/log");
+  // A query or a fragment right after the host is none of the host's.
+  EXPECT_EQ(url_shown("https://" + host + "?x=/y"), "https://" + std::string(60, 'h') + "...?x=/y");
+  EXPECT_EQ(url_shown("https://" + host + "#f"), "https://" + std::string(60, 'h') + "...#f");
+}
+
+// A refusal names its address without the query and the fragment (a pre-signed address's
+// signature), and without user information, which is left out before the address is cut.
+TEST(ParseServerUrl, AnAddressCanBeShownWithoutItsQueryAndFragment) {
+  const ShownCase cases[] = {
+      {"https://h:8443/storage/u/result?sig=a/b#f", "https://h:8443/storage/u/result"},
+      {"https://h/x#f?g=/y", "https://h/x"},
+      {"https://[::1]:8443?sig=a/b", "https://[::1]:8443"},
+      {"https://h#f/g", "https://h"},
+      {"https://u:secret?x@h/p?q", "https://h/p"},
+      {"https://h\x01st/x?q", "https://h?st/x"},  // a control byte in the host shows as '?'
+  };
+  for (const auto& c : cases) EXPECT_EQ(url_shown_without_query(c.url), c.shown) << c.url;
+  EXPECT_EQ(url_shown_without_query("https://" + std::string(7900, 'h') + "?sig=x"),
+            "https://" + std::string(60, 'h') + "...");
 }
 
 }  // namespace

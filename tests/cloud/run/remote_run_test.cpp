@@ -678,9 +678,11 @@ TEST_F(RemoteRunTest, ARedirectedRequestRefusedWithoutTheKeyEndsTheSolveNamingIt
     const char* endpoint;
     std::size_t requests;  // to the endpoint
     bool ended;  // the calculation ended "done" before
+    const char* location;  // its query or fragment is not shown
   };
-  for (const Case& c : {Case{"status", 2, false}, Case{"result", 2, true}}) {
-    service_->faults({json::object{{"endpoint", c.endpoint}, {"action", "redirect"}, {"location", "{target}?moved=1"},
+  for (const Case& c : {Case{"status", 2, false, "{target}?moved=1"}, Case{"result", 2, true, "{target}?moved=1"},
+                        Case{"status", 2, false, "{target}#moved?to=/x"}}) {
+    service_->faults({json::object{{"endpoint", c.endpoint}, {"action", "redirect"}, {"location", c.location},
                                    {"attempts", first_of_each_pair}}});
     service_->clear_journal();
     script({status("done", true)});

@@ -27,7 +27,7 @@ namespace {
 namespace json = boost::json;
 using test::Owned;
 
-// Every password below is "zQkX", whole or cut in two by the character that hides it from a
+// Every password below holds "zQkX", whole or cut in two by the character that hides it from a
 // strict reading of the address.
 const char* const kForms[] = {
     "HTTPS://u:zQkX@",   // a scheme in capitals is the same scheme
@@ -35,6 +35,8 @@ const char* const kForms[] = {
     "https://u:zQ/kX@",  // read strictly: the host "u", the port "zQ"
     "https://u:zQ?kX@",
     "https://u:zQ#kX@",
+    "https://u:8443?zQkX@",  // read strictly: the host "u", the port 8443, a query
+    "https://u:8443#zQkX@",
 };
 
 // `text` shows no piece of the password.
@@ -129,11 +131,16 @@ TEST_F(UserInformationTest, APasswordInAnyFormOfAnAddressIsNeverShownAndNothingI
       expect_no_password("log callback", callback.lines);
       EXPECT_NE(test::readFileBytes(log_file).find(reason), std::string::npos);
       EXPECT_NE(shown.find(reason), std::string::npos) << shown;
+      // Shown with the scheme as written and without the user information.
+      const std::string_view written(form);
+      const std::string scheme(written.substr(0, written.find_first_not_of('/', written.find(':') + 1)));
       if (road.road == Road::service_address) {
-        // Shown with the scheme as written and without the user information.
-        const std::string_view written(form);
-        const std::string scheme(written.substr(0, written.find_first_not_of('/', written.find(':') + 1)));
         EXPECT_NE(logged.find("Set test server address to " + scheme + service_authority + path + "\n"),
+                  std::string::npos)
+            << logged;
+      }
+      if (road.road == Road::proxy_option || road.road == Road::environment_proxy) {
+        EXPECT_NE(logged.find("http_proxy : " + scheme + authority(service_->relay_url() + "/") + "\n"),
                   std::string::npos)
             << logged;
       }
