@@ -31,8 +31,8 @@
 #include "cloud/https/server_url.hpp"
 #include "cloud/run/operation_interruption.hpp"
 #include "core/base/process_state_users.hpp"
+#include "core/text/quoted_text.hpp"
 #include "core/text/text_utils.hpp"
-#include "formats/common/quoted_text.hpp"
 
 namespace velorium::nimbrova {
 

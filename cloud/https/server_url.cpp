@@ -6,7 +6,7 @@
 
 #include <boost/beast/core/string.hpp>
 
-#include "formats/common/quoted_text.hpp"
+#include "core/text/quoted_text.hpp"
 
 namespace velorium::nimbrova {
 

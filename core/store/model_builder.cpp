@@ -14,6 +14,7 @@
 #include "core/names/names_holder.hpp"
 #include "core/store/reserve_one_more.hpp"
 #include "core/store/variable_bounds.hpp"
+#include "core/text/quoted_text.hpp"
 
 namespace velorium::cpp_impl {
 
@@ -194,7 +195,8 @@ std::int32_t ModelBuilder::add_variable(double lower, double upper, double objec
     column_table.ensure_index(pool);
     if (const std::int32_t* found = column_table.find_id(name_id)) {
       const std::int32_t existing = *found;
-      if (log_options) logCatalogueLine(*log_options, kLogLevelWarning, 23, name);
+      // Quoted as a failure quotes it: the caller's name may hold anything.
+      if (log_options) logCatalogueLine(*log_options, kLogLevelWarning, 23, quotedPart(given).c_str());
       const auto term = std::find_if(objective_terms.begin(), objective_terms.end(),
                                      [existing](const LinearTerm& t) { return t.variable == existing; });
       const bool has_term = term != objective_terms.end();
@@ -225,7 +227,9 @@ std::string ModelBuilder::get_constr_name(const char* name, const VeloriumLogOpt
   if (!given.empty() && !row_exists(given)) return std::string(given);
   // Rows and general constraints draw generated names from one namespace.
   std::string result = make_unique_name(row_table, given.empty() ? prefix : given, true);
-  if (!given.empty() && log_options) logCatalogueLine(*log_options, kLogLevelWarning, 24, name, result.c_str());
+  if (!given.empty() && log_options) {
+    logCatalogueLine(*log_options, kLogLevelWarning, 24, quotedPart(given).c_str(), quotedPart(result).c_str());
+  }
   return result;
 }
 
@@ -238,8 +242,8 @@ std::int32_t ModelBuilder::new_row_name_id(const VeloriumNamesHolder::HashedName
   const std::int32_t name_id = row_table.make_unique_name_id(
       pool, given.text, [this](std::string_view candidate) { return general_constraint_named(candidate); });
   if (log_options) {
-    const std::string given_text(given.text);  // the caller's text ends at its first NUL as well
-    logCatalogueLine(*log_options, kLogLevelWarning, 24, given_text.c_str(), pool.names_holder_get(name_id));
+    logCatalogueLine(*log_options, kLogLevelWarning, 24, quotedPart(given.text).c_str(),
+                     quotedPart(pool.names_holder_get(name_id)).c_str());
   }
   return name_id;
 }

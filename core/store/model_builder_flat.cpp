@@ -10,6 +10,7 @@
 #include "core/general/general_constraint_records.hpp"
 #include "core/log/logger.hpp"
 #include "core/store/model_builder.hpp"
+#include "core/text/quoted_text.hpp"
 
 namespace velorium::cpp_impl {
 
@@ -55,7 +56,8 @@ void copy_kept_terms(const Expression& from, Expression& to, const VariableRenum
 
 // The records of the store's general constraints with `variables`. One that refers to a
 // variable without a place (removed, or outside the store) is left out, with a warning when
-// log options are given.
+// log options are given. Warnings quote the names they show: a name from a file or a caller
+// may hold escape sequences, bytes that are no UTF-8 or thousands of bytes.
 std::vector<GeneralConstraintRecord> general_constraint_records_of(const ModelBuilder& store,
                                                                    const VariableRenumbering& variables,
                                                                    const VeloriumLogOptions* log_options) {
@@ -66,7 +68,8 @@ std::vector<GeneralConstraintRecord> general_constraint_records_of(const ModelBu
       records.push_back(std::move(*record));
     } else if (log_options) {
       logLevelFormat(*log_options, kLogLevelWarning,
-                     "Общее ограничение [%s] не передано в модель: его переменная удалена\n", gc->name.c_str());
+                     "Общее ограничение [%s] не передано в модель: его переменная удалена\n",
+                     quotedPart(gc->name).c_str());
     }
   }
   return records;
@@ -121,7 +124,8 @@ void ModelBuilder::build_flat_model(std::shared_ptr<Model>& out, std::vector<std
       if (log_options) {
         const char* name = kernel_names_holder().names_holder_get(old_row.expression.name_id);
         logLevelFormat(*log_options, kLogLevelWarning,
-                       "Ограничение [%s] не передано в модель: его индикаторная переменная удалена\n", name ? name : "");
+                       "Ограничение [%s] не передано в модель: его индикаторная переменная удалена\n",
+                       quotedPart(name ? name : "").c_str());
       }
       continue;
     }

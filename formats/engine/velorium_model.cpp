@@ -16,7 +16,7 @@
 #include "core/base/catalogue_error.hpp"
 #include "core/log/logger.hpp"
 #include "core/names/names_holder.hpp"
-#include "formats/common/quoted_text.hpp"
+#include "core/text/quoted_text.hpp"
 #include "formats/engine/indicator_split.hpp"
 #include "formats/engine/quadratic_convexity.hpp"
 #include "formats/export/export_model.hpp"

@@ -4,8 +4,8 @@
 
 #include "core/log/logger.hpp"
 #include "core/text/message_catalogue.hpp"
+#include "core/text/quoted_text.hpp"
 #include "core/text/text_utils.hpp"
-#include "formats/common/quoted_text.hpp"
 
 namespace velorium {
 

@@ -10,10 +10,10 @@
 
 #include "core/names/names_holder.hpp"
 #include "core/store/variable_bounds.hpp"
+#include "core/text/quoted_text.hpp"
 #include "formats/common/fresh_memory.hpp"
 #include "formats/common/general_constraint_check.hpp"
 #include "formats/common/huge_pages.hpp"
-#include "formats/common/quoted_text.hpp"
 #include "formats/export/gen_expr_type_names.hpp"
 #include "formats/lp/lp_section_table.hpp"
 #include "velorium/velorium.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/names/names_holder.hpp"
-#include "formats/common/quoted_text.hpp"
+#include "core/text/quoted_text.hpp"
 
 namespace velorium {
 

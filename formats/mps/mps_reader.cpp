@@ -68,11 +68,11 @@
 #include "core/log/logger.hpp"
 #include "core/names/names_holder.hpp"
 #include "core/store/variable_bounds.hpp"
+#include "core/text/quoted_text.hpp"
 #include "core/text/text_utils.hpp"
 #include "formats/common/fresh_memory.hpp"
 #include "formats/common/line_reader.hpp"
 #include "formats/common/model_file_name.hpp"
-#include "formats/common/quoted_text.hpp"
 
 namespace velorium {
 

@@ -18,8 +18,8 @@
 
 #include "core/log/logger.hpp"
 #include "core/names/names_holder.hpp"
+#include "core/text/quoted_text.hpp"
 #include "formats/common/fresh_memory.hpp"
-#include "formats/common/quoted_text.hpp"
 #include "formats/mps/mps_reader.hpp"
 
 namespace velorium {

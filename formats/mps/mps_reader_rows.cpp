@@ -15,7 +15,7 @@
 
 #include "core/log/logger.hpp"
 #include "core/names/names_holder.hpp"
-#include "formats/common/quoted_text.hpp"
+#include "core/text/quoted_text.hpp"
 #include "formats/mps/mps_reader.hpp"
 
 namespace velorium {

@@ -25,8 +25,8 @@
 
 #include "core/log/logger.hpp"
 #include "core/names/fnv1a_hash.hpp"
+#include "core/text/quoted_text.hpp"
 #include "formats/common/general_constraint_check.hpp"
-#include "formats/common/quoted_text.hpp"
 #include "formats/export/gen_expr_type_names.hpp"
 #include "formats/mps/mps_reader.hpp"
 

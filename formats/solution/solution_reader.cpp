@@ -10,10 +10,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/text/quoted_text.hpp"
 #include "core/text/text_utils.hpp"
 #include "formats/common/decimal_number.hpp"
 #include "formats/common/number_text.hpp"
-#include "formats/common/quoted_text.hpp"
 #include "formats/common/source_lines.hpp"
 #include "formats/common/text_lines.hpp"
 #include "formats/common/word_bytes.hpp"

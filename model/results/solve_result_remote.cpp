@@ -17,10 +17,10 @@
 #include "core/names/names_holder.hpp"
 #include "core/store/model_builder.hpp"
 #include "core/text/message_catalogue.hpp"
+#include "core/text/quoted_text.hpp"
 #include "core/text/text_utils.hpp"
 #include "formats/common/file_failures.hpp"
 #include "formats/common/file_replacement.hpp"
-#include "formats/common/quoted_text.hpp"
 #include "formats/common/text_source.hpp"
 #include "formats/solution/solution_writer.hpp"
 

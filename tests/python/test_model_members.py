@@ -91,6 +91,29 @@ def test_names_given_again_are_warned_to_the_log_callable(quiet_model):
     assert [quiet_model.get_constraint(i).get_name() for i in range(2)] == ["cap", "cap#1"]
 
 
+# A name as a warning shows it: control characters as "?", cut to its first 60 bytes with "...".
+HOSTILE_NAMES = {
+    "an escape sequence": ("red\x1b[31mrow\x1b[0m", "red?[31mrow?[0m"),
+    "5,000 characters": ("n" * 5000, "n" * 60 + "..."),
+    "5,000 letters of two bytes": ("a" + "я" * 2500, "a" + "я" * 29 + "..."),
+}
+
+
+@pytest.mark.parametrize("name, shown", HOSTILE_NAMES.values(), ids=HOSTILE_NAMES.keys())
+def test_names_given_again_are_warned_quoted_each_on_one_line(quiet_model, name, shown):
+    lines = []
+    quiet_model.set_log_callback(lines.append)
+    x = quiet_model.add_variable(0, 1, 0, v.variable_type.binary, name)
+    quiet_model.add_variable(0, 1, 0, v.variable_type.binary, name)
+    y = quiet_model.add_variable(var_name="y")
+    quiet_model.add_constraint(x + y <= 1, name)
+    quiet_model.add_constraint(x - y >= 0, name)
+    quiet_model.add_general_constraint(x + 1, y, name)
+    # A cut name is cut before the number that makes it new.
+    renamed = [shown if shown.endswith("...") else shown + suffix for suffix in ("#1", "#2")]
+    assert lines == ["", REPLACED.format(shown), RENAMED.format(shown, renamed[0]), RENAMED.format(shown, renamed[1])]
+
+
 def test_names_given_again_are_warned_on_stdout_while_log_to_console_is_on(model, capsys):
     add_keyed_binaries(model)
     assert capsys.readouterr().out == REPLACED.format("x_111")

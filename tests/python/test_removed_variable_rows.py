@@ -1,6 +1,7 @@
 """A term of a removed variable is refused, with its reason, by every path that makes a new row,
 objective or sum: each would otherwise leave the term out of every file without a word. The
-expression keeps the term; the model is unchanged."""
+expression keeps the term; the model is unchanged. A general constraint of a variable removed
+later is left out of a file, with a warning."""
 import pytest
 
 import veloriumpy as v
@@ -131,3 +132,24 @@ def test_every_other_form_of_a_cleared_models_object_is_refused_with_its_reason(
         eval(path, {"v": v, "m": m, "x": x, "e3": e3, "row": row, "b": b})
     assert str(raised.value) == text
     assert (m.get_variables_count(), m.get_constraints_count(), m.get_general_constraints_count()) == (1, 0, 0)
+
+
+# The warning quotes the name as a failure does: control characters as "?", cut to its first
+# 60 bytes with "...", one line.
+def test_a_general_constraint_of_a_removed_variable_is_left_out_of_a_file_with_its_name_quoted(tmp_path):
+    m = v.Model("m")
+    m.set_bool_param("log_to_console", False)
+    r = m.add_variable(var_name="r")
+    s = m.add_variable(var_name="s")
+    m.add_general_constraint(v.MathFunc.exp(r), s, "g\x1b[31m" + "n" * 5000)
+    m.remove(r)
+    lines = []
+    m.set_log_callback(lines.append)
+    for file in ("model.lp", "model.mps"):
+        del lines[:]
+        m.write(str(tmp_path / file))
+        assert lines == [
+            "ПРЕДУПРЕЖДЕНИЕ: Общее ограничение [g?[31m" + "n" * 54 + "...] не передано в модель: его переменная удалена\n"
+        ]
+        assert "\x1b" not in (tmp_path / file).read_text()
+    assert m.get_general_constraints_count() == 1

@@ -541,11 +541,14 @@ TEST_F(ModelFileLog, TheConsoleAndTheLogFileFollowTheModelsOptions) {
   EXPECT_NE(std::string(model->GetErrorText()).find(broken + ":2: "), std::string::npos) << model->GetErrorText();
 }
 
-// The MPS reader's warnings quote a name from the file as its failures do: control bytes as
-// "?" (an escape sequence never reaches a terminal), bytes that are no UTF-8 as "\xFF", and a
-// long name cut to its first 60 bytes, between characters, with "...". Each file warns twice,
-// and each warning reaches the log callback and the log file as a line of its own.
-TEST_F(ModelFiles, MpsWarningsQuoteTheNamesTheyShowEachOnItsOwnLine) {
+// A warning quotes a name from a file or a caller as a failure does: control bytes as "?" (an
+// escape sequence never reaches a terminal), bytes that are no UTF-8 as "\xFF", and a long name
+// cut to its first 60 bytes, between characters, with "...". So do the MPS reader's warnings,
+// those of a member left out of the flat model (logged at every write and solve) and those of
+// a name given again; each warning reaches the log callback and the log file as a line of its
+// own.
+TEST_F(ModelFiles, WarningsQuoteTheNamesTheyShowEachOnItsOwnLine) {
+  using velorium::testing::catalogue_text;
   std::string cyrillic = "a";
   while (cyrillic.size() < 5000) cyrillic += "я";
   const struct {
@@ -558,28 +561,84 @@ TEST_F(ModelFiles, MpsWarningsQuoteTheNamesTheyShowEachOnItsOwnLine) {
       {"5,000 bytes", std::string(5000, 'n'), std::string(60, 'n') + "..."},
       {"5,000 bytes of letters", cyrillic, cyrillic.substr(0, 59) + "..."},
   };
-  const auto columns_file = [](const std::string& name) {
-    return "NAME t\nROWS\n N obj\n L c1\nCOLUMNS\n " + name + " obj 1 " + name + " 1\n " + name + " " + name +
-           " 2 c1 1\nRHS\n RHS c1 4\nENDATA\n";
+  // x, and z, the binary that the indicator row and the general constraint depend on.
+  const std::string base_columns = "COLUMNS\n x obj 1\n z obj 1\nBOUNDS\n BV BND z\n";
+  const auto read = [&](const std::string& text) {
+    model->ReadMps(dir.write("warned.mps", text).c_str());
+    expect_ok(model);
   };
-  const auto ranges_file = [](const std::string& name) {
-    return "NAME t\nROWS\n N obj\n N " + name + "\n L c1\nCOLUMNS\n x obj 1 c1 1\nRHS\n RHS c1 4\nRANGES\n RNG " + name +
-           " 2\n RNG " + name + " 3\nENDATA\n";
+  const auto write_without_z = [&] {
+    model->RemoveVar(own(model->GetVariableByName("z")));
+    model->WriteMps(dir.file("written.mps").c_str(), "");
+    expect_ok(model);
+  };
+  const auto add_general_constraint = [&](const std::string& name) {
+    IGeneralExpression* of_z = own(CreateGeneralExpression(own(model->GetVariableByName("z"))));
+    return own(model->AddGeneralConstraint(of_z, own(model->GetVariableByName("x")), name.c_str()));
   };
   const std::string warning = get_message(71);
-  const auto columns_line = [&](const std::string& shown) {
-    return warning + "Столбец \"" + shown + "\" ссылается на несуществующую строку \"" + shown +
-           "\" в секции COLUMNS MPS файла\n";
+  // Message 24 for `name`, which became `renamed`: a cut name is cut before the number that
+  // makes it new.
+  const auto renamed_line = [&](const std::string& name, const std::string& shown, const char* renamed) {
+    const std::string shown_renamed = shown.ends_with("...") ? shown : shown + (renamed + name.size());
+    return std::vector<std::string>{warning + catalogue_text(24, shown.c_str(), shown_renamed.c_str()) + "\n"};
   };
-  const auto ranges_line = [&](const std::string& shown) {
-    return warning + "Диапазон свободного ограничения \"" + shown + "\" в разделе RANGES не учитывается\n";
-  };
+  // Each does what warns with `name`, and gives the lines to expect with `shown` for it.
   const struct {
     const char* what;
-    std::function<std::string(const std::string&)> file;
-    std::function<std::string(const std::string&)> line;
-  } warnings[] = {{"a column on an unknown row", columns_file, columns_line},
-                  {"a range of a free row", ranges_file, ranges_line}};
+    std::function<std::vector<std::string>(const std::string& name, const std::string& shown)> run;
+  } warnings[] = {
+      {"a column on an unknown row",
+       [&](const std::string& name, const std::string& shown) {
+         read("NAME t\nROWS\n N obj\n L c1\nCOLUMNS\n " + name + " obj 1 " + name + " 1\n " + name + " " + name +
+              " 2 c1 1\nRHS\n RHS c1 4\nENDATA\n");
+         return std::vector<std::string>(2, warning + "Столбец \"" + shown + "\" ссылается на несуществующую строку \"" +
+                                                shown + "\" в секции COLUMNS MPS файла\n");
+       }},
+      {"a range of a free row",
+       [&](const std::string& name, const std::string& shown) {
+         read("NAME t\nROWS\n N obj\n N " + name + "\n L c1\nCOLUMNS\n x obj 1 c1 1\nRHS\n RHS c1 4\nRANGES\n RNG " +
+              name + " 2\n RNG " + name + " 3\nENDATA\n");
+         return std::vector<std::string>(
+             2, warning + "Диапазон свободного ограничения \"" + shown + "\" в разделе RANGES не учитывается\n");
+       }},
+      {"an indicator row read from a file, of a removed variable",
+       [&](const std::string& name, const std::string& shown) {
+         read("NAME t\nROWS\n N obj\n L " + name + "\nCOLUMNS\n x obj 1 " + name +
+              " 1\n z obj 1\nRHS\n RHS " + name + " 4\nBOUNDS\n BV BND z\nINDICATORS\n IF " + name + " z 1\nENDATA\n");
+         write_without_z();
+         return std::vector<std::string>{
+             warning + "Ограничение [" + shown + "] не передано в модель: его индикаторная переменная удалена\n"};
+       }},
+      {"a general constraint of a removed variable",
+       [&](const std::string& name, const std::string& shown) {
+         read("NAME t\nROWS\n N obj\n" + base_columns + "ENDATA\n");
+         add_general_constraint(name);
+         write_without_z();
+         return std::vector<std::string>{
+             warning + "Общее ограничение [" + shown + "] не передано в модель: его переменная удалена\n"};
+       }},
+      {"a variable's name given again",
+       [&](const std::string& name, const std::string& shown) {
+         read("NAME t\nROWS\n N obj\n" + base_columns + "ENDATA\n");
+         add(0.0, 1.0, variable_type::continuous, name.c_str());
+         add(0.0, 2.0, variable_type::continuous, name.c_str());
+         return std::vector<std::string>{warning + catalogue_text(23, shown.c_str()) + "\n"};
+       }},
+      {"a row's name given again",
+       [&](const std::string& name, const std::string& shown) {
+         read("NAME t\nROWS\n N obj\n L " + name + "\nCOLUMNS\n x obj 1 " + name + " 1\nRHS\n RHS " + name +
+              " 4\nENDATA\n");
+         ILinearExpression* sum = own(CreateLinearExpression());
+         sum->AddTerm(own(model->GetVariableByName("x")), 1.0);
+         return renamed_line(name, shown, own(model->AddConstraintLinear2(sum, 0.0, 1.0, name.c_str()))->GetName());
+       }},
+      {"a row's name given to a general constraint",
+       [&](const std::string& name, const std::string& shown) {
+         read("NAME t\nROWS\n N obj\n L " + name + "\n" + base_columns + "ENDATA\n");
+         return renamed_line(name, shown, add_general_constraint(name)->GetName());
+       }},
+  };
   const std::string log_path = dir.file("model.log");
   CollectingCallback callback;
   model->SetLogCallback(&callback);
@@ -589,12 +648,12 @@ TEST_F(ModelFiles, MpsWarningsQuoteTheNamesTheyShowEachOnItsOwnLine) {
       dir.write("model.log", "");
       model->SetLogFile(log_path.c_str());
       callback.lines.clear();
-      model->ReadMps(dir.write("warned.mps", w.file(n.name)).c_str());
-      expect_ok(model);
+      const std::vector<std::string> lines = w.run(n.name, n.shown);
       model->SetLogFile("");
-      const std::string line = w.line(n.shown);
-      EXPECT_EQ(callback.lines, std::vector<std::string>(2, line));
-      EXPECT_EQ(test::readFileBytes(log_path), line + line);
+      EXPECT_EQ(callback.lines, lines);
+      std::string joined;
+      for (const std::string& line : lines) joined += line;
+      EXPECT_EQ(test::readFileBytes(log_path), joined);
     }
   }
   model->SetLogCallback(nullptr);

@@ -1,4 +1,5 @@
-// A text from a file or a reply as a failure's reason quotes it.
+// A text from a file, a reply or a caller (a member's name) as a failure's reason or a warning
+// quotes it.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "formats/common/quoted_text.hpp"
+#include "core/text/quoted_text.hpp"
 
 #include "core/text/text_utils.hpp"
 
