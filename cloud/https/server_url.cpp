@@ -110,7 +110,8 @@ ServerAddress split_server_url(std::string_view url) {
   // A fragment is never sent; a query needs a path before it in a request line. An address
   // without a path keeps an empty target (the exchange asks for "/").
   const std::string_view sent = after.substr(0, after.find('#'));
-  address.target = sent.starts_with('?') ? "/" + std::string(sent) : std::string(sent);
+  if (sent.starts_with('?')) address.target.push_back('/');
+  address.target.append(sent);
   return address;
 }
 
