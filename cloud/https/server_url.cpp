@@ -170,20 +170,23 @@ std::string url_without_user_info(std::string_view url) {
   return std::string(url.substr(0, scheme)) + std::string(rest.substr(rest.rfind('@') + 1));
 }
 
-std::string url_shown(std::string_view url) {
+namespace {
+
+// `url` without user information, its host and port cut; with or without its query and fragment.
+// The user information goes first: cut first, "https://u:pw?x@h" would lose the '@' that marks
+// its password.
+std::string shown_address(std::string_view url, bool with_query) {
   const std::string shown = url_without_user_info(url);
   const std::string_view rest = split_scheme(shown).rest;
   const auto [authority, after] = split_authority(rest);
-  return shown.substr(0, shown.size() - rest.size()) + quotedPart(authority) + std::string(after);
+  const std::string_view kept = with_query ? after : after.substr(0, after.find_first_of("?#"));
+  return shown.substr(0, shown.size() - rest.size()) + quotedPart(authority) + std::string(kept);
 }
 
-std::string url_shown_without_query(std::string_view url) {
-  // Cut once without user information: cut first, "https://u:pw?x@h" would lose the '@' that
-  // marks its password. The cut form holds no '@', so url_shown only cuts its host.
-  const std::string shown = url_without_user_info(url);
-  const std::string_view after = split_authority(split_scheme(shown).rest).after;
-  const std::size_t end = shown.size() - after.size() + std::min(after.find_first_of("?#"), after.size());
-  return url_shown(std::string_view(shown).substr(0, end));
-}
+}  // namespace
+
+std::string url_shown(std::string_view url) { return shown_address(url, true); }
+
+std::string url_shown_without_query(std::string_view url) { return shown_address(url, false); }
 
 }  // namespace velorium::nimbrova
