@@ -159,14 +159,21 @@ class Exchange {
     buffer_.reserve(kReadRoom);
     const Clock::time_point body_start = Clock::now();
     std::uint64_t received = 0;
-    while (!parser.is_done()) {
-      const auto earned = std::chrono::milliseconds(received * 1000 / kLeastBodyBytesPerSecond);
-      step_before("reading the reply's body", std::min(body_start + timeout_ + earned, reply_due), [&](auto done) {
-        http::async_read_some(*stream_, buffer_, parser, [&received, done](error_code ec, std::size_t n) {
-          received += n;
-          done(ec);
+    try {
+      while (!parser.is_done()) {
+        const auto earned = std::chrono::milliseconds(received * 1000 / kLeastBodyBytesPerSecond);
+        step_before("reading the reply's body", std::min(body_start + timeout_ + earned, reply_due), [&](auto done) {
+          http::async_read_some(*stream_, buffer_, parser, [&received, done](error_code ec, std::size_t n) {
+            received += n;
+            done(ec);
+          });
         });
-      });
+      }
+    } catch (const boost::system::system_error& failure) {
+      // What came before the wait's bound ended the body is the start of the body: kept for
+      // a caller that can use a part (exchange() passes it on for a 2xx reply only).
+      if (failure.code() != network_errc::bound_passed) throw;
+      throw ReplyCutAtBound(failure, parser.release());
     }
     return parser.release();
   }
@@ -406,7 +413,16 @@ CloudReply exchange(Request& request, const std::string& server_url, const std::
   address_request(request.message, address);
   set_length(request.message);
   connection.write(request.message, reporter);
-  CloudReply reply = connection.read(request.reply_body_limit, request.reply_deadline);
+  CloudReply reply;
+  try {
+    reply = connection.read(request.reply_body_limit, request.reply_deadline);
+  } catch (const ReplyCutAtBound& cut) {
+    // Only a reply the request takes is a part of its data; an encoded one is no text at all.
+    const unsigned status = cut.reply.result_int();
+    if (status < 200 || status > 299) throw boost::system::system_error(cut);
+    check_identity_encoding(cut.reply);
+    throw;
+  }
   connection.shut_down();
   return judged(std::move(reply), request);
 }

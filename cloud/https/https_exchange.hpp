@@ -11,7 +11,8 @@
 // other than 2xx: "invalid_api_key" for 401 and 403, "Http result : N" for every other
 // (HttpStatusError, which keeps the status and the reply's "Retry-After"). A 302 is returned
 // instead when the request allows a redirect. With an interruption check in force on the
-// calling thread, an interrupted exchange throws OperationInterrupted.
+// calling thread, an interrupted exchange throws OperationInterrupted. A 2xx reply whose body
+// the request's `end_by` cuts short fails as ReplyCutAtBound, which keeps what came.
 // An address (the proxy's too) with a port that is none, or a blank or a control character in
 // its host, port or target, and a server address with user information are refused with
 // std::invalid_argument before anything is sent (parse_server_url); a proxy address with user
@@ -20,6 +21,9 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+
+#include <boost/system/system_error.hpp>
 
 #include "cloud/https/cloud_request.hpp"
 #include "velorium/velorium.hpp"
@@ -28,6 +32,16 @@ namespace velorium::nimbrova {
 
 // Reply header limit: a longer header is a network error (the body's is the request's own).
 inline constexpr std::uint32_t kReplyHeaderLimit = 8192;
+
+// The network failure of a 2xx reply whose body the bound of the wait it serves ended
+// (network_errc::bound_passed), with its status, its header and the bytes of its body that
+// came. A caller that can use a part of a reply (the calculation's log) takes them; to every
+// other it is the network failure it derives from.
+struct ReplyCutAtBound : boost::system::system_error {
+  ReplyCutAtBound(const boost::system::system_error& failure, CloudReply partial)
+      : boost::system::system_error(failure), reply(std::move(partial)) {}
+  CloudReply reply;
+};
 
 // Sends `request` (method and body already set) to `server_url` through `proxy_url` (empty:
 // direct). Sets "Accept-Encoding: identity", "Connection: close", "Host" (the host alone, an

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <optional>
@@ -35,12 +36,10 @@ namespace velorium::nimbrova {
 namespace {
 
 constexpr std::chrono::seconds kPollInterval{3};
-// The log is only shown: each of its requests, its quick attempts included, ends within this
-// time of its start, whatever its run's bound. So a gateway that fails it slowly (a 504 after
-// its read timeout, a request held without a reply, a body that drips) holds the next status
-// poll, or a finished calculation's result, this long at most. A piece that cannot come whole
-// in it is asked for again at the next poll, from the same byte.
-constexpr std::chrono::seconds kLogRequestBound{10};
+// The bound of a solve's log requests in force (kLogRequestBound but in tests), in seconds.
+std::atomic<std::int64_t> log_request_bound_seconds{kLogRequestBound.count()};
+
+std::chrono::seconds log_request_bound() { return std::chrono::seconds(log_request_bound_seconds.load()); }
 
 // Catalogue messages of the run.
 constexpr int kTimedOut = 166;
@@ -123,6 +122,22 @@ std::string request_failure_reason(const std::exception& failure) {
     return HttpStatusError::status_text(refusal->status());
   }
   return one_line_service_text(failure.what());
+}
+
+// How a failure line says that a log request's own bound ended it.
+std::string log_request_bound_note() {
+  return " (запрос лога ограничен " + std::to_string(log_request_bound().count()) + " с)";
+}
+
+// How much of the log's `bytes` a piece shows: `all` of them (the last piece, whole), or whole
+// characters, and with `whole_lines` only up to the last line end among them when there is one.
+std::size_t shown_log_length(std::string_view bytes, bool all, bool whole_lines) {
+  if (all) return bytes.size();
+  if (whole_lines) {
+    const std::size_t line_end = bytes.rfind('\n');
+    if (line_end != std::string_view::npos) return line_end + 1;
+  }
+  return utf8WholePrefixLength(bytes);
 }
 
 // A request ended where the bound of the wait it serves ran out.
@@ -250,6 +265,11 @@ std::string fetch_of_ended(const std::string& uid, const std::string& word, std:
 }
 
 }  // namespace
+
+std::chrono::seconds exchange_log_request_bound_for_testing(std::chrono::seconds bound) noexcept {
+  const std::int64_t given = bound.count() > 0 ? bound.count() : kLogRequestBound.count();
+  return std::chrono::seconds(log_request_bound_seconds.exchange(given));
+}
 
 std::chrono::steady_clock::time_point request_bound(const OutageTimer& timer,
                                                     std::chrono::steady_clock::time_point asked) {
@@ -428,45 +448,61 @@ RemoteCalculationResult Client::wait_for_result() {
     return "его запросы не удаются дольше remote_timeout " + std::to_string(log_timer.timeout_seconds) + " с (" +
            log_failure + ")";
   };
-  // A character that a piece's end cuts short is shown with the next piece (the last piece
-  // shows what is left), so no half of one is taken for bytes that are not UTF-8.
-  std::string cut_character;
-  // The calculation's log starts below the waiting line, after an empty line.
+  // Why a log request failed, as the lines that tell of it say it.
+  const auto log_failure_reason = [](const std::exception& failure, bool own_bound_ended) {
+    std::string why = request_failure_reason(failure);
+    if (own_bound_ended && ended_by_its_bound(failure)) why += log_request_bound_note();
+    return why;
+  };
+  // A request that failed, or that its bound ended before it brought any of the log: while the
+  // calculation runs, the run of such requests is tolerated up to its bound; for the last piece
+  // the log is given up at once.
+  const auto log_request_failed = [&](const std::string& why, ClientClock::time_point asked, bool last) {
+    log_failure = why;
+    const bool began = outage_begins(log_timer, asked);
+    if (last) return give_up_log("запрос его последней части не удался (" + log_failure + ")", true);
+    if (is_timed_out(log_timer)) return give_up_log(log_outage_too_long(), false);
+    if (began) {
+      log_whole_line("Запрос лога расчета не удался: " + log_failure + ". Лог запрашивается снова до " +
+                     clock_time_at(request_bound(log_timer, asked)) + " (remote_timeout " +
+                     std::to_string(log_timer.timeout_seconds) + " с).");
+    }
+  };
+  // The calculation's log starts below the waiting line, after an empty line. What a request
+  // brings is shown in whole characters, and from a reply its bound ended, in whole lines: the
+  // rest (a character or line cut short) is asked for again with the next piece, so it is shown
+  // once, whole. A reply cut before the end of its first line shows what whole characters came.
+  // The last piece shows all it brought: nothing follows it.
   const auto show_log_piece = [&](bool last) {
     if (log_given_up) return;
     if (is_timed_out(log_timer)) return give_up_log(log_outage_too_long(), last);
     const ClientClock::time_point asked = client_clock().now();
-    const ClientClock::time_point own_bound = asked + kLogRequestBound;
+    const ClientClock::time_point own_bound = asked + log_request_bound();
     const ClientClock::time_point bound = std::min(own_bound, request_bound(log_timer, asked));
-    std::string bytes;
+    LogUpdate update;
+    std::string cut_reason;  // why the reply ended before its end: the bound
     try {
-      bytes = cut_character + fetch_log_update(log_held, bound);
+      update = fetch_log_update(log_held, bound);
+      if (update.cut_by) std::rethrow_exception(update.cut_by);
     } catch (const RequestRefused& refusal) {
       return give_up_log(one_line_service_text(refusal.what()), last);
     } catch (const std::exception& failure) {
-      log_failure = request_failure_reason(failure);
-      if (bound == own_bound && ended_by_its_bound(failure)) {
-        log_failure += " (запрос лога ограничен " + std::to_string(kLogRequestBound.count()) + " с)";
-      }
-      const bool began = outage_begins(log_timer, asked);
-      if (last) return give_up_log("запрос его последней части не удался (" + log_failure + ")", true);
-      if (is_timed_out(log_timer)) return give_up_log(log_outage_too_long(), false);
-      if (began) {
-        log_whole_line("Запрос лога расчета не удался: " + log_failure + ". Лог запрашивается снова до " +
-                       clock_time_at(request_bound(log_timer, asked)) + " (remote_timeout " +
-                       std::to_string(log_timer.timeout_seconds) + " с).");
-      }
-      return;
+      cut_reason = log_failure_reason(failure, bound == own_bound);
+      if (!update.cut_by) return log_request_failed(cut_reason, asked, last);
     }
+    const bool cut = update.cut_by != nullptr;
+    const std::size_t shown = shown_log_length(update.bytes, last && !cut, cut && !last);
+    if (cut && shown == 0) return log_request_failed(cut_reason, asked, last);
+    // A request that brought some of the log is progress, one its bound ended included.
     if (outage_ends(log_timer)) log_whole_line("Запрос лога расчета снова успешен.");
-    const std::size_t whole = last ? bytes.size() : utf8WholePrefixLength(bytes);
-    cut_character = bytes.substr(whole);
-    bytes.resize(whole);
-    const std::string piece = printable_service_text(bytes);
-    if (piece.empty()) return;
-    if (!log_shown) log_whole_line("");
-    log_shown = true;
-    log_line(piece);
+    log_held += shown;
+    const std::string piece = printable_service_text(std::string_view(update.bytes).substr(0, shown));
+    if (!piece.empty()) {
+      if (!log_shown) log_whole_line("");
+      log_shown = true;
+      log_line(piece);
+    }
+    if (cut && last) give_up_log("его последняя часть пришла не целиком (" + cut_reason + ")", true);
   };
   for (;;) {
     sleep_unless_interrupted(kPollInterval);
@@ -525,20 +561,22 @@ RemoteCalculationResult Client::wait_for_result() {
   return result;
 }
 
-std::string Client::fetch_log_update(std::uint64_t& held, ClientClock::time_point bound) {
+Client::LogUpdate Client::fetch_log_update(std::uint64_t held, ClientClock::time_point bound) {
   LogDownload reply = download_log_from(current_calc_uid(), held, calculation_request_timeout(), bound);
-  std::string piece;
+  LogUpdate update{std::string(), std::move(reply.cut_by)};
   if (held == 0) {
-    piece = std::move(reply.bytes);
+    update.bytes = std::move(reply.bytes);
   } else if (reply.partial) {
-    // The range began one byte before the end of what is held.
-    if (reply.bytes.empty()) throw std::out_of_range("the log's reply lacks the byte it must repeat");
-    piece = reply.bytes.substr(1);
+    // The range began one byte before the end of what is held. A reply its bound ended before
+    // that byte came brought nothing.
+    if (reply.bytes.empty() && !update.cut_by) {
+      throw std::out_of_range("the log's reply lacks the byte it must repeat");
+    }
+    if (!reply.bytes.empty()) update.bytes = reply.bytes.substr(1);
   } else if (reply.bytes.size() > held) {
-    piece = reply.bytes.substr(held);  // the whole log, from a service that ignored the range
+    update.bytes = reply.bytes.substr(held);  // the whole log, from a service that ignored the range
   }
-  held += piece.size();
-  return piece;
+  return update;
 }
 
 RemoteCalculationResult Client::get_result(const std::string& uid) {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,6 +39,16 @@ std::chrono::steady_clock::time_point request_bound(const OutageTimer& timer,
                                                     std::chrono::steady_clock::time_point asked);
 // True when a run is going on and its bound has passed.
 bool is_timed_out(const OutageTimer& timer);
+
+// The log is only shown: each of a solve's log requests, its quick attempts included, ends
+// within this time of its start, whatever its run's bound. So a gateway that fails it slowly (a
+// 504 after its read timeout, a request held without a reply, a body that drips) holds the next
+// status poll, or a finished calculation's result, this long at most. What a request so ended
+// brought is shown, and the next piece asked for from after it.
+inline constexpr std::chrono::seconds kLogRequestBound{10};
+// Tests only: puts `bound` in force for the log requests instead (zero: kLogRequestBound
+// again) and returns the one before.
+std::chrono::seconds exchange_log_request_bound_for_testing(std::chrono::seconds bound) noexcept;
 
 // The outcome of a calculation cancelled at the service, also given when an interrupt ended
 // the operation.
@@ -101,10 +112,14 @@ class Client {
   // cancel is asked for.
   void init_calculation(InterruptCancel& interrupts);
   RemoteCalculationResult wait_for_result();
-  // The part of the calculation's log beyond the `held` bytes shown already; `held` grows by
-  // its size. Only the count is kept, so a long log costs no memory between polls. The request
-  // ends by `bound` on the client clock.
-  std::string fetch_log_update(std::uint64_t& held, ClientClock::time_point bound);
+  // The part of the calculation's log beyond the `held` bytes shown already, as far as the
+  // reply brought it. Only the count is kept, so a long log costs no memory between polls. The
+  // request ends by `bound` on the client clock; `cut_by` is then the failure that ended it.
+  struct LogUpdate {
+    std::string bytes;
+    std::exception_ptr cut_by;
+  };
+  LogUpdate fetch_log_update(std::uint64_t held, ClientClock::time_point bound);
   // The interrupt handling of this operation, made now when none was handed over.
   InterruptCancel& interrupts();
 

@@ -293,6 +293,8 @@ auto with_retries(Call call, const WaitBound& bound) {
       throw;
     } catch (const RequestRefused&) {
       throw;
+    } catch (const ReplyCutAtBound&) {
+      throw;  // its bound has passed: no attempt starts after it
     } catch (const std::exception&) {
       if (attempt >= kRequestAttempts) throw;
       ClientClock& clock = client_clock();
@@ -325,8 +327,13 @@ LogDownload download_log_from(const std::string& uid, std::uint64_t offset, std:
   if (offset != 0) extra.emplace_back("Range", "bytes=" + std::to_string(offset - 1) + "-");
   return with_retries(
       [&] {
-        CloudReply reply = get_calc_reply(uid, "log", extra, timeout, 0, bound);
-        return LogDownload{std::move(reply.body()), reply.result_int() == 206};
+        try {
+          CloudReply reply = get_calc_reply(uid, "log", extra, timeout, 0, bound);
+          return LogDownload{std::move(reply.body()), reply.result_int() == 206, nullptr};
+        } catch (ReplyCutAtBound& cut) {
+          // What came before the bound are the log's next bytes, as good as a whole reply's.
+          return LogDownload{std::move(cut.reply.body()), cut.reply.result_int() == 206, std::current_exception()};
+        }
       },
       bound);
 }

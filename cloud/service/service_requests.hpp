@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -136,10 +137,12 @@ std::string get_calc_data_with_retries(const std::string& uid, const std::string
 // range starts one byte early, so a reply with nothing new still holds that one byte.
 std::string download_log(const std::string& uid, std::uint64_t offset, std::chrono::milliseconds timeout);
 // The same, telling whether the reply is the range asked for (206) or, from a service that
-// ignores ranges, the whole log.
+// ignores ranges, the whole log, and whether the wait's `bound` ended it: its bytes are then
+// what came of it, the failure that ended it in `cut_by`.
 struct LogDownload {
   std::string bytes;
   bool partial = false;
+  std::exception_ptr cut_by;
 };
 LogDownload download_log_from(const std::string& uid, std::uint64_t offset, std::chrono::milliseconds timeout,
                               const WaitBound& bound = {});

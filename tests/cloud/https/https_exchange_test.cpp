@@ -18,6 +18,7 @@
 #include <boost/system/system_error.hpp>
 
 #include "cloud/https/name_resolution.hpp"
+#include "cloud/https/network_error.hpp"
 #include "cloud/https/proxy_endpoint_cache.hpp"
 #include "cloud/https/root_certificates.hpp"
 #include "cloud/support/connect_relay.hpp"
@@ -474,6 +475,56 @@ TEST_F(HttpsExchangeTest, ARequestsOwnReplyBoundsEndTheReplyEarlier) {
         failure_of<boost::system::system_error>([&] { http_get(request, server_->url("/bounded")); });
     EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << c.what << ": " << failure;
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2500ms) << c.what;
+  }
+}
+
+// A 2xx reply whose body the bound of the wait it serves ends keeps the bytes of its body that
+// came (ReplyCutAtBound, still the network failure bound_passed); any other reply so ended,
+// or one ended before its header was whole, is only that failure, and an encoded one is refused
+// as ever.
+TEST_F(HttpsExchangeTest, AReplyItsBoundEndsKeepsTheBodyThatCameWhenItIsTaken) {
+  using namespace std::chrono_literals;
+  const std::string ten = "0123456789";
+  struct Case {
+    const char* what;
+    std::string head;     // sent at once with `ten`
+    std::string rest;     // then a byte every 300 ms
+    const char* kept;     // the body a ReplyCutAtBound keeps; null when none is thrown
+    const char* failure;  // the start of the failure's text
+  };
+  const std::string length = "Content-Length: 40\r\n\r\n";
+  const Case cases[] = {
+      {"200 with its length", "HTTP/1.1 200 OK\r\n" + length, std::string(30, 'x'), "0123456789",
+       "reading the reply's body: ended: the bound of the wait it serves ran out"},
+      {"206 in chunks", "HTTP/1.1 206 Partial Content\r\nTransfer-Encoding: chunked\r\n\r\na\r\n",
+       "\r\n1e\r\n" + std::string(30, 'x'), "0123456789", "reading the reply's body: ended: the bound"},
+      {"503", "HTTP/1.1 503 Service Unavailable\r\n" + length, std::string(30, 'x'), nullptr,
+       "reading the reply's body: ended: the bound"},
+      {"200 compressed", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n" + length, std::string(30, 'x'), nullptr,
+       "reading the reply: Content-Encoding \"gzip\""},
+      {"a header unfinished", "HTTP/1.1 200 OK\r\n", "\r\n" + length, nullptr,
+       "reading the reply's header: ended: the bound"},
+  };
+  for (const Case& c : cases) {
+    const std::string first = c.head + ten;
+    server_->script({ScriptedReply::drip(first + c.rest, first.size(), 300ms)});
+    CloudRequest request("", std::chrono::seconds(10));
+    request.end_by = std::chrono::steady_clock::now() + 700ms;
+    std::string failure = "<none>";
+    std::optional<std::string> kept;
+    try {
+      http_get(request, server_->url("/log"));
+    } catch (const ReplyCutAtBound& cut) {
+      failure = cut.what();
+      kept = cut.reply.body();
+      EXPECT_EQ(cut.code(), network_errc::bound_passed) << c.what;
+    } catch (const boost::system::system_error& e) {
+      failure = e.what();
+    }
+    EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << c.what << ": " << failure;
+    ASSERT_EQ(kept.has_value(), c.kept != nullptr) << c.what;
+    // What came by the bound: the ten bytes sent at once (a byte or two of the drip besides).
+    if (kept) EXPECT_TRUE(kept->starts_with(c.kept) && kept->size() <= 13) << c.what << ": " << *kept;
   }
 }
 

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "cloud/run/client_log.hpp"
 #include "cloud/service/calculation_state.hpp"
@@ -565,6 +567,7 @@ TEST_F(RemoteRunTest, ALogThatFailsSlowlyNeverHoldsThePollsNorTheResult) {
     json::object rule;
     int calculating;  // polls that see it calculating before it is done; the first asks for no log
     bool slow;        // every log request is ended at its bound (one attempt), none fails at once
+    const char* given_up = "запрос его последней части не удался (";  // why the log is given up
   };
   const Case cases[] = {
       {"503 at once", log_fault({{"action", "status"}, {"code", 503}}), 3, false},
@@ -572,8 +575,9 @@ TEST_F(RemoteRunTest, ALogThatFailsSlowlyNeverHoldsThePollsNorTheResult) {
       {"held without a reply", log_fault({{"action", "hold"}}), 2, true},
       {"504 after 60 s, the calculation ended", log_fault({{"action", "status"}, {"code", 504}, {"delay", 60}}), 0,
        true},
+      // What the drip brought in the 10 s is shown all the same.
       {"a body dripping a byte every 2 s, the calculation ended", log_fault({{"action", "drip"}, {"every", 2}}), 0,
-       true},
+       true, "его последняя часть пришла не целиком ("},
   };
   const auto at = [](const json::value& entry) { return entry.as_object().at("time").to_number<double>(); };
   for (const Case& c : cases) {
@@ -605,14 +609,153 @@ TEST_F(RemoteRunTest, ALogThatFailsSlowlyNeverHoldsThePollsNorTheResult) {
     // A log request in each cycle but the first, and one for the last piece.
     const std::size_t requests = static_cast<std::size_t>(std::max(c.calculating - 1, 0)) + 1;
     EXPECT_EQ(sent("log").size(), c.slow ? requests : 3 * requests) << c.what;
-    EXPECT_NE(text.find("\nЛог расчета больше не запрашивается: запрос его последней части не удался ("),
-              std::string::npos)
+    EXPECT_NE(text.find(std::string("\nЛог расчета больше не запрашивается: ") + c.given_up), std::string::npos)
         << c.what << ": " << text;
     if (c.slow) {
       EXPECT_NE(text.find("ended: the bound of the wait it serves ran out"), std::string::npos) << c.what << ": " << text;
       EXPECT_NE(text.find(" (запрос лога ограничен 10 с)"), std::string::npos) << c.what << ": " << text;
     }
     EXPECT_EQ(text.find("Опрос состояния расчета"), std::string::npos) << c.what << ": " << text;
+  }
+}
+
+// Lines `first` to `first + count - 1` of a calculation's log: 80 bytes each, letters of two
+// bytes among them, so that a cut falls inside a character as well as inside a line.
+std::string numbered_lines(int first, int count) {
+  std::string lines;
+  for (int k = first; k < first + count; ++k) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%06d", k);
+    lines += std::string("строка ") + number + ": ";
+    for (int letter = 0; letter < 29; ++letter) lines += "ж";
+    lines += '\n';
+  }
+  return lines;
+}
+
+// The log's lines a text shows, in order, without their line ends (the client's own lines are
+// left out).
+std::vector<std::string> log_lines_in(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    if (line.find("строка ") != std::string::npos) lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// How `shown` differs from `expected`, in a line ("" when it does not): their counts and the
+// first line where they part.
+std::string difference(const std::vector<std::string>& shown, const std::vector<std::string>& expected) {
+  if (shown == expected) return "";
+  const auto parted = std::mismatch(shown.begin(), shown.end(), expected.begin(), expected.end());
+  return std::to_string(shown.size()) + " lines shown of " + std::to_string(expected.size()) + "; line " +
+         std::to_string(parted.first - shown.begin() + 1) + " shown: " +
+         (parted.first == shown.end() ? "none" : *parted.first) + ", expected: " +
+         (parted.second == expected.end() ? "none" : *parted.second);
+}
+
+// The log request bound in force for a scope.
+class ScopedLogRequestBound {
+ public:
+  explicit ScopedLogRequestBound(std::chrono::seconds bound) : before_(exchange_log_request_bound_for_testing(bound)) {}
+  ~ScopedLogRequestBound() { exchange_log_request_bound_for_testing(before_); }
+
+ private:
+  std::chrono::seconds before_;
+};
+
+// A gateway that serves the log at a set rate, a request of the log at a time: each log request
+// ends at its bound, and what it brought is shown, the next piece asked for from after it. So
+// the log is shown whole, each line once and in order, wherever the link carries more than the
+// log gains: a first piece larger than a request brings, a burst, a backlog after the log route
+// failed for a while. Where it cannot (more log than the link brings before the calculation
+// ends), the lines that came are shown, and the line that gives the log up names the
+// identifier. The result is never held longer than a log request's bound. Real exchanges at a
+// bound of 2 s, the waits between them skipped.
+TEST_F(RemoteRunTest, ALogRequestEndedAtItsBoundKeepsWhatItBrought) {
+  clock_.reset();
+  test::SkippedWaitsClock clock;
+  const ScopedLogRequestBound bound(2s);
+  constexpr int kRate = 16 << 10;  // bytes a second: about 400 lines in a request, of 80 bytes each
+  const json::object served_at_rate{{"endpoint", "log"}, {"action", "padded"}, {"size", 0}, {"rate", kRate}};
+  struct Case {
+    const char* what;
+    std::vector<int> lines_added;  // at each poll, from the first
+    json::array faults;            // before the rate
+    int calculating;               // polls that see it calculating before it is done
+    bool whole;                    // the log can be shown whole
+  };
+  json::array failing_for_a_while = {json::object{{"endpoint", "log"}, {"action", "status"}, {"code", 503},
+                                                  {"attempts", {1, 2, 3, 4, 5, 6}}}};
+  const Case cases[] = {
+      {"a first piece of 600 lines", {600, 1, 1, 1, 1, 1, 1, 1}, {}, 8, true},
+      {"a burst of 600 lines at the third poll", {1, 1, 600, 1, 1, 1, 1, 1, 1, 1}, {}, 10, true},
+      {"a backlog of 600 lines after the log route failed", {200, 200, 200, 1, 1, 1, 1, 1, 1, 1},
+       failing_for_a_while, 10, true},
+      {"more log than the link brings before the calculation ends", {1500}, {}, 2, false},
+  };
+  const auto at = [](const json::value& entry) { return entry.as_object().at("time").to_number<double>(); };
+  for (const Case& c : cases) {
+    json::array faults = c.faults;
+    faults.push_back(served_at_rate);
+    service_->faults(faults);
+    service_->clear_journal();
+    json::array statuses;
+    for (int k = 0; k < c.calculating; ++k) statuses.push_back("calculating");
+    for (int k = 0; k < 5; ++k) statuses.push_back(status("done", true));
+    json::array pieces;
+    std::string whole_log;
+    int lines = 0;
+    for (int added : c.lines_added) {
+      const std::string piece = numbered_lines(lines + 1, added);
+      pieces.push_back(json::string(piece));
+      whole_log += piece;
+      lines += added;
+    }
+    script(statuses, pieces);
+    const std::size_t mark = log().size();
+    clock.limit(5min);
+    std::optional<RemoteCalculationResult> solved;
+    try {
+      solved = client()->solve();
+    } catch (const test::VirtualTimeExceeded&) {
+      ADD_FAILURE() << c.what << ": still waiting after 5 minutes";
+      continue;
+    }
+    const std::string text = log().substr(mark);
+    EXPECT_EQ(solved->failure_text, "") << c.what;
+    ASSERT_EQ(solved->statistics.count("objective"), 1u) << c.what;
+    EXPECT_EQ(solved->statistics.at("objective"), 11.0) << c.what;
+    const std::vector<std::string> expected = log_lines_in(whole_log);
+    const std::vector<std::string> shown = log_lines_in(text);
+    const std::string given_up = "\nЛог расчета больше не запрашивается: его последняя часть пришла не целиком (";
+    if (c.whole) {
+      EXPECT_EQ(difference(shown, expected), "") << c.what;  // each line once, whole, in order
+      EXPECT_EQ(text.find("Лог расчета больше не запрашивается"), std::string::npos) << c.what;
+    } else {
+      // The lines that came: the log's first ones, each once, whole, in order; the last
+      // piece's unfinished line with them.
+      ASSERT_GT(shown.size(), 1u) << c.what;
+      ASSERT_LT(shown.size(), expected.size()) << c.what;
+      EXPECT_TRUE(std::equal(shown.begin(), shown.end() - 1, expected.begin())) << c.what;
+      EXPECT_TRUE(expected[shown.size() - 1].starts_with(shown.back())) << c.what;
+      EXPECT_NE(text.find(given_up), std::string::npos) << c.what << ": " << text.substr(text.size() - 600);
+      EXPECT_NE(text.find("(запрос лога ограничен 2 с)). Расчет завершен; лог можно получить позже по идентификатору " +
+                          current_calc_uid()),
+                std::string::npos)
+          << c.what;
+    }
+    // The result waits on the last piece's request, never longer than its bound.
+    const json::array polls = sent("status");
+    const json::array details = sent("details");
+    ASSERT_EQ(details.size(), 1u) << c.what;
+    EXPECT_LE(at(details[0]) - at(polls.back()), 2.0 + 3.0) << c.what;
+    // Each log request ended by its bound brought some of the log: none is counted as failed.
+    EXPECT_EQ(text.find("Запрос лога расчета не удался: reading"), std::string::npos) << c.what;
   }
 }
 
