@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,13 @@ const char* type_name(velorium::variable_type type) {
   }
 }
 
+const char* status_name(velorium::solution_status status) {
+  static const char* const names[] = {"invalid_solution", "optimal", "feasible", "infeasible", "unbounded",
+                                      "infeasible_or_unbounded", "imprecise"};
+  const auto index = static_cast<std::size_t>(status);
+  return index < std::size(names) ? names[index] : "unknown";
+}
+
 // Solves the linear part of `model` at the calculation service when the environment names one
 // (X_API_KEY, and for the local service NIMBROVA_TEST_SERVER_ADDRESS and VELORIUM_TEST_ROOTS).
 // The local service solves no quadratic rows, so the "ball" row goes first.
@@ -69,8 +77,13 @@ void solve_remotely(velorium::IModel* model) {
   const std::string reason = result->GetErrorText();
   const velorium::solution_status status = result->GetSolutionStatus();
   if (outcome != velorium::solve_result::success || status != velorium::solution_status::optimal) {
-    std::printf("\nremote solve: no optimum (solve result %d, status %d): %s\n", static_cast<int>(outcome),
-                static_cast<int>(status), reason.c_str());
+    if (!reason.empty()) {
+      std::printf("\nremote solve: no optimum (solve result %d, status %d): %s\n", static_cast<int>(outcome),
+                  static_cast<int>(status), reason.c_str());
+    } else {  // the calculation ended, and its solution status tells what it found instead
+      std::printf("\nremote solve: no optimum: the calculation ended with solution status %d (%s)\n",
+                  static_cast<int>(status), status_name(status));
+    }
     return;
   }
   std::printf("\nremote solve without the ball row: optimal, objective %g; x = %g, y = %g, z = %g\n",

@@ -39,6 +39,12 @@ static const char* type_name(int type) {
   }
 }
 
+static const char* status_name(int status) {
+  static const char* const names[] = {"invalid_solution", "optimal", "feasible", "infeasible", "unbounded",
+                                      "infeasible_or_unbounded", "imprecise"};
+  return status >= 0 && status < (int)(sizeof names / sizeof names[0]) ? names[status] : "unknown";
+}
+
 /* Prints an expression's terms as " +2 x +3 y". */
 static void print_terms(VeloriumLinearExpression* terms) {
   int i;
@@ -165,12 +171,16 @@ static void solve_remotely(VeloriumModel* model) {
   /* Why it failed, copied at once: the next call on the result (the status's too) clears it. */
   snprintf(reason, sizeof reason, "%s", SolveResult_GetErrorText(result));
   status = SolveResult_GetSolutionStatus(result);
-  if (outcome != VELORIUM_SUCCESS || status != VELORIUM_OPTIMAL) {
-    printf("\nremote solve: no optimum (solve result %d, status %d): %s\n", outcome, status, reason);
-  } else {
+  if (outcome == VELORIUM_SUCCESS && status == VELORIUM_OPTIMAL) {
     printf("\nremote solve: optimal, objective %g;", SolveResult_GetObjectiveFunctionValue(result));
     for (i = 0; i < 3; ++i) printf(" %s = %g", columns[i], SolveResult_GetVariableValueByName(result, columns[i]));
     printf("\n");
+  } else if (reason[0] != '\0') {
+    printf("\nremote solve: no optimum (solve result %d, status %d): %s\n", outcome, status, reason);
+  } else {
+    /* The calculation ended, and its solution status tells what it found instead. */
+    printf("\nremote solve: no optimum: the calculation ended with solution status %d (%s)\n", status,
+           status_name(status));
   }
   SolveResult_Release(result);
 }

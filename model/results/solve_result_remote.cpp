@@ -52,6 +52,9 @@ constexpr const char* kRowGoneText =
 constexpr const char* kCancelledText = "Вычисления отменены по запросу вызывающей программы.";
 constexpr const char* kServiceCancelledText =
     "Вычисления отменены вычислительным сервисом: вызывающая программа отмену не запрашивала.";
+// The service's other ends in an error, "error: X", name their reason X after this.
+constexpr std::string_view kServiceError = "error: ";
+constexpr const char* kServiceErrorText = "Расчет завершился ошибкой на сервисе: ";
 
 const std::unordered_map<std::string_view, solution_status>& solution_status_by_name() {
   static UntilUnused<const std::unordered_map<std::string_view, solution_status>> table(
@@ -591,7 +594,12 @@ solve_result SolveResultRemote::GetSolveResult() {
              0);
     return found->second;
   }
-  if (found->second == solve_result::success && status() == solution_status::invalid_solution) {
+  if (found->second != solve_result::success) {
+    // The code alone does not tell which of the service's reasons it stands for.
+    SetError((kServiceErrorText + outcome.substr(kServiceError.size())).c_str(), 0);
+    return found->second;
+  }
+  if (status() == solution_status::invalid_solution) {
     // As a local result: a calculation that ended without a solution (a time limit reached
     // before one was found) did not succeed.
     SetError("Вычисления завершены без решения (статус решения invalid_solution).", 0);

@@ -45,6 +45,7 @@ struct SolvedArray {
 //    request ("error: CANCELLED") and for one that ended "done" without a solution
 //    (invalid_solution), as a local result;
 //  - the two key failures with code 0 and their catalogue text (168, 169);
+//  - the service's error reasons ("error: X") with code 0 and a text that names X;
 //  - `fail` with code -1 when the calculation gave no outcome: the text is what the client
 //    logged for the failure (a catalogue text, then the reason), or names the outcome.
 // Only a result that ended "done" with an optimal, feasible or imprecise solution holds one;

@@ -1,6 +1,7 @@
 """The examples run against the local calculation service; the optima they print are checked
 against cbc's on the MPS files they write (cbc, from Debian's coinor-cbc, is an independent
 oracle only)."""
+import json
 import os
 import re
 import shutil
@@ -102,6 +103,39 @@ def test_a_native_example_says_why_its_remote_solve_failed(calc_service, example
     # The code alone says nothing: the reason the client gave must follow it.
     assert line.startswith("remote solve: no optimum (solve result 1, status 0): Ошибка: "), finished.stdout
     assert "Connection refused" in line, line
+
+
+# How the service ends the calculation (its control requests), and the line that must say so: the
+# service's reason for an error, the solution status of a calculation that ended without an optimum.
+ENDINGS = [
+    ("an error", {"status_script": [{"status": "error", "minor": "CALCULATION_FAILED"}]},
+     "remote solve: no optimum (solve result 6, status 0): Расчет завершился ошибкой на сервисе: CALCULATION_FAILED"),
+    ("infeasible", {"faults": [{"endpoint": "details", "action": "status", "code": 200, "body": json.dumps(
+        {"relative_gap": None, "objective": None, "best_bound": None, "processed_nodes": 0, "iterations": 0,
+         "solve_time": 0, "solution_status_v2": "infeasible"})}]},
+     "remote solve: no optimum: the calculation ended with solution status 3 (infeasible)"),
+]
+
+
+@pytest.mark.parametrize("ending, control, expected", ENDINGS, ids=[case[0] for case in ENDINGS])
+@pytest.mark.parametrize("example", ["example_build_model", "example_c_model"])
+def test_a_native_example_says_how_its_remote_calculation_ended(calc_service, example, tmp_path,  # noqa: F811
+                                                                 ending, control, expected):
+    program = os.path.join(os.environ.get("VELORIUM_BUILD_DIR", "build/examples"), "examples", example)
+    if not os.path.exists(program):
+        pytest.skip(f"{program} is not built")
+    client = calc_service.control_client
+    for request, body in control.items():
+        getattr(client, request)(body)  # for every calculation created from now on
+    try:
+        finished = subprocess.run([program, str(tmp_path)], capture_output=True, text=True, timeout=120,
+                                  env=dict(os.environ))
+    finally:
+        for request in control:
+            getattr(client, request)([])
+    assert finished.returncode == 0, finished.stdout + finished.stderr
+    line = next((line for line in finished.stdout.splitlines() if line.startswith("remote solve")), "")
+    assert line == expected, finished.stdout
 
 
 # A solve with no outcome at all: the example says so and why, as its docstring promises, and

@@ -749,6 +749,8 @@ TEST_F(RemoteModelSolveTest, AServiceErrorBecomesTheResultsCode) {
   ASSERT_NE(result.get(), nullptr);
   EXPECT_EQ(model->GetErrorCode(), 0);
   EXPECT_EQ(result->GetSolveResult(), solve_result::remote_time_amount_is_over);
+  EXPECT_EQ(result->GetErrorCode(), 0);
+  EXPECT_STREQ(result->GetErrorText(), "Расчет завершился ошибкой на сервисе: TIME_AMOUNT_IS_OVER");
   EXPECT_EQ(result->GetSolutionStatus(), solution_status::invalid_solution);
   EXPECT_TRUE(std::isnan(result->GetObjectiveFunctionValue()));
   EXPECT_EQ(dynamic_cast<ISolveResultEx&>(*result).GetValuesArray(nullptr), nullptr);

@@ -92,12 +92,15 @@ TEST_F(SolveResultRemoteTest, OutcomesAndStatusWordsBecomeCodes) {
        "Ошибка: Невалидный ключ X_API_KEY!"},
       {"api_key_not_set", "", solve_result::remote_api_key_not_set, solution_status::invalid_solution, 0,
        "Ошибка: Переменная окружения X_API_KEY не установлена!"},
+      // The service's own reasons: a code, and the reason's word in a text to read.
       {"error: TIME_AMOUNT_IS_OVER", "", solve_result::remote_time_amount_is_over, solution_status::invalid_solution,
-       0, ""},
+       0, "Расчет завершился ошибкой на сервисе: TIME_AMOUNT_IS_OVER"},
       {"error: TIME_PER_CALC_VIOLATED", "", solve_result::remote_time_per_calc_violated,
-       solution_status::invalid_solution, 0, ""},
-      {"error: SOLVER_POD_FAILED", "", solve_result::remote_fail, solution_status::invalid_solution, 0, ""},
-      {"error: CALCULATION_FAILED", "", solve_result::remote_fail, solution_status::invalid_solution, 0, ""},
+       solution_status::invalid_solution, 0, "Расчет завершился ошибкой на сервисе: TIME_PER_CALC_VIOLATED"},
+      {"error: SOLVER_POD_FAILED", "", solve_result::remote_fail, solution_status::invalid_solution, 0,
+       "Расчет завершился ошибкой на сервисе: SOLVER_POD_FAILED"},
+      {"error: CALCULATION_FAILED", "", solve_result::remote_fail, solution_status::invalid_solution, 0,
+       "Расчет завершился ошибкой на сервисе: CALCULATION_FAILED"},
       // Cancelled by the service, the caller having asked for nothing: a text to read, no
       // failure of the query.
       {"error: CANCELLED", "", solve_result::fail, solution_status::invalid_solution, 0,
