@@ -480,19 +480,20 @@ RemoteCalculationResult Client::wait_for_result() {
     const ClientClock::time_point own_bound = asked + log_request_bound();
     const ClientClock::time_point bound = std::min(own_bound, request_bound(log_timer, asked));
     LogUpdate update;
-    std::string cut_reason;  // why the reply ended before its end: the bound
+    std::string why;  // why the request failed, or why its reply ended early (its bound)
     try {
       update = fetch_log_update(log_held, bound);
       if (update.cut_by) std::rethrow_exception(update.cut_by);
     } catch (const RequestRefused& refusal) {
       return give_up_log(one_line_service_text(refusal.what()), last);
     } catch (const std::exception& failure) {
-      cut_reason = log_failure_reason(failure, bound == own_bound);
-      if (!update.cut_by) return log_request_failed(cut_reason, asked, last);
+      // A reply its bound ended is rethrown above only to be told as a failure is.
+      why = log_failure_reason(failure, bound == own_bound);
+      if (!update.cut_by) return log_request_failed(why, asked, last);
     }
     const bool cut = update.cut_by != nullptr;
     const std::size_t shown = shown_log_length(update.bytes, last && !cut, cut && !last);
-    if (cut && shown == 0) return log_request_failed(cut_reason, asked, last);
+    if (cut && shown == 0) return log_request_failed(why, asked, last);
     // A request that brought some of the log is progress, one its bound ended included.
     if (outage_ends(log_timer)) log_whole_line("Запрос лога расчета снова успешен.");
     log_held += shown;
@@ -502,7 +503,7 @@ RemoteCalculationResult Client::wait_for_result() {
       log_shown = true;
       log_line(piece);
     }
-    if (cut && last) give_up_log("его последняя часть пришла не целиком (" + cut_reason + ")", true);
+    if (cut && last) give_up_log("его последняя часть пришла не целиком (" + why + ")", true);
   };
   for (;;) {
     sleep_unless_interrupted(kPollInterval);
