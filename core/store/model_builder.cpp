@@ -57,6 +57,12 @@ VeloriumNamesHolder::HashedName hash_and_prefetch_name(std::string_view name) no
   return hashed.name;
 }
 
+// Warning 24: a constraint's name that a row bears already, and the new name it got instead. Both
+// by their ends: a long name and its new one differ only in the number at the end.
+void log_name_given_again(const VeloriumLogOptions& log_options, std::string_view given, std::string_view renamed) {
+  logCatalogueLine(log_options, kLogLevelWarning, 24, quotedEnds(given).c_str(), quotedEnds(renamed).c_str());
+}
+
 }  // namespace
 
 ModelBuilder::ModelBuilder(std::shared_ptr<ModelUseFlag> use)
@@ -227,9 +233,7 @@ std::string ModelBuilder::get_constr_name(const char* name, const VeloriumLogOpt
   if (!given.empty() && !row_exists(given)) return std::string(given);
   // Rows and general constraints draw generated names from one namespace.
   std::string result = make_unique_name(row_table, given.empty() ? prefix : given, true);
-  if (!given.empty() && log_options) {
-    logCatalogueLine(*log_options, kLogLevelWarning, 24, quotedPart(given).c_str(), quotedPart(result).c_str());
-  }
+  if (!given.empty() && log_options) log_name_given_again(*log_options, given, result);
   return result;
 }
 
@@ -241,10 +245,7 @@ std::int32_t ModelBuilder::new_row_name_id(const VeloriumNamesHolder::HashedName
   if (!row_table.find_id(given_id)) return given_id;
   const std::int32_t name_id = row_table.make_unique_name_id(
       pool, given.text, [this](std::string_view candidate) { return general_constraint_named(candidate); });
-  if (log_options) {
-    logCatalogueLine(*log_options, kLogLevelWarning, 24, quotedPart(given.text).c_str(),
-                     quotedPart(pool.names_holder_get(name_id)).c_str());
-  }
+  if (log_options) log_name_given_again(*log_options, given.text, pool.names_holder_get(name_id));
   return name_id;
 }
 
