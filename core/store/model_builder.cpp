@@ -107,7 +107,7 @@ std::int32_t find_member(MemberTable<Record>& table, std::string_view name, int 
   table.ensure_index(pool);
   const std::int32_t* found = table.find(pool, name);
   if (!found || *found < 0 || *found >= table.store_indices_given()) {
-    throw_catalogue_error(missing_message, std::string(name).c_str());
+    throw_catalogue_error(missing_message, quotedPart(name).c_str());
   }
   return *found;
 }
@@ -128,7 +128,7 @@ std::shared_ptr<GeneralConstraint> ModelBuilder::general_constraint_at(std::int3
 
 std::shared_ptr<GeneralConstraint> ModelBuilder::general_constraint_by_name(std::string_view name) const {
   const auto found = gc_index_by_name.find(name);
-  if (found == gc_index_by_name.end()) throw_catalogue_error(462, std::string(name).c_str());
+  if (found == gc_index_by_name.end()) throw_catalogue_error(462, quotedPart(name).c_str());
   return general_constraints[static_cast<std::size_t>(found->second)];
 }
 
@@ -343,7 +343,7 @@ void ModelBuilder::set_variable_name(std::int32_t store_index, const char* name)
   column_table.ensure_index(pool);
   if (const std::int32_t* found = column_table.find(pool, name)) {
     if (*found == store_index || bears_name(column_table, store_index, pool.find_name(name))) return;
-    throw_catalogue_error(127, name);
+    throw_catalogue_error(127, quotedPart(name).c_str());
   }
   column_table.rename(store_index, static_cast<std::int32_t>(pool.find_or_add_name(name)), pool);
 }
@@ -354,7 +354,7 @@ void ModelBuilder::rename_row(std::int32_t store_index, const char* name) {
   row_table.ensure_index(pool);
   if (const std::int32_t* found = row_table.find(pool, new_name)) {
     if (*found == store_index || bears_name(row_table, store_index, pool.find_name(new_name))) return;
-    throw_catalogue_error(140, std::string(new_name).c_str());
+    throw_catalogue_error(140, quotedPart(new_name).c_str());
   }
   set_row_name(store_index, name);
 }
@@ -437,7 +437,7 @@ void ModelBuilder::set_objective(const Expression& expression, int sense) {
 
 void ModelBuilder::set_objective_name(const char* name) {
   const std::string_view new_name = text_or_empty(name);
-  if (row_exists(new_name)) throw_catalogue_error(139, std::string(new_name).c_str());
+  if (row_exists(new_name)) throw_catalogue_error(139, quotedPart(new_name).c_str());
   model->objective.name_id = static_cast<std::int32_t>(kernel_names_holder().find_or_add_name(new_name));
 }
 

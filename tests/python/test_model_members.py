@@ -7,6 +7,7 @@ import numpy as np
 import pytest
 
 import veloriumpy as v
+from hostile_names import HOSTILE_NAMES
 
 EQ, LE, GE = v.constraint_sense.equal, v.constraint_sense.less_equal, v.constraint_sense.greater_equal
 MAX, MIN = v.objective_sense.maximize, v.objective_sense.minimize
@@ -199,6 +200,28 @@ def test_lookups_by_position_and_name(plant):
 ])
 def test_lookups_that_find_nothing(plant, call, text):
     assert failure(lambda: call(plant)) == text
+
+
+# A name an error's text shows is quoted as a warning quotes it (above), so that the text is one
+# line of valid UTF-8, of bounded length, with nothing a terminal acts on.
+@pytest.mark.parametrize("name, shown", HOSTILE_NAMES.values(), ids=HOSTILE_NAMES.keys())
+def test_errors_quote_the_names_they_show(quiet_model, name, shown):
+    x = quiet_model.add_variable(0, 1, 0, v.variable_type.continuous, name)
+    y = quiet_model.add_variable(var_name="y")
+    quiet_model.add_constraint(x + y <= 1, name)
+    other = quiet_model.add_constraint(x - y >= 0, "other")
+    empty = quiet(v.Model())
+    cases = [
+        (lambda: y.set_name(name), "Переменная с именем [{}] уже существует"),
+        (lambda: other.set_name(name), "Ограничение с именем [{}] уже существует"),
+        (lambda: quiet_model.get_objective().set_name(name),
+         "Имя [{}] уже используется ограничением и не может быть присвоено целевой функции"),
+        (lambda: empty.get_variable(name), "Переменная с именем [{}] отсутствует"),
+        (lambda: empty.get_constraint(name), "Ограничение с именем [{}] отсутствует"),
+        (lambda: quiet_model.get_general_constraint(name), "Ограничение с именем '{}' не существует\n"),
+    ]
+    for call, text in cases:
+        assert failure(call) == text.format(shown)
 
 
 def test_removal_moves_the_last_member_into_the_freed_position(plant, quiet_model):

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -364,6 +365,45 @@ TEST_F(ModelFiles, AQuadraticCoefficientNoFileCarriesFailsTheWrite) {
   }
   EXPECT_EQ(test::readFileBytes(earlier), "earlier");
   EXPECT_FALSE(std::filesystem::exists(dir.file("model.lp")));
+}
+
+// A write refused at a member's number names the member as the file would (its legal name),
+// quoted as every failure quotes a name: a name may hold anything but the file's delimiters.
+TEST_F(ModelFiles, WriteRefusalsQuoteTheMembersTheyName) {
+  const struct {
+    const char* what;
+    std::string name;
+    std::string shown;
+  } names[] = {
+      {"an escape", "red\x1b" "31mrow", "red?31mrow"},
+      {"bytes that are no UTF-8", "r\xff\xfe" "1", "r\\xFF\\xFE1"},
+      {"5,000 bytes", std::string(5000, 'n'), std::string(60, 'n') + "..."},
+      {"a right-to-left override", "cap\xe2\x80\xae" "1tr", "cap?1tr"},
+      {"a C1 control", "csi\xc2\x9b" "31m", "csi?31m"},
+  };
+  QuadTerm square;
+  square.variable1 = 0;
+  square.variable2 = 0;
+  square.coefficient = 1e308;
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.what);
+    model->Clear();
+    IVariable* x = add(0, 10, variable_type::continuous, n.name.c_str());
+    store().replace_objective_terms({}, {square}, 0);
+    model->Write(dir.file("model.lp").c_str(), nullptr);
+    EXPECT_NE(std::string(model->GetErrorText())
+                  .find("Коэффициент 1e+308 при " + n.shown + " * " + n.shown + " в obj не записать"),
+              std::string::npos)
+        << model->GetErrorText();
+    store().replace_objective_terms({}, {}, 0);
+    ILinearExpression* sum = own(CreateLinearExpression());
+    sum->AddTerm(x, 1.0);
+    own(model->AddConstraintLinear2(sum, -DBL_MAX, DBL_MAX, n.name.c_str()));
+    expect_ok(model);
+    model->WriteMps(dir.file("model.mps").c_str(), nullptr);
+    EXPECT_NE(std::string(model->GetErrorText()).find("Ограничение " + n.shown + " с границами"), std::string::npos)
+        << model->GetErrorText();
+  }
 }
 
 TEST_F(ModelFiles, WriteFailuresSayWhy) {
