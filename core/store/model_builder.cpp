@@ -57,6 +57,12 @@ VeloriumNamesHolder::HashedName hash_and_prefetch_name(std::string_view name) no
   return hashed.name;
 }
 
+// Warning 24: a constraint's name that a row bears already, and the new name it got instead. Both
+// by their ends: a long name and its new one differ only in the number at the end.
+void log_name_given_again(const VeloriumLogOptions& log_options, std::string_view given, std::string_view renamed) {
+  logCatalogueLine(log_options, kLogLevelWarning, 24, quotedEnds(given).c_str(), quotedEnds(renamed).c_str());
+}
+
 }  // namespace
 
 ModelBuilder::ModelBuilder(std::shared_ptr<ModelUseFlag> use)
@@ -101,7 +107,7 @@ std::int32_t find_member(MemberTable<Record>& table, std::string_view name, int 
   table.ensure_index(pool);
   const std::int32_t* found = table.find(pool, name);
   if (!found || *found < 0 || *found >= table.store_indices_given()) {
-    throw_catalogue_error(missing_message, std::string(name).c_str());
+    throw_catalogue_error(missing_message, quotedPart(name).c_str());
   }
   return *found;
 }
@@ -122,7 +128,7 @@ std::shared_ptr<GeneralConstraint> ModelBuilder::general_constraint_at(std::int3
 
 std::shared_ptr<GeneralConstraint> ModelBuilder::general_constraint_by_name(std::string_view name) const {
   const auto found = gc_index_by_name.find(name);
-  if (found == gc_index_by_name.end()) throw_catalogue_error(462, std::string(name).c_str());
+  if (found == gc_index_by_name.end()) throw_catalogue_error(462, quotedPart(name).c_str());
   return general_constraints[static_cast<std::size_t>(found->second)];
 }
 
@@ -227,9 +233,7 @@ std::string ModelBuilder::get_constr_name(const char* name, const VeloriumLogOpt
   if (!given.empty() && !row_exists(given)) return std::string(given);
   // Rows and general constraints draw generated names from one namespace.
   std::string result = make_unique_name(row_table, given.empty() ? prefix : given, true);
-  if (!given.empty() && log_options) {
-    logCatalogueLine(*log_options, kLogLevelWarning, 24, quotedPart(given).c_str(), quotedPart(result).c_str());
-  }
+  if (!given.empty() && log_options) log_name_given_again(*log_options, given, result);
   return result;
 }
 
@@ -241,10 +245,7 @@ std::int32_t ModelBuilder::new_row_name_id(const VeloriumNamesHolder::HashedName
   if (!row_table.find_id(given_id)) return given_id;
   const std::int32_t name_id = row_table.make_unique_name_id(
       pool, given.text, [this](std::string_view candidate) { return general_constraint_named(candidate); });
-  if (log_options) {
-    logCatalogueLine(*log_options, kLogLevelWarning, 24, quotedPart(given.text).c_str(),
-                     quotedPart(pool.names_holder_get(name_id)).c_str());
-  }
+  if (log_options) log_name_given_again(*log_options, given.text, pool.names_holder_get(name_id));
   return name_id;
 }
 
@@ -342,7 +343,7 @@ void ModelBuilder::set_variable_name(std::int32_t store_index, const char* name)
   column_table.ensure_index(pool);
   if (const std::int32_t* found = column_table.find(pool, name)) {
     if (*found == store_index || bears_name(column_table, store_index, pool.find_name(name))) return;
-    throw_catalogue_error(127, name);
+    throw_catalogue_error(127, quotedPart(name).c_str());
   }
   column_table.rename(store_index, static_cast<std::int32_t>(pool.find_or_add_name(name)), pool);
 }
@@ -353,7 +354,7 @@ void ModelBuilder::rename_row(std::int32_t store_index, const char* name) {
   row_table.ensure_index(pool);
   if (const std::int32_t* found = row_table.find(pool, new_name)) {
     if (*found == store_index || bears_name(row_table, store_index, pool.find_name(new_name))) return;
-    throw_catalogue_error(140, std::string(new_name).c_str());
+    throw_catalogue_error(140, quotedPart(new_name).c_str());
   }
   set_row_name(store_index, name);
 }
@@ -436,7 +437,7 @@ void ModelBuilder::set_objective(const Expression& expression, int sense) {
 
 void ModelBuilder::set_objective_name(const char* name) {
   const std::string_view new_name = text_or_empty(name);
-  if (row_exists(new_name)) throw_catalogue_error(139, std::string(new_name).c_str());
+  if (row_exists(new_name)) throw_catalogue_error(139, quotedPart(new_name).c_str());
   model->objective.name_id = static_cast<std::int32_t>(kernel_names_holder().find_or_add_name(new_name));
 }
 

@@ -12,12 +12,20 @@ namespace velorium {
 // page a reply is), and short enough that what the reason says after it is never what a cut
 // of the whole text drops.
 inline constexpr std::size_t kQuotedBytes = 60;
+// How much of its start and of its end a text quoted by both ends shows, "..." between them.
+inline constexpr std::size_t kQuotedHeadBytes = 40;
+inline constexpr std::size_t kQuotedTailBytes = 20;
 
 // `text` as a reason shows it: at most kQuotedBytes, cut between UTF-8 characters and followed
-// by "..." when cut; control bytes shown as "?" and bytes that are no UTF-8 escaped ("\xFF"),
-// so that the reason is valid UTF-8 on one line whatever the text holds.
+// by "..." when cut; control characters (C0, DEL, C1) and the bidirectional controls shown as
+// "?", bytes that are no UTF-8 escaped ("\xFF"), so that the reason is valid UTF-8 on one line
+// whatever the text holds, and nothing in it acts on a terminal or turns the line around.
 std::string quotedPart(std::string_view text);
-// The same in double quotes.
+// The same, but a text longer than kQuotedBytes shows its first kQuotedHeadBytes, "..." and its
+// last kQuotedTailBytes, each cut between characters: for two long names that differ only at
+// their ends (a name given again and its new one with "#1").
+std::string quotedEnds(std::string_view text);
+// quotedPart in double quotes.
 std::string quoted(std::string_view text);
 
 }  // namespace velorium

@@ -157,6 +157,21 @@ std::string_view utf8PrefixOf(std::string_view text, std::size_t most) {
   return text.substr(0, utf8WholePrefixLength(text.substr(0, most)));
 }
 
+std::string_view utf8SuffixOf(std::string_view text, std::size_t most) {
+  if (text.size() <= most) return text;
+  std::size_t start = text.size() - most;
+  // A start on a continuation byte may lie inside the character of the lead byte up to three
+  // bytes before it: the suffix then begins after that character.
+  for (std::size_t back = 1; back <= 3 && back <= start; ++back) {
+    const std::size_t lead = start - back;
+    if ((static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) continue;
+    const std::size_t length = utf8CharacterLength(text.substr(lead));
+    if (length > back) start = lead + length;
+    break;
+  }
+  return text.substr(start);
+}
+
 std::string convertUtf8ToCp1251(const std::string& text) {
   return boost::locale::conv::from_utf(text, "windows1251", boost::locale::conv::skip);
 }

@@ -47,6 +47,9 @@ std::size_t utf8WholePrefixLength(std::string_view text);
 // The longest prefix of `text` of at most `most` bytes that does not end inside a UTF-8
 // character (the whole text when it is no longer).
 std::string_view utf8PrefixOf(std::string_view text, std::size_t most);
+// The longest suffix of `text` of at most `most` bytes that does not begin inside a UTF-8
+// character (the whole text when it is no longer).
+std::string_view utf8SuffixOf(std::string_view text, std::size_t most);
 
 // Conversion between UTF-8 and windows-1251; characters that cannot be converted are skipped.
 std::string convertUtf8ToCp1251(const std::string& text);

@@ -10,6 +10,7 @@
 #include "core/names/names_holder.hpp"
 #include "core/text/message_catalogue.hpp"
 #include "core/text/number_text.hpp"
+#include "core/text/quoted_text.hpp"
 #include "core/text/text_utils.hpp"
 #include "formats/common/fresh_memory.hpp"
 #include "formats/common/huge_pages.hpp"
@@ -85,11 +86,11 @@ void checkQuadraticPart(const ExportModel& copy, const Expression& expression, c
     std::string text = "Коэффициент ";
     appendGeneral(text, shown, 17);
     text += " при ";
-    text += copy.columns[low].name;
+    text += quotedPart(copy.columns[low].name);
     text += " * ";
-    text += copy.columns[high].name;
+    text += quotedPart(copy.columns[high].name);
     text += " в ";
-    text += owner.name;
+    text += quotedPart(owner.name);
     text += " не записать: в файле он стал бы бесконечностью";
     throw velorium_exception(-1, text.c_str());
   }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/text/quoted_text.hpp"
 #include "formats/common/number_text.hpp"
 #include "formats/export/gen_expr_type_names.hpp"
 #include "formats/export/legal_names.hpp"
@@ -98,7 +99,7 @@ void MpsWriter::checkCopy(const ExportModel& copy) const {
     if (isFinite(copy.rows[i].range)) continue;
     const Constraint& row = copy.model.rows[i];
     std::string text = "Ограничение ";
-    text += copy.rows[i].name;
+    text += quotedPart(copy.rows[i].name);
     text += " с границами ";
     appendNumber(text, row.lower);
     text += " и ";

@@ -11,6 +11,7 @@
 #include "core/general/general_expression_records.hpp"
 #include "core/store/model_builder.hpp"
 #include "core/text/message_catalogue.hpp"
+#include "core/text/quoted_text.hpp"
 #include "core/text/text_utils.hpp"
 #include "formats/common/general_constraint_check.hpp"
 #include "formats/common/file_failures.hpp"
@@ -71,7 +72,7 @@ std::string extension_reason(const char* path, std::uint8_t mode, const char* fo
 }
 
 [[noreturn]] void fail_general_constraint(const GeneralConstraintRecord& record) {
-  throw velorium_exception(-1, formatString(kUnreadableGeneralConstraint, record.name.c_str()).c_str());
+  throw velorium_exception(-1, formatString(kUnreadableGeneralConstraint, quotedPart(record.name).c_str()).c_str());
 }
 
 // The builder's general constraints from the working model's records, in order; a record

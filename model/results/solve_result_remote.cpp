@@ -244,7 +244,7 @@ std::string first_gone(const Table& table, SolvedMembers& members, const char* t
     const std::int32_t index =
         members.store_indices.empty() ? position : members.store_indices[static_cast<std::size_t>(position)];
     if (table.is_removed(index)) {
-      return formatString(text, std::string(member_name(table, index)).c_str());
+      return formatString(text, quotedPart(member_name(table, index)).c_str());
     }
   }
   members.removed_when_checked = table.removed_count;
@@ -410,7 +410,8 @@ std::string SolveResultRemote::take_solution_of_model(const std::vector<std::str
               [this]() -> const ValueByName& { return map_of(Part::values); }, values_array_, columns_in_order);
   // Without a count no zero was left out: a column lacking is the fault.
   if (!missing.empty() && !counted) {
-    return "the calculation's result text holds no value for the column [" + missing + "] of the uploaded model";
+    return "the calculation's result text holds no value for the column [" + quotedPart(missing) +
+           "] of the uploaded model";
   }
   // With every column's value (zeros added), any line more, or a column lacking, comes of a
   // column named twice or one the model lacks.
@@ -652,7 +653,7 @@ double SolveResultRemote::lookup(Part part, const char* name) {
     const auto found = map.find(std::string_view(name));
     // A result with a solution holds every column of its model: a name it lacks is a
     // misspelt one or another model's.
-    if (found == map.end()) throw_catalogue_error(missing, name);
+    if (found == map.end()) throw_catalogue_error(missing, quotedPart(name).c_str());
     return found->second;
   });
 }
@@ -751,7 +752,7 @@ const double* SolveResultRemote::array_of(Part part, std::uint64_t* count) {
   const SolvedArray& array = part == Part::values ? values_array_ : part == Part::duals ? duals_array_ : reduced_costs_array_;
   if (!array.missing.empty()) {
     // The name may be one the service sent.
-    const std::string name = escapeMalformedUtf8(array.missing);
+    const std::string name = quotedPart(array.missing);
     SetError(formatString(get_message(part == Part::duals ? kRowMissing : kVariableMissing), name.c_str()).c_str(), -1);
     return nullptr;
   }

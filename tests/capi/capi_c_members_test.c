@@ -382,6 +382,120 @@ static void views_outlive_their_model(void) {
   Variable_Release(x);
 }
 
+/* Whether a text shows safely in a terminal and to C's string functions: valid UTF-8, one line
+ * (a final line feed aside), at most `most` bytes, and no control character, C1 control (U+009B
+ * is a CSI) or bidirectional control (U+202E turns the rest of a line around). */
+static int shown_safely(const char* text, size_t most) {
+  const unsigned char* p = (const unsigned char*)text;
+  if (text == NULL || strlen(text) > most) return 0;
+  while (*p != 0) {
+    const unsigned char lead = *p;
+    const size_t size = lead < 0x80 ? 1
+                        : (lead & 0xE0) == 0xC0 ? 2
+                        : (lead & 0xF0) == 0xE0 ? 3
+                        : (lead & 0xF8) == 0xF0 ? 4
+                                                : 0;
+    static const unsigned long kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    unsigned long point;
+    size_t i;
+    if (size == 0) return 0;
+    point = size == 1 ? lead : (unsigned long)(lead & (0x7F >> size));
+    for (i = 1; i < size; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return 0;
+      point = point << 6 | (p[i] & 0x3F);
+    }
+    if (point < kLeast[size] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+    if (point < 0x20 && !(point == '\n' && p[1] == 0)) return 0;
+    if ((point >= 0x7F && point <= 0x9F) || point == 0x061C || point == 0x200E || point == 0x200F ||
+        (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069)) {
+      return 0;
+    }
+    p += size;
+  }
+  return 1;
+}
+
+/* An error text that shows a caller's name quotes it as a warning does: its first 60 bytes,
+ * control and bidirectional characters as "?", bytes that are no UTF-8 as "\xFF". So a name can
+ * neither colour a terminal, nor start a line of its own, nor make the text no UTF-8 or as long
+ * as itself. */
+static void errors_quote_the_names_they_show(void) {
+  /* The longest of these texts (139, 143 bytes) with a quoted name of at most 63 bytes. */
+  enum { kMostShown = 256 };
+  static char long_name[5001];
+  static char long_shown[64];
+  const struct {
+    const char* name;
+    const char* shown;
+  } names[] = {
+      {"red\x1b[31mrow", "red?[31mrow"},
+      {"r\xff\xfe" "1", "r\\xFF\\xFE1"},
+      {long_name, long_shown},
+      {"bell\a tab\t del\x7f", "bell? tab? del?"},
+      {"a\nFAKE LINE", "a?FAKE LINE"},
+      {"cap\xe2\x80\xae" "1tr", "cap?1tr"},
+      {"csi\xc2\x9b" "31m", "csi?31m"},
+  };
+  size_t n;
+  memset(long_name, 'n', 5000);
+  memset(long_shown, 'n', 60);
+  strcpy(long_shown + 60, "...");
+
+  for (n = 0; n < sizeof names / sizeof names[0]; ++n) {
+    const char* name = names[n].name;
+    VeloriumModel* empty = Model_Create();
+    VeloriumModel* model = Model_Create();
+    VeloriumVariable* x = Model_AddVariable(model, 0.0, 1.0, 0.0, VELORIUM_CONTINUOUS, name);
+    VeloriumVariable* y = Model_AddVariable(model, 0.0, 1.0, 0.0, VELORIUM_CONTINUOUS, "y");
+    VeloriumLinearExpression* e = linear_of(x, 1.0, y, 1.0);
+    VeloriumConstraint* named = Model_AddConstraintLinear2(model, e, 0.0, 1.0, name);
+    VeloriumConstraint* other = Model_AddConstraintLinear2(model, e, 0.0, 2.0, "other");
+    VeloriumLinearExpression* objective = Model_GetObjective(model);
+    VeloriumVariable* no_variable;
+    VeloriumConstraint* no_row;
+    VeloriumGeneralConstraint* no_general;
+    CHECK(Model_GetErrorCode(model) == 0, "a model with members of that name");
+
+    Variable_SetName(y, name);
+    CHECK(Variable_GetErrorCode(y) == -1, "a variable's name given to another");
+    CHECK(shown_safely(Variable_GetErrorText(y), kMostShown), "is refused safely");
+    CHECK_CONTAINS(Variable_GetErrorText(y), names[n].shown, "quoting the name");
+    Constraint_SetName(other, name);
+    CHECK(Constraint_GetErrorCode(other) == -1, "a row's name given to another");
+    CHECK(shown_safely(Constraint_GetErrorText(other), kMostShown), "is refused safely");
+    CHECK_CONTAINS(Constraint_GetErrorText(other), names[n].shown, "quoting the name");
+    LinearExpression_SetName(objective, name);
+    CHECK(LinearExpression_GetErrorCode(objective) == -1, "a row's name given to the objective");
+    CHECK(shown_safely(LinearExpression_GetErrorText(objective), kMostShown), "is refused safely");
+    CHECK_CONTAINS(LinearExpression_GetErrorText(objective), names[n].shown, "quoting the name");
+
+    no_variable = Model_GetVariableByName(empty, name);
+    CHECK(Model_GetErrorCode(empty) == -1 && shown_safely(Model_GetErrorText(empty), kMostShown),
+          "a variable not found by its name is refused safely");
+    CHECK_CONTAINS(Model_GetErrorText(empty), names[n].shown, "quoting the name");
+    no_row = Model_GetConstraintByName(empty, name);
+    CHECK(Model_GetErrorCode(empty) == -1 && shown_safely(Model_GetErrorText(empty), kMostShown),
+          "a row not found by its name is refused safely");
+    CHECK_CONTAINS(Model_GetErrorText(empty), names[n].shown, "quoting the name");
+    no_general = Model_GetGeneralConstraintByName(model, name);
+    CHECK(no_general == NULL && Model_GetErrorCode(model) == -1 &&
+              shown_safely(Model_GetErrorText(model), kMostShown),
+          "a general constraint not found by its name is refused safely");
+    CHECK_CONTAINS(Model_GetErrorText(model), names[n].shown, "quoting the name");
+
+    Variable_Release(no_variable);
+    Constraint_Release(no_row);
+    LinearExpression_Release(objective);
+    Constraint_Release(other);
+    Constraint_Release(named);
+    LinearExpression_Release(e);
+    Variable_Release(y);
+    Variable_Release(x);
+    Model_Release(model);
+    Model_Release(empty);
+  }
+}
+
 int main(void) {
   variables_keep_bounds_types_and_names();
   failed_lookups_give_handles_that_refer_to_nothing();
@@ -390,5 +504,6 @@ int main(void) {
   the_objective_is_set_read_and_changed_through_its_views();
   removed_and_cleared_members_report_it_on_their_handles();
   views_outlive_their_model();
+  errors_quote_the_names_they_show();
   return c_check_summary();
 }

@@ -7,6 +7,7 @@ import numpy as np
 import pytest
 
 import veloriumpy as v
+from hostile_names import HOSTILE_NAMES
 
 EQ, LE, GE = v.constraint_sense.equal, v.constraint_sense.less_equal, v.constraint_sense.greater_equal
 MAX, MIN = v.objective_sense.maximize, v.objective_sense.minimize
@@ -91,16 +92,26 @@ def test_names_given_again_are_warned_to_the_log_callable(quiet_model):
     assert [quiet_model.get_constraint(i).get_name() for i in range(2)] == ["cap", "cap#1"]
 
 
-# A name as a warning shows it: control characters as "?", cut to its first 60 bytes with "...".
-HOSTILE_NAMES = {
-    "an escape sequence": ("red\x1b[31mrow\x1b[0m", "red?[31mrow?[0m"),
-    "5,000 characters": ("n" * 5000, "n" * 60 + "..."),
-    "5,000 letters of two bytes": ("a" + "я" * 2500, "a" + "я" * 29 + "..."),
+GENERATED = "capacity_of_facility_number_123_in_region_north_east_for_period_7"
+# A name as a warning shows it: control, C1 and bidirectional control characters as "?", cut to
+# its first 60 bytes with "...". A constraint's name given again, and the new name, show their
+# first 40 bytes, "..." and their last 20, which tell them apart (the new name's number before
+# the last of the name's bytes): (name, shown, shown with its ends, the new name's shown without
+# its number "#k").
+NAMES_GIVEN_AGAIN = {
+    "an escape sequence": ("red\x1b[31mrow\x1b[0m",) + ("red?[31mrow?[0m",) * 3,
+    "a right-to-left override": ("cap\u202e1tr",) + ("cap?1tr",) * 3,
+    "a C1 control": ("csi\x9b31m",) + ("csi?31m",) * 3,
+    "65 characters": (GENERATED, GENERATED[:60] + "...", GENERATED[:40] + "..." + GENERATED[45:],
+                      GENERATED[:40] + "..." + GENERATED[47:]),
+    "5,000 characters": ("n" * 5000, "n" * 60 + "...", "n" * 40 + "..." + "n" * 20, "n" * 40 + "..." + "n" * 18),
+    "5,000 letters of two bytes": ("a" + "я" * 2500, "a" + "я" * 29 + "...", "a" + "я" * 19 + "..." + "я" * 10,
+                                   "a" + "я" * 19 + "..." + "я" * 9),
 }
 
 
-@pytest.mark.parametrize("name, shown", HOSTILE_NAMES.values(), ids=HOSTILE_NAMES.keys())
-def test_names_given_again_are_warned_quoted_each_on_one_line(quiet_model, name, shown):
+@pytest.mark.parametrize("name, shown, ends, renamed", NAMES_GIVEN_AGAIN.values(), ids=NAMES_GIVEN_AGAIN.keys())
+def test_names_given_again_are_warned_quoted_each_on_one_line(quiet_model, name, shown, ends, renamed):
     lines = []
     quiet_model.set_log_callback(lines.append)
     x = quiet_model.add_variable(0, 1, 0, v.variable_type.binary, name)
@@ -109,9 +120,9 @@ def test_names_given_again_are_warned_quoted_each_on_one_line(quiet_model, name,
     quiet_model.add_constraint(x + y <= 1, name)
     quiet_model.add_constraint(x - y >= 0, name)
     quiet_model.add_general_constraint(x + 1, y, name)
-    # A cut name is cut before the number that makes it new.
-    renamed = [shown if shown.endswith("...") else shown + suffix for suffix in ("#1", "#2")]
-    assert lines == ["", REPLACED.format(shown), RENAMED.format(shown, renamed[0]), RENAMED.format(shown, renamed[1])]
+    assert [quiet_model.get_constraint(1).get_name(), quiet_model.get_general_constraint(0).get_name()] == [
+        name + "#1", name + "#2"]
+    assert lines == ["", REPLACED.format(shown), RENAMED.format(ends, renamed + "#1"), RENAMED.format(ends, renamed + "#2")]
 
 
 def test_names_given_again_are_warned_on_stdout_while_log_to_console_is_on(model, capsys):
@@ -189,6 +200,28 @@ def test_lookups_by_position_and_name(plant):
 ])
 def test_lookups_that_find_nothing(plant, call, text):
     assert failure(lambda: call(plant)) == text
+
+
+# A name an error's text shows is quoted as a warning quotes it (above), so that the text is one
+# line of valid UTF-8, of bounded length, with nothing a terminal acts on.
+@pytest.mark.parametrize("name, shown", HOSTILE_NAMES.values(), ids=HOSTILE_NAMES.keys())
+def test_errors_quote_the_names_they_show(quiet_model, name, shown):
+    x = quiet_model.add_variable(0, 1, 0, v.variable_type.continuous, name)
+    y = quiet_model.add_variable(var_name="y")
+    quiet_model.add_constraint(x + y <= 1, name)
+    other = quiet_model.add_constraint(x - y >= 0, "other")
+    empty = quiet(v.Model())
+    cases = [
+        (lambda: y.set_name(name), "Переменная с именем [{}] уже существует"),
+        (lambda: other.set_name(name), "Ограничение с именем [{}] уже существует"),
+        (lambda: quiet_model.get_objective().set_name(name),
+         "Имя [{}] уже используется ограничением и не может быть присвоено целевой функции"),
+        (lambda: empty.get_variable(name), "Переменная с именем [{}] отсутствует"),
+        (lambda: empty.get_constraint(name), "Ограничение с именем [{}] отсутствует"),
+        (lambda: quiet_model.get_general_constraint(name), "Ограничение с именем '{}' не существует\n"),
+    ]
+    for call, text in cases:
+        assert failure(call) == text.format(shown)
 
 
 def test_removal_moves_the_last_member_into_the_freed_position(plant, quiet_model):

@@ -14,6 +14,7 @@ import pytest
 
 import veloriumpy as v
 from calc_service_fixture import SOURCE_DIR, calc_service  # noqa: F401 (a fixture)
+from hostile_names import HOSTILE_NAMES
 
 # Integer optimum x = 4, y = 0, objective 20 (the relaxation's is 21).
 MIP_LP = """Maximize
@@ -115,6 +116,14 @@ def test_an_lp_gives_dual_values_and_reduced_costs(calc_service, tmp_path):
         result.get_variable_value("X")
     with pytest.raises(v.VeloriumException, match=r"^Ограничение с именем \[c9\] отсутствует$"):
         result.get_dual_value("c9")
+    # Quoted as every failure quotes a name: one line, bounded, nothing a terminal acts on.
+    for name, shown in HOSTILE_NAMES.values():
+        for query, text in [(result.get_variable_value, "Переменная с именем [{}] отсутствует"),
+                            (result.get_reduced_cost, "Переменная с именем [{}] отсутствует"),
+                            (result.get_dual_value, "Ограничение с именем [{}] отсутствует")]:
+            with pytest.raises(v.VeloriumException) as caught:
+                query(name)
+            assert str(caught.value) == text.format(shown)
 
 
 # An LP ranged row reads as two rows named r. Once the one the name finds is removed, the other

@@ -79,6 +79,18 @@ TEST(Utf8, APrefixEndsBetweenCharacters) {
   EXPECT_EQ(utf8PrefixOf("\xff\xffz", 2), "\xff\xff");  // a byte that is no character is one on its own
 }
 
+TEST(Utf8, ASuffixBeginsBetweenCharacters) {
+  const std::string text = "zжab";  // ж is two bytes
+  EXPECT_EQ(utf8SuffixOf(text, 99), text);
+  EXPECT_EQ(utf8SuffixOf(text, 4), "жab");
+  EXPECT_EQ(utf8SuffixOf(text, 3), "ab");
+  EXPECT_EQ(utf8SuffixOf(text, 0), "");
+  EXPECT_EQ(utf8SuffixOf("\xe2\x80\xae" "ab", 4), "ab");  // after a character of three bytes
+  EXPECT_EQ(utf8SuffixOf("\xe2\x80\xae" "ab", 3), "ab");
+  EXPECT_EQ(utf8SuffixOf("z\x80\x80", 2), "\x80\x80");  // a byte that is no character is one on its own
+  EXPECT_EQ(utf8SuffixOf("\xe2\x80z", 2), "\x80z");     // so is a character cut short
+}
+
 TEST(ReplaceAll, ReplacesEveryOccurrenceLeftToRight) {
   struct Case {
     std::string text, from, to, expected;

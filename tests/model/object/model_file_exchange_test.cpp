@@ -17,6 +17,7 @@
 #include "formats/front/model_import_export.hpp"
 #include "formats/namemap/name_map_file.hpp"
 #include "support/catalogue_failure.hpp"
+#include "support/hostile_names.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace velorium::cpp_impl {
@@ -219,6 +220,12 @@ TEST_F(ModelFileExchangeTest, AGeneralConstraintRecordWithoutItsTreeFailsWithIts
             "Не удалось прочитать ограничение unknown type\n");
   EXPECT_EQ(load_failure({empty}), "");
   EXPECT_EQ(builder->general_constraint_count(), 0) << "a record without nodes adds nothing";
+  // The name is quoted as every failure quotes a name: a file's names may hold anything.
+  for (const auto& n : velorium::testing::hostileNames()) {
+    EXPECT_EQ(load_failure({{n.name, {ExprNodeRecord::operation(4, -1)}, 0}}),
+              "Не удалось прочитать ограничение " + n.shown + "\n")
+        << n.what;
+  }
 }
 
 TEST_F(ModelFileExchangeTest, LoadedGeneralConstraintsOfOneNameStayFoundByItAfterARemoval) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -366,6 +367,45 @@ TEST_F(ModelFiles, AQuadraticCoefficientNoFileCarriesFailsTheWrite) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("model.lp")));
 }
 
+// A write refused at a member's number names the member as the file would (its legal name),
+// quoted as every failure quotes a name: a name may hold anything but the file's delimiters.
+TEST_F(ModelFiles, WriteRefusalsQuoteTheMembersTheyName) {
+  const struct {
+    const char* what;
+    std::string name;
+    std::string shown;
+  } names[] = {
+      {"an escape", "red\x1b" "31mrow", "red?31mrow"},
+      {"bytes that are no UTF-8", "r\xff\xfe" "1", "r\\xFF\\xFE1"},
+      {"5,000 bytes", std::string(5000, 'n'), std::string(60, 'n') + "..."},
+      {"a right-to-left override", "cap\xe2\x80\xae" "1tr", "cap?1tr"},
+      {"a C1 control", "csi\xc2\x9b" "31m", "csi?31m"},
+  };
+  QuadTerm square;
+  square.variable1 = 0;
+  square.variable2 = 0;
+  square.coefficient = 1e308;
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.what);
+    model->Clear();
+    IVariable* x = add(0, 10, variable_type::continuous, n.name.c_str());
+    store().replace_objective_terms({}, {square}, 0);
+    model->Write(dir.file("model.lp").c_str(), nullptr);
+    EXPECT_NE(std::string(model->GetErrorText())
+                  .find("Коэффициент 1e+308 при " + n.shown + " * " + n.shown + " в obj не записать"),
+              std::string::npos)
+        << model->GetErrorText();
+    store().replace_objective_terms({}, {}, 0);
+    ILinearExpression* sum = own(CreateLinearExpression());
+    sum->AddTerm(x, 1.0);
+    own(model->AddConstraintLinear2(sum, -DBL_MAX, DBL_MAX, n.name.c_str()));
+    expect_ok(model);
+    model->WriteMps(dir.file("model.mps").c_str(), nullptr);
+    EXPECT_NE(std::string(model->GetErrorText()).find("Ограничение " + n.shown + " с границами"), std::string::npos)
+        << model->GetErrorText();
+  }
+}
+
 TEST_F(ModelFiles, WriteFailuresSayWhy) {
   add(0, 1, variable_type::continuous, "x");
   const std::string no_dir = dir.file("no_dir/model.lp");
@@ -541,25 +581,39 @@ TEST_F(ModelFileLog, TheConsoleAndTheLogFileFollowTheModelsOptions) {
   EXPECT_NE(std::string(model->GetErrorText()).find(broken + ":2: "), std::string::npos) << model->GetErrorText();
 }
 
-// A warning quotes a name from a file or a caller as a failure does: control bytes as "?" (an
-// escape sequence never reaches a terminal), bytes that are no UTF-8 as "\xFF", and a long name
-// cut to its first 60 bytes, between characters, with "...". So do the MPS reader's warnings,
-// those of a member left out of the flat model (logged at every write and solve) and those of
-// a name given again; each warning reaches the log callback and the log file as a line of its
-// own.
+// A warning quotes a name from a file or a caller as a failure does: control characters as "?"
+// (an escape sequence, a C1 control or a bidirectional control never reaches a terminal), bytes
+// that are no UTF-8 as "\xFF", and a long name cut to its first 60 bytes, between characters,
+// with "...". So do the MPS reader's warnings, those of a member left out of the flat model
+// (logged at every write and solve) and those of a name given again; a constraint's name given
+// again shows both ends of a long name and of its new one, which differ only at their ends.
+// Each warning reaches the log callback and the log file as a line of its own.
 TEST_F(ModelFiles, WarningsQuoteTheNamesTheyShowEachOnItsOwnLine) {
   using velorium::testing::catalogue_text;
   std::string cyrillic = "a";
   while (cyrillic.size() < 5000) cyrillic += "я";
-  const struct {
+  const std::string generated = "capacity_of_facility_number_123_in_region_north_east_for_period_7";
+  // `shown` as a warning shows the name; `ends` and `renamed` as message 24 shows it and the
+  // name it becomes, the name with "#1".
+  struct ShownName {
     const char* what;
     std::string name;
     std::string shown;
-  } names[] = {
-      {"an escape sequence", "red\x1b[31mrow\x1b[0m", "red?[31mrow?[0m"},
-      {"a byte that is no UTF-8", "r\xff\xfe" "1", "r\\xFF\\xFE1"},
-      {"5,000 bytes", std::string(5000, 'n'), std::string(60, 'n') + "..."},
-      {"5,000 bytes of letters", cyrillic, cyrillic.substr(0, 59) + "..."},
+    std::string ends;
+    std::string renamed;
+  };
+  const ShownName names[] = {
+      {"an escape sequence", "red\x1b[31mrow\x1b[0m", "red?[31mrow?[0m", "red?[31mrow?[0m", "red?[31mrow?[0m#1"},
+      {"a byte that is no UTF-8", "r\xff\xfe" "1", "r\\xFF\\xFE1", "r\\xFF\\xFE1", "r\\xFF\\xFE1#1"},
+      {"a right-to-left override", "cap\xe2\x80\xae" "1tr", "cap?1tr", "cap?1tr", "cap?1tr#1"},
+      {"a C1 control", "csi\xc2\x9b" "31m", "csi?31m", "csi?31m", "csi?31m#1"},
+      {"65 bytes", generated, generated.substr(0, 60) + "...", generated.substr(0, 40) + "..." + generated.substr(45),
+       generated.substr(0, 40) + "..." + generated.substr(47) + "#1"},
+      {"5,000 bytes", std::string(5000, 'n'), std::string(60, 'n') + "...",
+       std::string(40, 'n') + "..." + std::string(20, 'n'), std::string(40, 'n') + "..." + std::string(18, 'n') + "#1"},
+      {"5,000 bytes of letters", cyrillic, cyrillic.substr(0, 59) + "...",
+       cyrillic.substr(0, 39) + "..." + cyrillic.substr(cyrillic.size() - 20),
+       cyrillic.substr(0, 39) + "..." + cyrillic.substr(cyrillic.size() - 18) + "#1"},
   };
   // x, and z, the binary that the indicator row and the general constraint depend on.
   const std::string base_columns = "COLUMNS\n x obj 1\n z obj 1\nBOUNDS\n BV BND z\n";
@@ -577,66 +631,65 @@ TEST_F(ModelFiles, WarningsQuoteTheNamesTheyShowEachOnItsOwnLine) {
     return own(model->AddGeneralConstraint(of_z, own(model->GetVariableByName("x")), name.c_str()));
   };
   const std::string warning = get_message(71);
-  // Message 24 for `name`, which became `renamed`: a cut name is cut before the number that
-  // makes it new.
-  const auto renamed_line = [&](const std::string& name, const std::string& shown, const char* renamed) {
-    const std::string shown_renamed = shown.ends_with("...") ? shown : shown + (renamed + name.size());
-    return std::vector<std::string>{warning + catalogue_text(24, shown.c_str(), shown_renamed.c_str()) + "\n"};
+  // Message 24 for the name given, which became `renamed`.
+  const auto renamed_line = [&](const ShownName& n, const char* renamed) {
+    EXPECT_EQ(renamed, n.name + "#1");
+    return std::vector<std::string>{warning + catalogue_text(24, n.ends.c_str(), n.renamed.c_str()) + "\n"};
   };
-  // Each does what warns with `name`, and gives the lines to expect with `shown` for it.
+  // Each does what warns with the name, and gives the lines to expect with how it is shown.
   const struct {
     const char* what;
-    std::function<std::vector<std::string>(const std::string& name, const std::string& shown)> run;
+    std::function<std::vector<std::string>(const ShownName& n)> run;
   } warnings[] = {
       {"a column on an unknown row",
-       [&](const std::string& name, const std::string& shown) {
-         read("NAME t\nROWS\n N obj\n L c1\nCOLUMNS\n " + name + " obj 1 " + name + " 1\n " + name + " " + name +
+       [&](const ShownName& n) {
+         read("NAME t\nROWS\n N obj\n L c1\nCOLUMNS\n " + n.name + " obj 1 " + n.name + " 1\n " + n.name + " " + n.name +
               " 2 c1 1\nRHS\n RHS c1 4\nENDATA\n");
-         return std::vector<std::string>(2, warning + "Столбец \"" + shown + "\" ссылается на несуществующую строку \"" +
-                                                shown + "\" в секции COLUMNS MPS файла\n");
+         return std::vector<std::string>(2, warning + "Столбец \"" + n.shown + "\" ссылается на несуществующую строку \"" +
+                                                n.shown + "\" в секции COLUMNS MPS файла\n");
        }},
       {"a range of a free row",
-       [&](const std::string& name, const std::string& shown) {
-         read("NAME t\nROWS\n N obj\n N " + name + "\n L c1\nCOLUMNS\n x obj 1 c1 1\nRHS\n RHS c1 4\nRANGES\n RNG " +
-              name + " 2\n RNG " + name + " 3\nENDATA\n");
+       [&](const ShownName& n) {
+         read("NAME t\nROWS\n N obj\n N " + n.name + "\n L c1\nCOLUMNS\n x obj 1 c1 1\nRHS\n RHS c1 4\nRANGES\n RNG " +
+              n.name + " 2\n RNG " + n.name + " 3\nENDATA\n");
          return std::vector<std::string>(
-             2, warning + "Диапазон свободного ограничения \"" + shown + "\" в разделе RANGES не учитывается\n");
+             2, warning + "Диапазон свободного ограничения \"" + n.shown + "\" в разделе RANGES не учитывается\n");
        }},
       {"an indicator row read from a file, of a removed variable",
-       [&](const std::string& name, const std::string& shown) {
-         read("NAME t\nROWS\n N obj\n L " + name + "\nCOLUMNS\n x obj 1 " + name +
-              " 1\n z obj 1\nRHS\n RHS " + name + " 4\nBOUNDS\n BV BND z\nINDICATORS\n IF " + name + " z 1\nENDATA\n");
+       [&](const ShownName& n) {
+         read("NAME t\nROWS\n N obj\n L " + n.name + "\nCOLUMNS\n x obj 1 " + n.name +
+              " 1\n z obj 1\nRHS\n RHS " + n.name + " 4\nBOUNDS\n BV BND z\nINDICATORS\n IF " + n.name + " z 1\nENDATA\n");
          write_without_z();
          return std::vector<std::string>{
-             warning + "Ограничение [" + shown + "] не передано в модель: его индикаторная переменная удалена\n"};
+             warning + "Ограничение [" + n.shown + "] не передано в модель: его индикаторная переменная удалена\n"};
        }},
       {"a general constraint of a removed variable",
-       [&](const std::string& name, const std::string& shown) {
+       [&](const ShownName& n) {
          read("NAME t\nROWS\n N obj\n" + base_columns + "ENDATA\n");
-         add_general_constraint(name);
+         add_general_constraint(n.name);
          write_without_z();
          return std::vector<std::string>{
-             warning + "Общее ограничение [" + shown + "] не передано в модель: его переменная удалена\n"};
+             warning + "Общее ограничение [" + n.shown + "] не передано в модель: его переменная удалена\n"};
        }},
       {"a variable's name given again",
-       [&](const std::string& name, const std::string& shown) {
+       [&](const ShownName& n) {
          read("NAME t\nROWS\n N obj\n" + base_columns + "ENDATA\n");
-         add(0.0, 1.0, variable_type::continuous, name.c_str());
-         add(0.0, 2.0, variable_type::continuous, name.c_str());
-         return std::vector<std::string>{warning + catalogue_text(23, shown.c_str()) + "\n"};
+         add(0.0, 1.0, variable_type::continuous, n.name.c_str());
+         add(0.0, 2.0, variable_type::continuous, n.name.c_str());
+         return std::vector<std::string>{warning + catalogue_text(23, n.shown.c_str()) + "\n"};
        }},
       {"a row's name given again",
-       [&](const std::string& name, const std::string& shown) {
-         read("NAME t\nROWS\n N obj\n L " + name + "\nCOLUMNS\n x obj 1 " + name + " 1\nRHS\n RHS " + name +
+       [&](const ShownName& n) {
+         read("NAME t\nROWS\n N obj\n L " + n.name + "\nCOLUMNS\n x obj 1 " + n.name + " 1\nRHS\n RHS " + n.name +
               " 4\nENDATA\n");
          ILinearExpression* sum = own(CreateLinearExpression());
          sum->AddTerm(own(model->GetVariableByName("x")), 1.0);
-         return renamed_line(name, shown, own(model->AddConstraintLinear2(sum, 0.0, 1.0, name.c_str()))->GetName());
+         return renamed_line(n, own(model->AddConstraintLinear2(sum, 0.0, 1.0, n.name.c_str()))->GetName());
        }},
       {"a row's name given to a general constraint",
-       [&](const std::string& name, const std::string& shown) {
-         read("NAME t\nROWS\n N obj\n L " + name + "\n" + base_columns + "ENDATA\n");
-         return renamed_line(name, shown, add_general_constraint(name)->GetName());
+       [&](const ShownName& n) {
+         read("NAME t\nROWS\n N obj\n L " + n.name + "\n" + base_columns + "ENDATA\n");
+         return renamed_line(n, add_general_constraint(n.name)->GetName());
        }},
   };
   const std::string log_path = dir.file("model.log");
@@ -648,7 +701,7 @@ TEST_F(ModelFiles, WarningsQuoteTheNamesTheyShowEachOnItsOwnLine) {
       dir.write("model.log", "");
       model->SetLogFile(log_path.c_str());
       callback.lines.clear();
-      const std::vector<std::string> lines = w.run(n.name, n.shown);
+      const std::vector<std::string> lines = w.run(n);
       model->SetLogFile("");
       EXPECT_EQ(callback.lines, lines);
       std::string joined;

@@ -16,6 +16,7 @@
 #include "core/text/text_utils.hpp"
 #include "formats/solution/solution_reader.hpp"
 #include "model/object/model_impl.hpp"
+#include "support/hostile_names.hpp"
 #include "support/owned.hpp"
 #include "support/scoped_env.hpp"
 #include "support/scratch_dir.hpp"
@@ -234,6 +235,49 @@ TEST_F(SolveResultRemoteTest, ANameTheResultDoesNotHoldFails) {
   }
   EXPECT_EQ(result->GetVariableValueByName("y"), 1.0);  // and the names it holds still read
   EXPECT_EQ(result->GetErrorCode(), 0);
+}
+
+// A name that a caller asks for may hold anything: the failure quotes it, so that its text is
+// valid UTF-8 on one line, never longer than the name's first 60 bytes make it, and holds
+// nothing a terminal acts on.
+TEST_F(SolveResultRemoteTest, ANameTheResultDoesNotHoldIsQuotedInTheFailure) {
+  auto result = result_of(finished());
+  for (const auto& n : velorium::testing::hostileNames()) {
+    EXPECT_EQ(result->GetVariableValueByName(n.name.c_str()), 0.0) << n.what;
+    EXPECT_EQ(result->GetErrorText(), formatString(get_message(136), n.shown.c_str())) << n.what;
+    EXPECT_EQ(result->GetReducedCostByName(n.name.c_str()), 0.0) << n.what;
+    EXPECT_EQ(result->GetErrorText(), formatString(get_message(136), n.shown.c_str())) << n.what;
+    EXPECT_EQ(result->GetDualValueByName(n.name.c_str()), 0.0) << n.what;
+    EXPECT_EQ(result->GetErrorText(), formatString(get_message(135), n.shown.c_str())) << n.what;
+  }
+}
+
+// A name of the model may hold anything too: a result that lacks the member, or whose member
+// is gone, quotes its name.
+TEST_F(SolveResultRemoteTest, AFailedResultQuotesTheMembersName) {
+  const std::string name = "red\x1b[31m\xe2\x80\xae" "a\nFAKE LINE" + std::string(100, 'n');
+  const std::string shown = "red?[31m?a?FAKE LINE" + std::string(38, 'n') + "...";
+  test::Owned<IVariable> z(model_->AddVariable(0, 10, 1, variable_type::continuous, name.c_str()));
+  std::string logged;
+  nimbrova::set_client_log_tap_for_testing([&](std::string_view text) { logged += text; });
+  auto lacking = result_of(finished());
+  nimbrova::set_client_log_tap_for_testing(nullptr);
+  const std::string reason = "the calculation's result text holds no value for the column [" + shown + "] of the uploaded model";
+  EXPECT_EQ(lacking->GetSolveResult(), solve_result::fail);
+  EXPECT_EQ(lacking->GetErrorText(), std::string(get_message(170)).substr(1) + reason);
+  EXPECT_EQ(logged, get_message(170) + reason + "\n");
+
+  RemoteCalculationResult record = finished();
+  record.solution.values[name] = 2.0;
+  auto result = result_of(record);
+  std::uint64_t count = 99;
+  EXPECT_EQ(result->GetReducedCostsArray(&count), nullptr) << "the reduced costs lack the member";
+  EXPECT_EQ(result->GetErrorText(), formatString(get_message(136), shown.c_str()));
+  model_->RemoveVar(z.get());
+  EXPECT_EQ(result->GetValuesArray(&count), nullptr);
+  EXPECT_EQ(result->GetErrorCode(), -1);
+  EXPECT_TRUE(std::string(result->GetErrorText()).starts_with("Переменная [" + shown + "], которую получил расчет"))
+      << result->GetErrorText();
 }
 
 // A solution without a column of the model is no result: it was cut short or the service
