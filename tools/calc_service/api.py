@@ -277,23 +277,32 @@ class Api:
         return path, digest.hexdigest()
 
     def log(self, request, calc):
+        """The log, or the range of it that "Range" asks for (206); a fault rule's "range"
+        (request.log_range) makes the 206 another range than the one asked (`shift`), with its
+        first byte replaced (`first_byte`) or without its "Content-Range" (`content_range`
+        false), as a faulty gateway might."""
         data = self.context.calculations.log_bytes(calc)
-        headers = []
+        shaping = getattr(request, "log_range", {})
         range_text = request.header("Range")
         content_type = "text/plain; charset=utf-8"
         if range_text is not None and range_text.startswith("bytes=") and \
                 "," not in range_text:
             first, _, last = range_text[len("bytes="):].partition("-")
             if first.isdigit() and (last == "" or last.isdigit()):
-                start = int(first)
+                start = max(0, int(first) + shaping.get("shift", 0))
                 if start >= len(data):
                     return Reply(416, b"", [("Content-Range", f"bytes */{len(data)}")],
                                  content_type)
                 end = len(data) - 1 if last == "" else min(int(last), len(data) - 1)
                 if end >= start:
-                    headers.append(("Content-Range", f"bytes {start}-{end}/{len(data)}"))
-                    return Reply(206, data[start:end + 1], headers, content_type)
-        return Reply(200, data, headers, content_type)
+                    body = data[start:end + 1]
+                    if "first_byte" in shaping:
+                        body = shaping["first_byte"].encode("ascii") + body[1:]
+                    headers = []
+                    if shaping.get("content_range", True):
+                        headers.append(("Content-Range", f"bytes {start}-{end}/{len(data)}"))
+                    return Reply(206, body, headers, content_type)
+        return Reply(200, data, [], content_type)
 
     def result(self, calc, endpoint):
         calculations = self.context.calculations
@@ -398,8 +407,12 @@ class HttpsFront(BackgroundServer):
             return
         if action == "interim":
             connection.sendall(interim_bytes(rule.get("codes", [100])))
+        shaping = dict(rule.get("range", {})) if rule is not None else {}
         if action == "ignore_range":
+            shaping["ignore"] = True
+        if shaping.get("ignore"):
             request.headers = [h for h in request.headers if h[0].lower() != "range"]
+        request.log_range = shaping
         if action in ("status", "empty", "malformed_json", "redirect"):
             reply = self._fault_reply(rule, endpoint, uid, request)
         else:

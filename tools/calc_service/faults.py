@@ -61,11 +61,32 @@ def _check_rule(rule):
         every = rule.get("every", 2)
         if not isinstance(every, (int, float)) or isinstance(every, bool) or not 0.01 <= every <= 600:
             raise FaultError("'every' is a number of seconds from 0.01 to 600")
+    if "range" in rule:
+        _check_range(rule)
     if action == "redirect" and not isinstance(rule.get("location", True), (bool, str)):
         raise FaultError("'location' is true, false or a text")
     if action == "redirect" and not isinstance(rule.get("path_only", False), bool):
         raise FaultError("'path_only' is true or false")
     return dict(rule)
+
+
+def _check_range(rule):
+    shaping = rule["range"]
+    if rule["endpoint"] not in ("log", "storage_log"):
+        raise FaultError("'range' shapes the log's replies: only for 'log' and 'storage_log'")
+    if not isinstance(shaping, dict) or not set(shaping) <= {"ignore", "shift", "first_byte",
+                                                              "content_range"}:
+        raise FaultError("'range' is an object of 'ignore', 'shift', 'first_byte' and "
+                         "'content_range'")
+    for name in ("ignore", "content_range"):
+        if name in shaping and not isinstance(shaping[name], bool):
+            raise FaultError(f"'range' '{name}' is true or false")
+    shift = shaping.get("shift", 0)
+    if not isinstance(shift, int) or isinstance(shift, bool):
+        raise FaultError("'range' 'shift' is a whole number of bytes")
+    first_byte = shaping.get("first_byte", "x")
+    if not isinstance(first_byte, str) or len(first_byte) != 1 or not " " <= first_byte <= "~":
+        raise FaultError("'range' 'first_byte' is one printable ASCII character")
 
 
 class FaultScript:

@@ -278,6 +278,11 @@ def test_replies_held_back_dripping_or_left_unfinished(client):
     ({"endpoint": "log", "action": "drip", "every": "2"}, "'every'"),
     ({"endpoint": "result", "action": "status", "code": 503, "retry_after": "2\r\nX: y"}, "'retry_after'"),
     ({"endpoint": "result", "action": "status", "code": 200, "body_base64": "not base64!"}, "'body_base64'"),
+    ({"endpoint": "status", "action": "delay", "delay": 0, "range": {"shift": 1}}, "only for 'log'"),
+    ({"endpoint": "log", "action": "delay", "delay": 0, "range": {"skip": 1}}, "'range' is an object"),
+    ({"endpoint": "log", "action": "delay", "delay": 0, "range": {"shift": "1"}}, "'shift'"),
+    ({"endpoint": "log", "action": "delay", "delay": 0, "range": {"first_byte": "ab"}}, "'first_byte'"),
+    ({"endpoint": "log", "action": "delay", "delay": 0, "range": {"content_range": 0}}, "'content_range'"),
 ])
 def test_malformed_fault_rules_are_refused(client, rule, message):
     with pytest.raises(ControlError) as refused:
@@ -323,6 +328,27 @@ def test_log_script_grows_the_log_one_piece_per_status_request(client):
     assert (tail.status, tail.body) == (206, b"\nbb\nccc\n")
     past = client.poll(uid, "log", ("Range", "bytes=9-"))
     assert past.status == 416 and past.header("Content-Range") == "bytes */9"
+
+
+@pytest.mark.parametrize("shaping, status, body, content_range", [
+    ({}, 206, b"\nbb\nccc\n", "bytes 1-8/9"),
+    ({"shift": -1000}, 206, b"a\nbb\nccc\n", "bytes 0-8/9"),
+    ({"shift": 3}, 206, b"\nccc\n", "bytes 4-8/9"),
+    ({"shift": 8}, 416, b"", "bytes */9"),
+    ({"first_byte": "#"}, 206, b"#bb\nccc\n", "bytes 1-8/9"),
+    ({"content_range": False}, 206, b"\nbb\nccc\n", None),
+    ({"ignore": True}, 200, b"a\nbb\nccc\n", None),
+])
+def test_a_rule_shapes_how_the_logs_range_is_answered(client, shaping, status, body, content_range):
+    control = client.service.control_client
+    uid = client.start(ACCEPTANCE_MPS)
+    wait_for(lambda: record_of(client.service, uid)["state"] == "done")
+    control.log_script(["a\nbb\nccc\n"], calc_uid=uid)
+    client.poll(uid, "status")
+    # The range comes whatever the rule's action does besides (here a rate limit).
+    control.faults([{"endpoint": "log", "action": "padded", "size": 0, "rate": 1000, "range": shaping}])
+    log = client.poll(uid, "log", ("Range", "bytes=1-"))
+    assert (log.status, log.body, log.header("Content-Range")) == (status, body, content_range)
 
 
 def test_hold_keeps_a_calculation_calculating_until_cancelled(client):
