@@ -19,6 +19,7 @@
 #include "cloud/run/client_clock.hpp"
 #include "cloud/run/client_log.hpp"
 #include "cloud/run/interrupt_cancel.hpp"
+#include "cloud/run/log_follower.hpp"
 #include "cloud/run/operation_interruption.hpp"
 #include "cloud/run/remote_failure.hpp"
 #include "cloud/run/remote_operation_lock.hpp"
@@ -127,17 +128,6 @@ std::string request_failure_reason(const std::exception& failure) {
 // How a failure line says that a log request's own bound ended it.
 std::string log_request_bound_note() {
   return " (запрос лога ограничен " + std::to_string(log_request_bound().count()) + " с)";
-}
-
-// How much of the log's `bytes` a piece shows: `all` of them (the last piece, whole), or whole
-// characters, and with `whole_lines` only up to the last line end among them when there is one.
-std::size_t shown_log_length(std::string_view bytes, bool all, bool whole_lines) {
-  if (all) return bytes.size();
-  if (whole_lines) {
-    const std::size_t line_end = bytes.rfind('\n');
-    if (line_end != std::string_view::npos) return line_end + 1;
-  }
-  return utf8WholePrefixLength(bytes);
 }
 
 // A request ended where the bound of the wait it serves ran out.
@@ -420,7 +410,7 @@ void Client::init_calculation(InterruptCancel& interrupts) {
 
 RemoteCalculationResult Client::wait_for_result() {
   RemoteCalculationResult result;
-  std::uint64_t log_held = 0;  // bytes of the calculation's log shown so far
+  LogFollower log;  // what the calculation's log brought so far, and what of it is shown
   bool first_seen = false;
   bool log_shown = false;
   const std::chrono::milliseconds timeout = calculation_request_timeout();
@@ -437,8 +427,17 @@ RemoteCalculationResult Client::wait_for_result() {
   std::string log_failure;  // why the last log request failed
   bool log_given_up = false;
   const std::string uid = current_calc_uid();
+  // The calculation's log starts below the waiting line, after an empty line.
+  const auto show_log_text = [&](const std::string& bytes) {
+    const std::string text = printable_service_text(bytes);
+    if (text.empty()) return;
+    if (!log_shown) log_whole_line("");
+    log_shown = true;
+    log_line(text);
+  };
   const auto give_up_log = [&](const std::string& why, bool ended) {
     log_given_up = true;
+    show_log_text(log.rest(false));  // a line the log left unended: as far as it came
     log_whole_line("Лог расчета больше не запрашивается: " + why +
                    (ended ? ". Расчет завершен" : ". Ожидание расчета продолжается без лога") +
                    "; лог можно получить позже по идентификатору " + one_line_service_text(uid) +
@@ -468,42 +467,40 @@ RemoteCalculationResult Client::wait_for_result() {
                      std::to_string(log_timer.timeout_seconds) + " с).");
     }
   };
-  // The calculation's log starts below the waiting line, after an empty line. What a request
-  // brings is shown in whole characters, and from a reply its bound ended, in whole lines: the
-  // rest (a character or line cut short) is asked for again with the next piece, so it is shown
-  // once, whole. A reply cut before the end of its first line shows what whole characters came.
-  // The last piece shows all it brought: nothing follows it.
+  // A piece of the log: what a request brings beyond what is held, even when its bound ended
+  // it, is taken, and its whole lines shown (LogFollower). A request that brought nothing new
+  // because its bound ended it, or whose reply cannot be placed in the log, failed. The last
+  // piece shows the rest: nothing follows it.
   const auto show_log_piece = [&](bool last) {
     if (log_given_up) return;
     if (is_timed_out(log_timer)) return give_up_log(log_outage_too_long(), last);
     const ClientClock::time_point asked = client_clock().now();
     const ClientClock::time_point own_bound = asked + log_request_bound();
     const ClientClock::time_point bound = std::min(own_bound, request_bound(log_timer, asked));
-    LogUpdate update;
+    LogDownload reply;
+    std::string_view news;
     std::string why;  // why the request failed, or why its reply ended early (its bound)
     try {
-      update = fetch_log_update(log_held, bound);
-      if (update.cut_by) std::rethrow_exception(update.cut_by);
+      reply = download_log_from(uid, log.held(), timeout, bound);
+      news = log.new_bytes(reply);
+      if (reply.cut_by) std::rethrow_exception(reply.cut_by);
     } catch (const RequestRefused& refusal) {
       return give_up_log(one_line_service_text(refusal.what()), last);
     } catch (const std::exception& failure) {
       // A reply its bound ended is rethrown above only to be told as a failure is.
       why = log_failure_reason(failure, bound == own_bound);
-      if (!update.cut_by) return log_request_failed(why, asked, last);
+      if (!reply.cut_by || dynamic_cast<const LogReplyUnplaced*>(&failure)) {
+        return log_request_failed(why, asked, last);
+      }
     }
-    const bool cut = update.cut_by != nullptr;
-    const std::size_t shown = shown_log_length(update.bytes, last && !cut, cut && !last);
-    if (cut && shown == 0) return log_request_failed(why, asked, last);
+    const bool cut = reply.cut_by != nullptr;
+    if (cut && news.empty()) return log_request_failed(why, asked, last);
     // A request that brought some of the log is progress, one its bound ended included.
     if (outage_ends(log_timer)) log_whole_line("Запрос лога расчета снова успешен.");
-    log_held += shown;
-    const std::string piece = printable_service_text(std::string_view(update.bytes).substr(0, shown));
-    if (!piece.empty()) {
-      if (!log_shown) log_whole_line("");
-      log_shown = true;
-      log_line(piece);
-    }
-    if (cut && last) give_up_log("его последняя часть пришла не целиком (" + why + ")", true);
+    show_log_text(log.take(news));
+    if (!last) return;
+    if (cut) return give_up_log("его последняя часть пришла не целиком (" + why + ")", true);
+    show_log_text(log.rest(true));
   };
   for (;;) {
     sleep_unless_interrupted(kPollInterval);
@@ -560,24 +557,6 @@ RemoteCalculationResult Client::wait_for_result() {
   read_solution(fetch_of_ended(uid, "result", timeout, result_bytes), result);
   read_result_json(fetch_of_ended(uid, "details", timeout), result);
   return result;
-}
-
-Client::LogUpdate Client::fetch_log_update(std::uint64_t held, ClientClock::time_point bound) {
-  LogDownload reply = download_log_from(current_calc_uid(), held, calculation_request_timeout(), bound);
-  LogUpdate update{std::string(), std::move(reply.cut_by)};
-  if (held == 0) {
-    update.bytes = std::move(reply.bytes);
-  } else if (reply.partial) {
-    // The range began one byte before the end of what is held. A reply its bound ended before
-    // that byte came brought nothing.
-    if (reply.bytes.empty() && !update.cut_by) {
-      throw std::out_of_range("the log's reply lacks the byte it must repeat");
-    }
-    if (!reply.bytes.empty()) update.bytes = reply.bytes.substr(1);
-  } else if (reply.bytes.size() > held) {
-    update.bytes = reply.bytes.substr(held);  // the whole log, from a service that ignored the range
-  }
-  return update;
 }
 
 RemoteCalculationResult Client::get_result(const std::string& uid) {

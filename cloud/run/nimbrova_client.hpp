@@ -44,7 +44,7 @@ bool is_timed_out(const OutageTimer& timer);
 // within this time of its start, whatever its run's bound. So a gateway that fails it slowly (a
 // 504 after its read timeout, a request held without a reply, a body that drips) holds the next
 // status poll, or a finished calculation's result, this long at most. What a request so ended
-// brought is shown, and the next piece asked for from after it.
+// brought is kept, and the next piece asked for from after it.
 inline constexpr std::chrono::seconds kLogRequestBound{10};
 // Tests only: puts `bound` in force for the log requests instead (zero: kLogRequestBound
 // again) and returns the one before.
@@ -112,14 +112,6 @@ class Client {
   // cancel is asked for.
   void init_calculation(InterruptCancel& interrupts);
   RemoteCalculationResult wait_for_result();
-  // The part of the calculation's log beyond the `held` bytes shown already, as far as the
-  // reply brought it. Only the count is kept, so a long log costs no memory between polls. The
-  // request ends by `bound` on the client clock; `cut_by` is then the failure that ended it.
-  struct LogUpdate {
-    std::string bytes;
-    std::exception_ptr cut_by;
-  };
-  LogUpdate fetch_log_update(std::uint64_t held, ClientClock::time_point bound);
   // The interrupt handling of this operation, made now when none was handed over.
   InterruptCancel& interrupts();
 

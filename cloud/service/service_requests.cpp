@@ -325,14 +325,19 @@ LogDownload download_log_from(const std::string& uid, std::uint64_t offset, std:
   check_calc_uid(uid);
   ExtraHeaders extra;
   if (offset != 0) extra.emplace_back("Range", "bytes=" + std::to_string(offset - 1) + "-");
+  const auto download = [](CloudReply& reply, std::exception_ptr cut_by) {
+    const bool partial = reply.result_int() == 206;
+    std::string range = partial ? std::string(reply[http::field::content_range]) : std::string();
+    return LogDownload{std::move(reply.body()), partial, std::move(range), std::move(cut_by)};
+  };
   return with_retries(
       [&] {
         try {
           CloudReply reply = get_calc_reply(uid, "log", extra, timeout, 0, bound);
-          return LogDownload{std::move(reply.body()), reply.result_int() == 206, nullptr};
+          return download(reply, nullptr);
         } catch (ReplyCutAtBound& cut) {
           // What came before the bound are the log's next bytes, as good as a whole reply's.
-          return LogDownload{std::move(cut.reply.body()), cut.reply.result_int() == 206, std::current_exception()};
+          return download(cut.reply, std::current_exception());
         }
       },
       bound);

@@ -136,12 +136,15 @@ std::string get_calc_data_with_retries(const std::string& uid, const std::string
 // The log from byte `offset` − 1 on ("Range: bytes=N-"), or the whole log for offset 0: the
 // range starts one byte early, so a reply with nothing new still holds that one byte.
 std::string download_log(const std::string& uid, std::uint64_t offset, std::chrono::milliseconds timeout);
-// The same, telling whether the reply is the range asked for (206) or, from a service that
-// ignores ranges, the whole log, and whether the wait's `bound` ended it: its bytes are then
-// what came of it, the failure that ended it in `cut_by`.
+// The same, telling whether the reply is a range of the log (206, with its "Content-Range" as
+// sent, empty when it had none) or, from a service that ignores ranges, the whole log (200),
+// and whether the wait's `bound` ended it: its bytes are then what came of it, the failure
+// that ended it in `cut_by`. Where the bytes belong in the log is the caller's to judge
+// (LogFollower).
 struct LogDownload {
   std::string bytes;
   bool partial = false;
+  std::string content_range;
   std::exception_ptr cut_by;
 };
 LogDownload download_log_from(const std::string& uid, std::uint64_t offset, std::chrono::milliseconds timeout,

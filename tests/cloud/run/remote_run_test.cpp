@@ -619,17 +619,20 @@ TEST_F(RemoteRunTest, ALogThatFailsSlowlyNeverHoldsThePollsNorTheResult) {
   }
 }
 
-// Lines `first` to `first + count - 1` of a calculation's log: 80 bytes each, letters of two
-// bytes among them, so that a cut falls inside a character as well as inside a line.
+// Line `number` of a calculation's log, of about `bytes` bytes: letters of two bytes, so that a
+// cut falls inside a character as well as inside a line.
+std::string numbered_line(int number, int bytes) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%06d", number);
+  std::string line = std::string("строка ") + digits + ": ";
+  while (line.size() + 2 < static_cast<std::size_t>(bytes)) line += "ж";
+  return line + '\n';
+}
+
+// Lines `first` to `first + count - 1` of a calculation's log, 80 bytes each.
 std::string numbered_lines(int first, int count) {
   std::string lines;
-  for (int k = first; k < first + count; ++k) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%06d", k);
-    lines += std::string("строка ") + number + ": ";
-    for (int letter = 0; letter < 29; ++letter) lines += "ж";
-    lines += '\n';
-  }
+  for (int k = first; k < first + count; ++k) lines += numbered_line(k, 80);
   return lines;
 }
 
@@ -669,38 +672,63 @@ class ScopedLogRequestBound {
 };
 
 // A gateway that serves the log at a set rate, a request of the log at a time: each log request
-// ends at its bound, and what it brought is shown, the next piece asked for from after it. So
+// ends at its bound, and what it brought is kept, the next piece asked for from after it. So
 // the log is shown whole, each line once and in order, wherever the link carries more than the
 // log gains: a first piece larger than a request brings, a burst, a backlog after the log route
-// failed for a while. Where it cannot (more log than the link brings before the calculation
-// ends), the lines that came are shown, and the line that gives the log up names the
-// identifier. The result is never held longer than a log request's bound. Real exchanges at a
-// bound of 2 s, the waits between them skipped.
+// failed for a while, a line longer than a request brings (shown once it is whole, though a
+// status poll and a log request fail between its parts), and a 206 of another range than the
+// one asked for (the whole log), placed by its Content-Range. Where it cannot (more log than the
+// link brings before the calculation ends; a gateway that ignores the range, whose replies its
+// bound ends at about the same byte each time; a 206 that starts after what is held, whose
+// byte asked for again is another, or that has no Content-Range), the lines that came are
+// shown, each whole (the one the log was given up inside aside, directly before the line that
+// gives the log up), and that line names why and the identifier. The result is never held
+// longer than a log request's bound. Real exchanges at a bound of 2 s, the waits between them
+// skipped.
 TEST_F(RemoteRunTest, ALogRequestEndedAtItsBoundKeepsWhatItBrought) {
   clock_.reset();
   test::SkippedWaitsClock clock;
   const ScopedLogRequestBound bound(2s);
   constexpr int kRate = 16 << 10;  // bytes a second: about 400 lines in a request, of 80 bytes each
-  const json::object served_at_rate{{"endpoint", "log"}, {"action", "padded"}, {"size", 0}, {"rate", kRate}};
   struct Case {
     const char* what;
     std::vector<int> lines_added;  // at each poll, from the first
     json::array faults;            // before the rate
+    json::object range;            // how the route served at the rate answers the log's "Range"
     int calculating;               // polls that see it calculating before it is done
-    bool whole;                    // the log can be shown whole
+    std::vector<std::string> given_up;  // parts of the line that gives the log up; none: shown whole
+    int long_line_bytes = 0;            // when not 0, the third piece ends with a line this long
   };
-  json::array failing_for_a_while = {json::object{{"endpoint", "log"}, {"action", "status"}, {"code", 503},
-                                                  {"attempts", {1, 2, 3, 4, 5, 6}}}};
+  const auto failing = [](const char* endpoint, json::array attempts) {
+    return json::object{{"endpoint", endpoint}, {"action", "status"}, {"code", 503}, {"attempts", std::move(attempts)}};
+  };
+  const std::string last_piece_failed = "запрос его последней части не удался (";
   const Case cases[] = {
-      {"a first piece of 600 lines", {600, 1, 1, 1, 1, 1, 1, 1}, {}, 8, true},
-      {"a burst of 600 lines at the third poll", {1, 1, 600, 1, 1, 1, 1, 1, 1, 1}, {}, 10, true},
+      {"a first piece of 600 lines", {600, 1, 1, 1, 1, 1, 1, 1}, {}, {}, 8, {}},
+      {"a burst of 600 lines at the third poll", {1, 1, 600, 1, 1, 1, 1, 1, 1, 1}, {}, {}, 10, {}},
       {"a backlog of 600 lines after the log route failed", {200, 200, 200, 1, 1, 1, 1, 1, 1, 1},
-       failing_for_a_while, 10, true},
-      {"more log than the link brings before the calculation ends", {1500}, {}, 2, false},
+       {failing("log", {1, 2, 3, 4, 5, 6})}, {}, 10, {}},
+      {"more log than the link brings before the calculation ends", {1500}, {}, {}, 2,
+       {"его последняя часть пришла не целиком (", "(запрос лога ограничен 2 с)). Расчет завершен"}},
+      // The line comes with the third poll, whose log request brings its first part; the
+      // fourth's log request fails (three attempts), and so does the fifth poll.
+      {"a line of 50 KB, a failed log request and a failed poll between its parts", {10, 10, 0, 1, 1, 1, 1, 1},
+       {failing("log", {3, 4, 5}), failing("status", {5, 6, 7})}, {}, 8, {}, 50000},
+      {"a 206 of the whole log", {10, 10, 10, 10, 10}, {}, {{"shift", -1000000000}}, 5, {}},
+      {"a gateway that ignores the range, its replies ended at about the same byte", {600, 1, 1, 1}, {},
+       {{"ignore", true}}, 4, {"(запрос лога ограничен 2 с)). Расчет завершен"}},
+      {"a 206 that starts 100 bytes after the byte asked for", {20, 20, 20, 20}, {}, {{"shift", 100}}, 4,
+       {last_piece_failed + "the log's reply starts at byte "}},
+      {"a 206 whose byte asked for again is another", {20, 20, 20, 20}, {}, {{"first_byte", "#"}}, 4,
+       {last_piece_failed + "the log's reply holds another byte at byte "}},
+      {"a 206 without Content-Range", {20, 20, 20, 20}, {}, {{"content_range", false}}, 4,
+       {last_piece_failed + "the log's reply 206 has no Content-Range"}},
   };
   const auto at = [](const json::value& entry) { return entry.as_object().at("time").to_number<double>(); };
   for (const Case& c : cases) {
     json::array faults = c.faults;
+    json::object served_at_rate{{"endpoint", "log"}, {"action", "padded"}, {"size", 0}, {"rate", kRate}};
+    if (!c.range.empty()) served_at_rate["range"] = c.range;
     faults.push_back(served_at_rate);
     service_->faults(faults);
     service_->clear_journal();
@@ -710,11 +738,12 @@ TEST_F(RemoteRunTest, ALogRequestEndedAtItsBoundKeepsWhatItBrought) {
     json::array pieces;
     std::string whole_log;
     int lines = 0;
-    for (int added : c.lines_added) {
-      const std::string piece = numbered_lines(lines + 1, added);
+    for (std::size_t k = 0; k < c.lines_added.size(); ++k) {
+      std::string piece = numbered_lines(lines + 1, c.lines_added[k]);
+      lines += c.lines_added[k];
+      if (k == 2 && c.long_line_bytes > 0) piece += numbered_line(++lines, c.long_line_bytes);
       pieces.push_back(json::string(piece));
       whole_log += piece;
-      lines += added;
     }
     script(statuses, pieces);
     const std::size_t mark = log().size();
@@ -732,20 +761,34 @@ TEST_F(RemoteRunTest, ALogRequestEndedAtItsBoundKeepsWhatItBrought) {
     EXPECT_EQ(solved->statistics.at("objective"), 11.0) << c.what;
     const std::vector<std::string> expected = log_lines_in(whole_log);
     const std::vector<std::string> shown = log_lines_in(text);
-    const std::string given_up = "\nЛог расчета больше не запрашивается: его последняя часть пришла не целиком (";
-    if (c.whole) {
+    const std::string given_up = "\nЛог расчета больше не запрашивается: ";
+    if (c.given_up.empty()) {
       EXPECT_EQ(difference(shown, expected), "") << c.what;  // each line once, whole, in order
-      EXPECT_EQ(text.find("Лог расчета больше не запрашивается"), std::string::npos) << c.what;
+      EXPECT_EQ(text.find(given_up), std::string::npos) << c.what;
+      // Each log request ended by its bound brought some of the log: none is counted as failed.
+      EXPECT_EQ(text.find("Запрос лога расчета не удался: reading"), std::string::npos) << c.what;
     } else {
-      // The lines that came: the log's first ones, each once, whole, in order; the last
-      // piece's unfinished line with them.
+      // The lines that came: the log's first ones, each once, whole, in order; the line the
+      // log was given up inside only just before the line that says so.
       ASSERT_GT(shown.size(), 1u) << c.what;
       ASSERT_LT(shown.size(), expected.size()) << c.what;
       EXPECT_TRUE(std::equal(shown.begin(), shown.end() - 1, expected.begin())) << c.what;
-      EXPECT_TRUE(expected[shown.size() - 1].starts_with(shown.back())) << c.what;
-      EXPECT_NE(text.find(given_up), std::string::npos) << c.what << ": " << text.substr(text.size() - 600);
-      EXPECT_NE(text.find("(запрос лога ограничен 2 с)). Расчет завершен; лог можно получить позже по идентификатору " +
-                          current_calc_uid()),
+      if (shown.back() != expected[shown.size() - 1]) {
+        EXPECT_TRUE(expected[shown.size() - 1].starts_with(shown.back())) << c.what;
+        EXPECT_NE(text.find(shown.back() + given_up), std::string::npos) << c.what;
+      }
+      const std::size_t line = text.find(given_up);
+      ASSERT_NE(line, std::string::npos) << c.what << ": " << text.substr(text.size() - std::min<std::size_t>(text.size(), 600));
+      const std::string line_text = text.substr(line, text.find('\n', line + 1) - line);
+      for (const std::string& part : c.given_up) EXPECT_NE(line_text.find(part), std::string::npos) << c.what << ": " << line_text;
+      EXPECT_NE(line_text.find("лог можно получить позже по идентификатору " + current_calc_uid()), std::string::npos)
+          << c.what;
+    }
+    // The failures the faults make are told (between the long line's parts, where it has them).
+    for (const json::value& fault : c.faults) {
+      const bool log_request = fault.as_object().at("endpoint") == "log";
+      EXPECT_NE(text.find(log_request ? "\nЗапрос лога расчета не удался: Http result : 503. "
+                                      : "\nОпрос состояния расчета не удался: "),
                 std::string::npos)
           << c.what;
     }
@@ -754,8 +797,6 @@ TEST_F(RemoteRunTest, ALogRequestEndedAtItsBoundKeepsWhatItBrought) {
     const json::array details = sent("details");
     ASSERT_EQ(details.size(), 1u) << c.what;
     EXPECT_LE(at(details[0]) - at(polls.back()), 2.0 + 3.0) << c.what;
-    // Each log request ended by its bound brought some of the log: none is counted as failed.
-    EXPECT_EQ(text.find("Запрос лога расчета не удался: reading"), std::string::npos) << c.what;
   }
 }
 
