@@ -367,12 +367,16 @@ TEST_F(RemoteRunTest, AnOutageLongerThanTheTimeoutEndsTheSolve) {
       << text;
 }
 
+// Each run of failures (three polls of three attempts, from 3 s to 9.9 s and from 15.9 s to
+// 22.8 s of virtual time) ends with the poll 9.9 s after its first began, within remote_timeout
+// 11 s: the 1.1 s left is real time for that poll's exchange, which a loaded machine needs
+// (with 100 ms it sometimes ran out).
 TEST_F(RemoteRunTest, AnOutageThatRecoversInTimeDoesNotEndTheSolve) {
   json::array failing;
   for (int attempt : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19}) failing.push_back(attempt);
   service_->faults({json::object{{"endpoint", "status"}, {"action", "drop"}, {"attempts", failing}}});
   script({"calculating", status("done", true)});
-  const RemoteCalculationResult result = client(10)->solve();
+  const RemoteCalculationResult result = client(11)->solve();
   ASSERT_EQ(result.outcome_text, "done") << log();
   EXPECT_EQ(log().find(get_message(166)), std::string::npos);
   // Each of the two runs of failures is told once, and so is each recovery.
