@@ -15,10 +15,17 @@ struct CodePointRange {
 };
 
 // The characters a quoted text shows as "?": the controls, which a terminal may act on (ESC
-// starts a sequence, U+009B is one on its own, a line feed starts a line), and the
-// bidirectional controls, which turn the rest of a line around in a terminal that honours them.
+// starts a sequence, U+009B is one on its own, a line feed starts a line); the bidirectional
+// controls, which turn the rest of a line around in a terminal that honours them; the line and
+// paragraph separators (U+2028, U+2029), where a browser or an editor following Unicode's line
+// breaking starts a line, so that a name could forge one; and the invisible format characters
+// (U+200B, U+2060 to U+2064, U+FEFF, U+FFF9 to U+FFFB), which make two different names read
+// alike. The joiners U+200C and U+200D stay: Persian and Indic names need them. One table for
+// every quoted part, in failures and warnings, C and Python alike, so that none of them shows
+// what another hides.
 constexpr CodePointRange kShownAsQuestionMark[] = {
-    {0x0000, 0x001F}, {0x007F, 0x009F}, {0x061C, 0x061C}, {0x200E, 0x200F}, {0x202A, 0x202E}, {0x2066, 0x2069},
+    {0x0000, 0x001F}, {0x007F, 0x009F}, {0x061C, 0x061C}, {0x200B, 0x200B}, {0x200E, 0x200F},
+    {0x2028, 0x202E}, {0x2060, 0x2064}, {0x2066, 0x2069}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB},
 };
 
 // The code point of the well-formed UTF-8 character `character`.

@@ -17,9 +17,12 @@ inline constexpr std::size_t kQuotedHeadBytes = 40;
 inline constexpr std::size_t kQuotedTailBytes = 20;
 
 // `text` as a reason shows it: at most kQuotedBytes, cut between UTF-8 characters and followed
-// by "..." when cut; control characters (C0, DEL, C1) and the bidirectional controls shown as
-// "?", bytes that are no UTF-8 escaped ("\xFF"), so that the reason is valid UTF-8 on one line
-// whatever the text holds, and nothing in it acts on a terminal or turns the line around.
+// by "..." when cut; control characters (C0, DEL, C1), the bidirectional controls, the line and
+// paragraph separators and the invisible format characters (U+200B, U+2060 to U+2064, U+FEFF,
+// U+FFF9 to U+FFFB) shown as "?", bytes that are no UTF-8 escaped ("\xFF"), so that the reason
+// is valid UTF-8 on one line whatever the text holds, in a terminal, a browser or an editor,
+// nothing in it acts on a terminal or turns the line around, and no character nothing shows
+// makes two names read alike.
 std::string quotedPart(std::string_view text);
 // The same, but a text longer than kQuotedBytes shows its first kQuotedHeadBytes, "..." and its
 // last kQuotedTailBytes, each cut between characters: for two long names that differ only at

@@ -382,9 +382,12 @@ static void views_outlive_their_model(void) {
   Variable_Release(x);
 }
 
-/* Whether a text shows safely in a terminal and to C's string functions: valid UTF-8, one line
- * (a final line feed aside), at most `most` bytes, and no control character, C1 control (U+009B
- * is a CSI) or bidirectional control (U+202E turns the rest of a line around). */
+/* Whether a text shows safely in a terminal, a browser or an editor and to C's string functions:
+ * valid UTF-8, one line (a final line feed aside), at most `most` bytes, and no control
+ * character, C1 control (U+009B is a CSI), bidirectional control (U+202E turns the rest of a
+ * line around), line or paragraph separator (U+2028, U+2029 start a line where Unicode's line
+ * breaking is followed) or invisible format character (U+200B, U+2060 to U+2064, U+FEFF,
+ * U+FFF9 to U+FFFB make two names read alike). */
 static int shown_safely(const char* text, size_t most) {
   const unsigned char* p = (const unsigned char*)text;
   if (text == NULL || strlen(text) > most) return 0;
@@ -406,8 +409,9 @@ static int shown_safely(const char* text, size_t most) {
     }
     if (point < kLeast[size] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
     if (point < 0x20 && !(point == '\n' && p[1] == 0)) return 0;
-    if ((point >= 0x7F && point <= 0x9F) || point == 0x061C || point == 0x200E || point == 0x200F ||
-        (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069)) {
+    if ((point >= 0x7F && point <= 0x9F) || point == 0x061C || point == 0x200B || point == 0x200E || point == 0x200F ||
+        (point >= 0x2028 && point <= 0x202E) || (point >= 0x2060 && point <= 0x2064) ||
+        (point >= 0x2066 && point <= 0x2069) || point == 0xFEFF || (point >= 0xFFF9 && point <= 0xFFFB)) {
       return 0;
     }
     p += size;
@@ -416,9 +420,10 @@ static int shown_safely(const char* text, size_t most) {
 }
 
 /* An error text that shows a caller's name quotes it as a warning does: its first 60 bytes,
- * control and bidirectional characters as "?", bytes that are no UTF-8 as "\xFF". So a name can
- * neither colour a terminal, nor start a line of its own, nor make the text no UTF-8 or as long
- * as itself. */
+ * control and bidirectional characters, line and paragraph separators and invisible format
+ * characters as "?", bytes that are no UTF-8 as "\xFF". So a name can neither colour a
+ * terminal, nor start a line of its own, nor pass for another, nor make the text no UTF-8 or as
+ * long as itself; the zero-width non-joiner a Persian name needs stays. */
 static void errors_quote_the_names_they_show(void) {
   /* The longest of these texts (139, 143 bytes) with a quoted name of at most 63 bytes. */
   enum { kMostShown = 256 };
@@ -435,6 +440,12 @@ static void errors_quote_the_names_they_show(void) {
       {"a\nFAKE LINE", "a?FAKE LINE"},
       {"cap\xe2\x80\xae" "1tr", "cap?1tr"},
       {"csi\xc2\x9b" "31m", "csi?31m"},
+      {"c\xe2\x80\xa8" "ОШИБКА: модель повреждена, решение отменено\xe2\x80\xa8", "c?ОШИБКА: модель повреждена, реш..."},
+      {"a\xe2\x80\xa9" "FAKE PARAGRAPH", "a?FAKE PARAGRAPH"},
+      {"a\xe2\x80\x8b" "b", "a?b"},
+      {"\xef\xbb\xbf" "cap", "?cap"},
+      {"cap\xe2\x81\xa0", "cap?"},
+      {"نام\xe2\x80\x8c" "ها", "نام\xe2\x80\x8c" "ها"},
   };
   size_t n;
   memset(long_name, 'n', 5000);

@@ -93,8 +93,9 @@ def test_names_given_again_are_warned_to_the_log_callable(quiet_model):
 
 
 GENERATED = "capacity_of_facility_number_123_in_region_north_east_for_period_7"
-# A name as a warning shows it: control, C1 and bidirectional control characters as "?", cut to
-# its first 60 bytes with "...". A constraint's name given again, and the new name, show their
+# A name as a warning shows it: control, C1 and bidirectional control characters, the line and
+# paragraph separators and the invisible format characters as "?", cut to its first 60 bytes
+# with "...". A constraint's name given again, and the new name, show their
 # first 40 bytes, "..." and their last 20, which tell them apart (the new name's number before
 # the last of the name's bytes): (name, shown, shown with its ends, the new name's shown without
 # its number "#k").
@@ -102,6 +103,11 @@ NAMES_GIVEN_AGAIN = {
     "an escape sequence": ("red\x1b[31mrow\x1b[0m",) + ("red?[31mrow?[0m",) * 3,
     "a right-to-left override": ("cap\u202e1tr",) + ("cap?1tr",) * 3,
     "a C1 control": ("csi\x9b31m",) + ("csi?31m",) * 3,
+    # Where a viewer breaks lines at U+2028, the name would show an error line of its own.
+    "an error line forged between line separators": (
+        "c\u2028ОШИБКА: модель повреждена, решение отменено\u2028", "c?ОШИБКА: модель повреждена, реш...",
+        "c?ОШИБКА: модель повр... отменено?", "c?ОШИБКА: модель повр...тменено?"),
+    "a zero-width space": ("a\u200bb",) + ("a?b",) * 3,
     "65 characters": (GENERATED, GENERATED[:60] + "...", GENERATED[:40] + "..." + GENERATED[45:],
                       GENERATED[:40] + "..." + GENERATED[47:]),
     "5,000 characters": ("n" * 5000, "n" * 60 + "...", "n" * 40 + "..." + "n" * 20, "n" * 40 + "..." + "n" * 18),

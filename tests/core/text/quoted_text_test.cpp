@@ -23,7 +23,9 @@ struct Case {
 
 // What a terminal acts on never reaches it: control bytes, the C1 controls (U+009B is a CSI on
 // its own) and the bidirectional controls (which turn the rest of a line around) become one "?"
-// each; bytes that are no UTF-8 are escaped; every other character stays.
+// each, and so do the line and paragraph separators (a browser or an editor starts a line there)
+// and the invisible format characters (two names that differ by one read alike); bytes that are
+// no UTF-8 are escaped; every other character stays, the joiners that scripts need among them.
 const Case kShownCharacters[] = {
     {"plain text and letters", "cap_1 кириллица \xe4\xb8\xad \xf0\x9f\x98\x80", "cap_1 кириллица \xe4\xb8\xad \xf0\x9f\x98\x80"},
     {"an escape sequence", "red\x1b[31mrow", "red?[31mrow"},
@@ -38,6 +40,19 @@ const Case kShownCharacters[] = {
     {"isolates", "\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9", "????"},
     {"characters beside the bidirectional controls", "\xd8\x9b\xe2\x80\x8d\xe2\x80\x90\xe2\x80\xb0\xe2\x81\xb0",
      "\xd8\x9b\xe2\x80\x8d\xe2\x80\x90\xe2\x80\xb0\xe2\x81\xb0"},
+    {"the line and paragraph separators", "a\xe2\x80\xa8" "FAKE LINE\xe2\x80\xa9" "FAKE PARAGRAPH",
+     "a?FAKE LINE?FAKE PARAGRAPH"},
+    {"a zero-width space", "a\xe2\x80\x8b" "b", "a?b"},
+    {"the word joiner and the invisible operators", "\xe2\x81\xa0\xe2\x81\xa1\xe2\x81\xa2\xe2\x81\xa3\xe2\x81\xa4" "x",
+     "?????x"},
+    {"a byte order mark", "\xef\xbb\xbf" "cap", "?cap"},
+    {"the interlinear annotation characters", "\xef\xbf\xb9" "a\xef\xbf\xba" "b\xef\xbf\xbb", "?a?b?"},
+    {"a Persian name keeps its zero-width non-joiner", "نام\xe2\x80\x8c" "ها", "نام\xe2\x80\x8c" "ها"},
+    {"an Indic name keeps its zero-width joiner", "क्\xe2\x80\x8d" "ष", "क्\xe2\x80\x8d" "ष"},
+    // U+200A, U+2027, U+205F, U+FEFE, U+FFF8, U+FFFC.
+    {"characters beside the separators and the invisible ones",
+     "\xe2\x80\x8a\xe2\x80\xa7\xe2\x81\x9f\xef\xbb\xbe\xef\xbf\xb8\xef\xbf\xbc",
+     "\xe2\x80\x8a\xe2\x80\xa7\xe2\x81\x9f\xef\xbb\xbe\xef\xbf\xb8\xef\xbf\xbc"},
 };
 
 TEST(QuotedPart, ShowsOnlyCharactersNoTerminalActsOn) {
@@ -84,6 +99,9 @@ TEST(QuotedEnds, KeepsBothEndsOfALongText) {
       {"letters and a number", "a" + cyrillic(2500) + "#1", "a" + cyrillic(19) + "..." + cyrillic(9) + "#1"},
       {"controls at both ends", "\x1b[31m" + std::string(100, 'm') + "\xe2\x80\xae" "end\n",
        "?[31m" + std::string(35, 'm') + "..." + std::string(13, 'm') + "?end?"},
+      // The warning of a row's name given again shows no error line of the name's choosing.
+      {"an error line forged between line separators",
+       "c\xe2\x80\xa8" "ОШИБКА: модель повреждена, решение отменено\xe2\x80\xa8", "c?ОШИБКА: модель повр... отменено?"},
       {"a bidirectional control across the tail's cut", std::string(70, 'm') + "\xe2\x80\xae" + std::string(18, 'e'),
        std::string(40, 'm') + "..." + std::string(18, 'e')},
   };

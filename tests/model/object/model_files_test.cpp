@@ -607,6 +607,12 @@ TEST_F(ModelFiles, WarningsQuoteTheNamesTheyShowEachOnItsOwnLine) {
       {"a byte that is no UTF-8", "r\xff\xfe" "1", "r\\xFF\\xFE1", "r\\xFF\\xFE1", "r\\xFF\\xFE1#1"},
       {"a right-to-left override", "cap\xe2\x80\xae" "1tr", "cap?1tr", "cap?1tr", "cap?1tr#1"},
       {"a C1 control", "csi\xc2\x9b" "31m", "csi?31m", "csi?31m", "csi?31m#1"},
+      // An error line of the name's own where a viewer breaks lines at U+2028; no-break spaces
+      // (U+00A0) for its blanks, which a name in an MPS file cannot hold.
+      {"an error line forged between line separators",
+       "c\xe2\x80\xa8" "ОШИБКА:\xc2\xa0" "модель\xc2\xa0" "повреждена\xe2\x80\xa8",
+       "c?ОШИБКА:\xc2\xa0" "модель\xc2\xa0" "повреждена?", "c?ОШИБКА:\xc2\xa0" "модель\xc2\xa0" "повреждена?",
+       "c?ОШИБКА:\xc2\xa0" "модель\xc2\xa0" "повреждена?#1"},
       {"65 bytes", generated, generated.substr(0, 60) + "...", generated.substr(0, 40) + "..." + generated.substr(45),
        generated.substr(0, 40) + "..." + generated.substr(47) + "#1"},
       {"5,000 bytes", std::string(5000, 'n'), std::string(60, 'n') + "...",
