@@ -305,10 +305,17 @@ class VELORIUM_API IGeneralConstraint : public IErrorInfo, public IReleasable, p
 class VELORIUM_API ISolveResult : public IReleasable, public IErrorInfo {
  public:
   ~ISolveResult() override;
-  // The outcome. A remote result's `fail` comes with a text of why in GetErrorText: with code 0
-  // for a calculation cancelled at the caller's request or ended without a solution, with
-  // code -1 when the calculation gave no outcome at all (the reason the client logged).
-  // remote_invalid_api_key and remote_api_key_not_set come with their text and code 0.
+  // The outcome. A local result gives `fail` for an invalid or imprecise solution, else
+  // `success`, with code 0 and no text. A remote result gives `success` for a calculation that
+  // ended "done" with a status telling whether there is a solution (optimal, feasible,
+  // infeasible, unbounded, infeasible_or_unbounded): test GetSolutionStatus too. Any other code
+  // comes with a text of why in GetErrorText (an imprecise solution's aside: its status says
+  // it): code 0 for an outcome (`fail`: stopped before any solution, status invalid_solution,
+  // or cancelled; the key failures 2 and 3; the service's errors 4, 5 and 6, naming its
+  // reason), code -1 when there is no outcome (`fail` with the reason the client logged: no
+  // connection, an HTTP error, a result not had or refused, a service's reason without a code,
+  // a calculation fetched by identifier that still runs). Every way, with its text:
+  // docs/remote-solving.md, "The outcome of a remote calculation".
   virtual solve_result GetSolveResult() = 0;
   virtual solution_status GetSolutionStatus() = 0;
   virtual double GetRelativeGap() = 0;

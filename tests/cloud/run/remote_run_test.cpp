@@ -940,6 +940,8 @@ TEST_F(RemoteRunTest, GetResultOfACalculationStillQueued) {
   const RemoteCalculationResult result = fetcher->get_result(uid);
   EXPECT_EQ(result.outcome_text, "queued");
   EXPECT_TRUE(log().ends_with(std::string(get_message(179)) + get_message(180) + "queued\n")) << log();
+  // The text the result's GetSolveResult then gives.
+  EXPECT_EQ(result.failure_text, "Расчет не завершен. Невозможно получить результат. Текущий статус : queued");
 }
 
 }  // namespace

@@ -77,11 +77,19 @@ TEST_F(SolveResultRemoteTest, OutcomesAndStatusWordsBecomeCodes) {
     solution_status status;
     int error;         // of GetSolveResult
     std::string text;  // the text GetSolveResult leaves: "" for none
+    std::string failure = "";  // what the client logged: a fetch by identifier of an unfinished calculation
   };
   const std::string no_result = std::string(get_message(170)).substr(1) + "the remote calculation gave no result: ";
+  // What the client gives a fetch by identifier of a calculation whose status is not "done".
+  const auto not_finished = [](const std::string& status) {
+    return "Расчет не завершен. Невозможно получить результат. Текущий статус : " + status;
+  };
   const Case cases[] = {
       {"done", "optimal", solve_result::success, solution_status::optimal, 0, ""},
       {"done", "feasible", solve_result::success, solution_status::feasible, 0, ""},
+      // Ended, without a solution: the status tells.
+      {"done", "infeasible", solve_result::success, solution_status::infeasible, 0, ""},
+      {"done", "unbounded", solve_result::success, solution_status::unbounded, 0, ""},
       {"done", "infeasible_or_unbounded", solve_result::success, solution_status::infeasible_or_unbounded, 0, ""},
       {"done", "imprecise", solve_result::fail, solution_status::imprecise, 0, ""},
       // As a local result: ended without a solution is no success.
@@ -110,9 +118,22 @@ TEST_F(SolveResultRemoteTest, OutcomesAndStatusWordsBecomeCodes) {
        no_result + "outcome [error: MODEL_FILE_INVALID]"},
       {"queued", "", solve_result::fail, solution_status::invalid_solution, -1, no_result + "outcome [queued]"},
       {"", "", solve_result::fail, solution_status::invalid_solution, -1, no_result + "outcome []"},
+      // Fetched by identifier: a calculation still running fails the query with what the client
+      // logged; one that ended in an error of the table gives its code all the same.
+      {"calculating", "", solve_result::fail, solution_status::invalid_solution, -1, not_finished("calculating"),
+       not_finished("calculating")},
+      {"error: TIME_AMOUNT_IS_OVER", "", solve_result::remote_time_amount_is_over, solution_status::invalid_solution,
+       0, "Расчет завершился ошибкой на сервисе: TIME_AMOUNT_IS_OVER", not_finished("error: TIME_AMOUNT_IS_OVER")},
+      {"error: CANCELLED", "", solve_result::fail, solution_status::invalid_solution, 0,
+       "Вычисления отменены вычислительным сервисом: вызывающая программа отмену не запрашивала.",
+       not_finished("error: CANCELLED")},
+      {"error: MODEL_FILE_INVALID", "", solve_result::fail, solution_status::invalid_solution, -1,
+       not_finished("error: MODEL_FILE_INVALID"), not_finished("error: MODEL_FILE_INVALID")},
   };
   for (const Case& c : cases) {
-    auto result = result_of(finished(c.word, c.outcome));
+    RemoteCalculationResult record = finished(c.word, c.outcome);
+    record.failure_text = c.failure;
+    auto result = result_of(std::move(record));
     EXPECT_EQ(result->GetSolveResult(), c.result) << c.outcome;
     EXPECT_EQ(result->GetErrorCode(), c.error) << c.outcome;
     EXPECT_EQ(result->GetErrorText(), c.text) << c.outcome;
