@@ -1,5 +1,6 @@
 #include "python/model_holder.hpp"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -190,8 +191,13 @@ py::str PythonModel<T>::get_remote_solve_log(const std::string& calc_uid) {
     return replaced_text(without_lock("get_remote_solve_log", [&](velorium::IModel& model) {
       const char* log = model.GetRemoteSolveLog(calc_uid.c_str());
       velorium::check_error(&model);
-      // The text belongs to the model until its next call: copied while the model is still busy.
-      return std::string(log ? log : "");
+      if (!log) return std::string();
+      // A log may hold NUL bytes: its length comes from the library. The text belongs to the
+      // model until its next call: copied while the model is still busy.
+      velorium::IMatrixModel& face = velorium::matrix_face(model);
+      const std::uint64_t length = face.GetRemoteSolveLogLength();
+      velorium::check_error(&face);
+      return std::string(log, length);
     }));
   } catch (const velorium::velorium_exception&) {
     // A fetch that Ctrl-C ended raises the interpreter's KeyboardInterrupt, not its own failure.

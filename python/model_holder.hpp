@@ -61,7 +61,8 @@ class PythonModel : public T, private velorium::ILogCallback {
   // The remote operations wait for the process's remote-operation lock. The asynchronous
   // solve takes no name map: the argument is not used.
   void solve_remote_async(const char* name_mapping_file);
-  // The log as the service sent it; bytes that are not UTF-8 become replacement characters.
+  // The whole log as the service sent it, NULs included; bytes that are not UTF-8 become
+  // replacement characters.
   py::str get_remote_solve_log(const std::string& calc_uid);
 
   // The garbage collector's view of the callable, which may refer back to the model (a bound

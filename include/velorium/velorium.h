@@ -230,7 +230,15 @@ VELORIUM_C_API VeloriumSolveResult* Model_SolveRemote(VeloriumModel* model,
 /* Creates and uploads a remote calculation without waiting for it, under the model's own
  * names (no name map). */
 VELORIUM_C_API void Model_SolveRemoteAsync(VeloriumModel* model);
+/* The whole log of a remote calculation as the service sent it; the text belongs to the model
+ * until its next Model_GetRemoteSolveLog. A log may hold NUL bytes: as a C string it ends at
+ * the first one, and Model_GetRemoteSolveLogLength gives the length of the whole text.
+ * Python's get_remote_solve_log returns the whole text as a str, NULs included; bytes that are
+ * not UTF-8 become U+FFFD there, after a NUL as before it. */
 VELORIUM_C_API const char* Model_GetRemoteSolveLog(VeloriumModel* model, const char* calc_uid);
+/* The length in bytes of the text that the model's last Model_GetRemoteSolveLog returned, its
+ * NUL bytes included; 0 when that call failed, and before the first. */
+VELORIUM_C_API uint64_t Model_GetRemoteSolveLogLength(VeloriumModel* model);
 /* Local IIS computation; not provided in this version. */
 VELORIUM_C_API VeloriumComputeIisResult* Model_ComputeIis(VeloriumModel* model);
 VELORIUM_C_API void Model_RemoveGeneralConstraint(VeloriumModel* model,

@@ -454,7 +454,11 @@ class VELORIUM_API IModel : public INamedObject, public IErrorInfo, public IRele
   // makes the uploaded file carry generated names and records them in that file, as for
   // SolveRemote, so that CreateSolveResult(uid, the same file) names the result back.
   virtual void SolveRemoteAsync(const char* name_mapping_file) = 0;
-  // The log of a remote calculation; the text belongs to the model.
+  // The whole log of a remote calculation as the service sent it; the text belongs to the model
+  // until its next GetRemoteSolveLog. A log may hold NUL bytes: read as a C string it ends at
+  // the first one, and IMatrixModel::GetRemoteSolveLogLength gives the length of the whole
+  // text. Python's get_remote_solve_log returns the whole text as a str, NULs included; bytes
+  // that are not UTF-8 become U+FFFD there, after a NUL as before it.
   virtual const char* GetRemoteSolveLog(const char* calc_uid) = 0;
   virtual IComputeIisResult* ComputeIis() = 0;
   virtual void RemoveGeneralConstraint(IGeneralConstraint* gc) = 0;
@@ -501,6 +505,10 @@ class VELORIUM_API IModel : public INamedObject, public IErrorInfo, public IRele
 // variables (148 for the objective; 138 for a row, whose non-null c has one per variable).
 // Types, senses and row bounds are refused as for AddVariable and the row additions. A
 // refused call changes nothing.
+//
+// Operations added to the model later come at the end of this face, after its own: a module
+// built against an earlier header calls every operation by its slot number, and an operation
+// added to IModel would move all of this face's.
 class VELORIUM_API IMatrixModel : public IModel {
  public:
   ~IMatrixModel() override;
@@ -530,6 +538,9 @@ class VELORIUM_API IMatrixModel : public IModel {
   virtual int AddConstraintLinearSparse(const double* values, const std::int32_t* positions,
                                         std::uint64_t count, constraint_sense sense,
                                         double rhs) = 0;
+  // The length in bytes of the text that the model's last GetRemoteSolveLog returned, its NUL
+  // bytes included; 0 when that call failed, and before the first.
+  virtual std::uint64_t GetRemoteSolveLogLength() = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

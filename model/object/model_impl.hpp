@@ -131,6 +131,7 @@ class ModelImpl : public ErrorInfoBase<IMatrixModel> {
                           const double* c, std::uint64_t c_count, constraint_sense sense, double rhs) override;
   int AddConstraintLinearSparse(const double* values, const std::int32_t* positions, std::uint64_t count,
                                 constraint_sense sense, double rhs) override;
+  std::uint64_t GetRemoteSolveLogLength() override;
 
   // The store of the model's current content.
   const std::shared_ptr<ModelBuilder>& store() const noexcept { return builder; }
@@ -224,7 +225,10 @@ class ModelImpl : public ErrorInfoBase<IMatrixModel> {
   nimbrova::RemoteParameters remote_params;
   std::string last_calc_uid;
   ILogCallback* log_callback = nullptr;  // not owned
+  // The text of the last successful GetRemoteSolveLog, kept through a failed one; the length
+  // is the one that the last call returned (0 for a failure), as a log may hold NUL bytes.
   std::string remote_log;
+  std::uint64_t remote_log_length = 0;
 };
 
 }  // namespace velorium::cpp_impl

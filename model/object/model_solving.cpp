@@ -179,15 +179,21 @@ const char* ModelImpl::GetRemoteSolveLog(const char* calc_uid) {
   const Operation operation(*this);
   if (operation.refused()) return nullptr;
   clear_error();
+  remote_log_length = 0;
   try {
     nimbrova::Client client(nullptr, remote_params, nullptr);
     remote_log = client.get_log(calc_uid ? calc_uid : "");
+    remote_log_length = remote_log.size();
     return remote_log.c_str();
   } catch (const std::exception& e) {
     // The reason may quote what a reply held (an address, a host name): shown as a solve's is.
     SetError(formatString(get_message(kRemoteLogFailed), nimbrova::one_line_service_text(e.what()).c_str()).c_str(), -1);
     return nullptr;
   }
+}
+
+std::uint64_t ModelImpl::GetRemoteSolveLogLength() {
+  return guarded<std::uint64_t>(0, [this] { return remote_log_length; });
 }
 
 }  // namespace velorium::cpp_impl

@@ -232,12 +232,14 @@ void Model::add_general_constraint(const GeneralConstraint& constraint) {
   call(&IModel::AddGeneralConstraintObject, constraint.get_interface());
 }
 
-IMatrixModel& MatrixModel::matrix() const {
+IMatrixModel& matrix_face(IModel& model) {
   // Every model of the library has the matrix face; anything else is refused, not trusted.
-  auto* face = dynamic_cast<IMatrixModel*>(&object());
+  auto* face = dynamic_cast<IMatrixModel*>(&model);
   if (!face) throw_missing_object();
   return *face;
 }
+
+IMatrixModel& MatrixModel::matrix() const { return matrix_face(object()); }
 
 void MatrixModel::clear() { matrix().Clear(); }
 

@@ -120,6 +120,10 @@ class Model : public InterfaceValue<IModel> {
 // message 155), as Model::add_constraint does.
 void require_terms(const Constraint& constraint);
 
+// The matrix-form face of a library model, which also carries the operations added to the model
+// later (the log's length). Every model of the library has it; anything else is refused.
+IMatrixModel& matrix_face(IModel& model);
+
 // The matrix-form face: operations on the IMatrixModel view of the same library model.
 class MatrixModel : public Model {
  public:

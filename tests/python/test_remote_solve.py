@@ -515,11 +515,16 @@ def test_a_matrix_results_vector_of_a_section_that_lacks_a_member_has_0_there(ca
     np.testing.assert_array_equal(result.get_reduced_costs_vector(), [1.0, 0.0])
 
 
-# A calculation's log is the service's text: bytes that are not UTF-8 come back as replacement
-# characters, as in every other text the module turns into a str, instead of UnicodeDecodeError.
-def test_a_log_that_is_not_utf_8_is_returned_with_replacement_characters(calc_service, tmp_path):
+# A calculation's log is the service's text, whole: NUL bytes stay (a str holds them), and bytes
+# that are not UTF-8 come back as replacement characters, after a NUL as before it, as in every
+# other text the module turns into a str, instead of UnicodeDecodeError.
+@pytest.mark.parametrize("log", [
+    b"Solving\n\tbad byte \xff, cut \xe4\xb8\nok \xd0\xb6\n",
+    b"line 1 before a NUL: a\0b ...\nline 2\0\0 after two\n\0",
+    b"before a NUL\0 bad byte \xff, cut \xe4\xb8\nok \xd0\xb6\0",
+], ids=["not UTF-8", "NUL bytes", "not UTF-8 after a NUL"])
+def test_a_log_is_returned_whole_with_replacement_characters(calc_service, tmp_path, log):
     model = read_model(tmp_path, LP_LP)
-    log = b"Solving\n\tbad byte \xff, cut \xe4\xb8\nok \xd0\xb6\n"
     calc_service.control_client.faults([{"endpoint": "log", "action": "status", "code": 200,
                                          "body_base64": base64.b64encode(log).decode()}])
     try:

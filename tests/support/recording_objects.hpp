@@ -494,6 +494,9 @@ class RecordingMatrixModelT : public RecordingModelT<Face> {
     return this->template record<int>("AddConstraintLinearSparse", values, positions, count,
                                       sense, rhs);
   }
+  std::uint64_t GetRemoteSolveLogLength() override {
+    return this->template record<std::uint64_t>("GetRemoteSolveLogLength");
+  }
 };
 
 using RecordingModel = RecordingModelT<IModel>;

@@ -621,6 +621,35 @@ TEST_F(RemoteModelSolveTest, AnAsynchronousSolveIsFetchedLaterByItsIdentifier) {
   EXPECT_NE(std::string(log).find(uid), std::string::npos) << log;
 }
 
+// A calculation's log may hold NUL bytes: fetched by its identifier it comes back whole, its
+// length from the matrix face and from the function interface alike, though as a C string it
+// ends at the first NUL. A failed fetch gives no length, and the text before stays where it was.
+TEST_F(RemoteModelSolveTest, ALogHoldingNulBytesComesBackWholeWithItsLength) {
+  using namespace std::string_literals;
+  const json::array pieces{"line 1 before a NUL: a\0b ...\n"s, "line 2\0\0 after two\n"s, "\0"s};
+  std::string scripted;
+  for (const json::value& piece : pieces) scripted += piece.as_string();
+  service_->log_script(pieces);
+  Owned<IModel> model = lp();
+  Owned<ISolveResult> result(model->SolveRemote(""));
+  service_->log_script({});
+  ASSERT_NE(result.get(), nullptr) << model->GetErrorText();
+  IMatrixModel& face = dynamic_cast<IMatrixModel&>(*model);
+  EXPECT_EQ(face.GetRemoteSolveLogLength(), 0u);  // before the first fetch
+
+  const char* log = model->GetRemoteSolveLog(model->GetCalcUID());
+  ASSERT_NE(log, nullptr) << model->GetErrorText();
+  EXPECT_EQ(std::string(log), "line 1 before a NUL: a");
+  ASSERT_EQ(face.GetRemoteSolveLogLength(), scripted.size());
+  EXPECT_EQ(std::string(log, scripted.size()), scripted);
+  EXPECT_EQ(face.GetErrorCode(), 0);
+  EXPECT_EQ(Model_GetRemoteSolveLogLength(model.get()), scripted.size());
+
+  EXPECT_EQ(model->GetRemoteSolveLog("../x"), nullptr);
+  EXPECT_EQ(face.GetRemoteSolveLogLength(), 0u);
+  EXPECT_EQ(std::string(log, scripted.size()), scripted);
+}
+
 // A fetched result that names a column twice is refused quoting the name as a solve's result
 // is: its first 60 bytes, cut between characters.
 TEST_F(RemoteModelSolveTest, AFetchedResultThatRepeatsALongNameQuotesItCutBetweenCharacters) {

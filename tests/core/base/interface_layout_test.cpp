@@ -186,7 +186,9 @@ TEST(InterfaceLayout, ModelAndItsMatrixFace) {
        SLOT(IMatrixModel, SetObjectiveSparse),
        {"AddConstraint (dense)", slot_of(static_cast<DenseRow>(&IMatrixModel::AddConstraint))},
        SLOT(IMatrixModel, AddConstraintSparse),
-       SLOT(IMatrixModel, AddConstraintLinearSparse)});
+       SLOT(IMatrixModel, AddConstraintLinearSparse),
+       // Operations added later follow, so that none of the above moves.
+       SLOT(IMatrixModel, GetRemoteSolveLogLength)});
 }
 
 TEST(InterfaceLayout, ReceiversAndImportExport) {

@@ -101,7 +101,7 @@ TEST(FunctionInterface, EveryForwardingFunctionCallsItsOperationWithItsArguments
 #include "model/capi/function_table.inc"
   // Every function of velorium.h but the factories, Velorium_Inf and those with bodies of
   // their own.
-  EXPECT_EQ(checked, 199 - 15 - 14);
+  EXPECT_EQ(checked, 200 - 15 - 14);
 }
 
 // The format writers and the asynchronous solve of the function interface write the model's
@@ -125,6 +125,7 @@ TEST(FunctionInterface, FormatWritersAndTheAsynchronousSolvePassAnEmptyNameMap) 
   EXPECT_EQ(model.calls, "WriteMps a.mps []\nWriteLp a.lp []\nSolveRemoteAsync []\n");
 }
 
+// A row index comes back as -1, a length as 0.
 template <class R, class... Args, std::size_t... I>
 void expect_neutral_without_matrix_face(const std::string& function, R (*fn)(IModel*, Args...),
                                         std::index_sequence<I...>) {
@@ -133,7 +134,7 @@ void expect_neutral_without_matrix_face(const std::string& function, R (*fn)(IMo
   if constexpr (std::is_void_v<R>) {
     fn(&model, std::get<I>(args)...);
   } else {
-    EXPECT_EQ(fn(&model, std::get<I>(args)...), -1) << function;
+    EXPECT_EQ(fn(&model, std::get<I>(args)...), std::is_signed_v<R> ? R(-1) : R(0)) << function;
   }
   EXPECT_EQ(model.call_count(), 0) << function;
 }
@@ -153,7 +154,7 @@ TEST(FunctionInterface, MatrixFunctionsLeaveAModelWithoutTheMatrixFaceAlone) {
 #define VELORIUM_PENDING(result, name, parameters, call)
 #define VELORIUM_OWN(result, name, parameters)
 #include "model/capi/function_table.inc"
-  EXPECT_EQ(checked, 6);
+  EXPECT_EQ(checked, 7);
 }
 
 TEST(FunctionInterface, MatrixFunctionsReachTheMatrixFaceOfAModelHandle) {
