@@ -531,9 +531,9 @@ VELORIUM_C_API void SolveResult_Release(VeloriumSolveResult* result);
 /* The solve_result code, as GetSolveResult in velorium.hpp. A remote result gives
  * VELORIUM_SUCCESS only for a calculation that ended with a solution status telling whether
  * there is a solution (test SolveResult_GetSolutionStatus too). Any other code comes with a
- * text of why in SolveResult_GetErrorText (an imprecise solution's aside): with
- * SolveResult_GetErrorCode 0 for an outcome (VELORIUM_FAIL: stopped before any solution,
- * status invalid_solution, or cancelled; the key codes 2 and 3; the service's errors 4, 5 and
+ * text of why in SolveResult_GetErrorText: with SolveResult_GetErrorCode 0 for an outcome
+ * (VELORIUM_FAIL: stopped before any solution, status invalid_solution, an imprecise
+ * solution, or cancelled; the key codes 2 and 3; the service's errors 4, 5 and
  * 6, naming its reason), -1 when there is no outcome (VELORIUM_FAIL with the reason the
  * client logged). Every way, with its text: docs/remote-solving.md, "The outcome of a remote
  * calculation". */

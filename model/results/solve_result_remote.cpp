@@ -575,7 +575,11 @@ double SolveResultRemote::statistic(const char* key) const {
 
 solve_result SolveResultRemote::GetSolveResult() {
   clear_error();
-  if (status() == solution_status::imprecise) return solve_result::fail;
+  if (status() == solution_status::imprecise) {
+    // A solution the service found imprecise is no success; the text says so, as for none.
+    SetError("Вычисления завершены с численно неточным решением (статус решения imprecise).", 0);
+    return solve_result::fail;
+  }
   const std::string& outcome = calculation_.outcome_text;
   // Two ends of a calculation that are no failure of this query: `fail`, and a text that says
   // why with code 0.

@@ -91,7 +91,8 @@ TEST_F(SolveResultRemoteTest, OutcomesAndStatusWordsBecomeCodes) {
       {"done", "infeasible", solve_result::success, solution_status::infeasible, 0, ""},
       {"done", "unbounded", solve_result::success, solution_status::unbounded, 0, ""},
       {"done", "infeasible_or_unbounded", solve_result::success, solution_status::infeasible_or_unbounded, 0, ""},
-      {"done", "imprecise", solve_result::fail, solution_status::imprecise, 0, ""},
+      {"done", "imprecise", solve_result::fail, solution_status::imprecise, 0,
+       "Вычисления завершены с численно неточным решением (статус решения imprecise)."},
       // As a local result: ended without a solution is no success.
       {"done", "invalid_solution", solve_result::fail, solution_status::invalid_solution, 0,
        "Вычисления завершены без решения (статус решения invalid_solution)."},
