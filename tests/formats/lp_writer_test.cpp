@@ -11,7 +11,7 @@ namespace {
 using test::kInf;
 using test::TestModel;
 
-constexpr const char* kHead = "\\ File written by Velorium LP filereader\n";
+constexpr const char* kLpHead = "\\ File written by Velorium LP filereader\n";
 
 std::string lpText(const Model& model) { return test::modelFileText(LpWriter(), model); }
 
@@ -23,7 +23,7 @@ std::string constraintsOf(const std::string& text) {
 
 TEST(LpWriter, EmptyModel) {
   TestModel m;
-  EXPECT_EQ(lpText(m.model), std::string(kHead) + "Minimize\n obj: \n\nSubject To\n\nBounds\nEnd\n");
+  EXPECT_EQ(lpText(m.model), std::string(kLpHead) + "Minimize\n obj: \n\nSubject To\n\nBounds\nEnd\n");
 }
 
 TEST(LpWriter, ObjectiveAndRowForms) {
@@ -34,7 +34,7 @@ TEST(LpWriter, ObjectiveAndRowForms) {
   m.addRow("c1", -kInf, 10, {{x, 3}, {y, 2}, {z, -1}});
   m.setObjective({{x, 2}}, 4);
   m.addObjectiveQuadratic({{x, x, 0.5}});
-  EXPECT_EQ(lpText(m.model), std::string(kHead) +
+  EXPECT_EQ(lpText(m.model), std::string(kLpHead) +
                                  "Minimize\n"
                                  " obj: 2 x + [ x^2 ]/ 2  +4\n"
                                  "\n"
@@ -65,7 +65,7 @@ TEST(LpWriter, ObjectiveVariants) {
     m.setObjective({}, c.constant, c.sense);
     m.nameObjective(c.name);
     std::string text = lpText(m.model);
-    EXPECT_EQ(text.substr(std::string(kHead).size(), text.find("\nSubject To") - std::string(kHead).size()), c.lines);
+    EXPECT_EQ(text.substr(std::string(kLpHead).size(), text.find("\nSubject To") - std::string(kLpHead).size()), c.lines);
   }
 }
 

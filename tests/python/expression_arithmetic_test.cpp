@@ -14,7 +14,7 @@
 #include "python/wrappers/expression_sum.hpp"
 #include "tests/python/model_fixture.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 class Arithmetic : public ModelFixture {
@@ -145,4 +145,4 @@ TEST_F(Arithmetic, ASumIsOfTheNarrowestKind) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

@@ -5,7 +5,7 @@
 
 #include "velorium/velorium.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 
 // The exception's code and text, or "no exception".
 template <class Work>
@@ -18,4 +18,4 @@ std::string failure_of(Work&& work) {
   return "no exception";
 }
 
-}  // namespace velorium::testing
+}  // namespace velorium::test

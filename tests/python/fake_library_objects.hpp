@@ -7,7 +7,7 @@
 
 #include "velorium/velorium.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 
 // Error information that a test sets; a failing operation keeps it.
 template <class Interface>
@@ -79,4 +79,4 @@ class FakeSolveResult : public FakeObject<ISolveResultEx> {
   }
 };
 
-}  // namespace velorium::testing
+}  // namespace velorium::test

@@ -7,7 +7,7 @@
 #include "python/wrappers/general_tree_copy.hpp"
 #include "tests/python/model_fixture.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 using T = gen_expr_type;
@@ -79,4 +79,4 @@ TEST_F(GeneralValues, ARefusedInPlaceOperandLeavesTheValueAsItWas) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

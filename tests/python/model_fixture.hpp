@@ -6,7 +6,7 @@
 
 #include "python/wrappers/model.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 
 class ModelFixture : public ::testing::Test {
  protected:
@@ -30,4 +30,4 @@ class ModelFixture : public ::testing::Test {
   Variable z = add("z");
 };
 
-}  // namespace velorium::testing
+}  // namespace velorium::test

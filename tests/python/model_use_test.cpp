@@ -12,7 +12,7 @@
 #include "tests/python/failure_text.hpp"
 #include "tests/python/model_fixture.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 const std::string kBusyWriting =
@@ -145,4 +145,4 @@ TEST_F(ModelUseTest, ALogLineOfAChangeHoldsTheModelForItsOwnThreadToo) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

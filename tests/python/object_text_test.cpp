@@ -10,7 +10,7 @@
 #include "tests/python/fake_library_objects.hpp"
 #include "tests/python/model_fixture.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 using T = gen_expr_type;
@@ -175,4 +175,4 @@ TEST_F(ObjectText, AHundredThousandLevelsAreWrittenWithoutRecursion) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

@@ -6,7 +6,7 @@
 #include "python/text/object_text.hpp"
 #include "tests/python/fake_library_objects.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 std::string report(FakeSolveResult& result) { return solve_result_repr(adopt<SolveResult>(&result)); }
@@ -89,4 +89,4 @@ TEST(MatrixSolveResultArrays, TheResultsArraysOrNoneWhenItHoldsNone) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

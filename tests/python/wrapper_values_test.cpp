@@ -10,7 +10,7 @@
 #include "tests/python/fake_library_objects.hpp"
 #include "tests/python/model_fixture.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 TEST(WrapperValues, CopiesShareOneObjectReleasedOnceWhenTheLastGoes) {
@@ -223,4 +223,4 @@ TEST_F(ModelValues, TheMatrixFaceIsReachedAcrossTheLibraryBoundary) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

@@ -49,7 +49,7 @@ velorium::VeloriumOptions* late_options = nullptr;
 
 // A model that a host never released through Model_Release before exit, with a log function
 // installed through the function interface; it logs through whatever receiver it holds.
-class LateModel : public velorium::testing::RecordingMatrixModel {
+class LateModel : public velorium::test::RecordingMatrixModel {
  public:
   void SetLogCallback(velorium::ILogCallback* callback) override { receiver_ = callback; }
   void Release() override { released = true; }

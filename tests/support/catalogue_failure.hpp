@@ -10,7 +10,7 @@
 #include "core/text/text_utils.hpp"
 #include "velorium/velorium.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 
 // The catalogue text of `message_id` filled in with `args`.
 template <class... Args>
@@ -47,4 +47,4 @@ template <class Operation, class... Args>
   return ::testing::AssertionFailure() << "no failure; expected \"" << expected << "\"";
 }
 
-}  // namespace velorium::testing
+}  // namespace velorium::test

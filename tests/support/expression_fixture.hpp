@@ -14,7 +14,7 @@
 #include "support/catalogue_failure.hpp"
 #include "velorium/velorium.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 
 class ExpressionFixture : public ::testing::Test {
  protected:
@@ -73,4 +73,4 @@ class ExpressionFixture : public ::testing::Test {
   std::vector<IReleasable*> owned_;
 };
 
-}  // namespace velorium::testing
+}  // namespace velorium::test

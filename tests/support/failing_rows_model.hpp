@@ -11,7 +11,7 @@
 #include "support/recording_objects.hpp"
 #include "velorium/velorium.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 
 class FailingRowsModel : public RecordingMatrixModelT<cpp_impl::ErrorInfoBase<IMatrixModel>> {
  public:
@@ -58,4 +58,4 @@ class FailingRowsModel : public RecordingMatrixModelT<cpp_impl::ErrorInfoBase<IM
   IMatrixModel& inner_;
 };
 
-}  // namespace velorium::testing
+}  // namespace velorium::test

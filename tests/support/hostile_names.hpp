@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace velorium::testing {
+namespace velorium::test {
 
 struct HostileName {
   const char* what;
@@ -36,4 +36,4 @@ inline std::vector<HostileName> hostileNames() {
   };
 }
 
-}  // namespace velorium::testing
+}  // namespace velorium::test

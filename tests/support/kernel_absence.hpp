@@ -3,7 +3,7 @@
 
 #include "core/base/kernel.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 
 class ScopedKernelAbsence {
  public:
@@ -16,4 +16,4 @@ class ScopedKernelAbsence {
   cpp_impl::Kernel* saved_;
 };
 
-}  // namespace velorium::testing
+}  // namespace velorium::test

@@ -12,7 +12,7 @@
 
 #include "velorium/velorium.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 
 // An argument or result as the recording objects print it: pointers by address, enumerations
 // and bools as numbers.
@@ -506,4 +506,4 @@ using RecordingMatrixModel = RecordingMatrixModelT<IMatrixModel>;
 #undef VELORIUM_RECORD_RELEASE
 #undef VELORIUM_RECORD_NAME
 
-}  // namespace velorium::testing
+}  // namespace velorium::test

@@ -1,7 +1,6 @@
 // Small flat models for file tests: names are interned in the process-wide pool.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -10,10 +9,9 @@
 #include <utility>
 
 #include "core/records/model.hpp"
+#include "support/special_numbers.hpp"
 
 namespace velorium::test {
-
-inline constexpr double kInf = INFINITY;
 
 // Variable types as the model records hold them.
 inline constexpr std::uint32_t kContinuous = 0;

@@ -31,6 +31,7 @@
 #include "core/text/message_catalogue.hpp"
 #include "core/text/text_utils.hpp"
 #include "model/object/model_impl.hpp"
+#include "support/collecting_log.hpp"
 #include "support/owned.hpp"
 #include "support/scoped_env.hpp"
 #include "velorium/velorium.h"
@@ -41,6 +42,7 @@ namespace {
 
 namespace json = boost::json;
 namespace fs = std::filesystem;
+using test::CollectingCallback;
 using test::Owned;
 
 // ca a + cb b.
@@ -433,13 +435,6 @@ TEST_F(RemoteModelSolveTest, AResultWithoutItsZerosOrWithBlanksAfterItsHeadingIs
   }
 }
 
-// Receives the model's log lines.
-class CollectingLog final : public ILogCallback {
- public:
-  void LogMessage(const char* text) override { lines.emplace_back(text); }
-  std::vector<std::string> lines;
-};
-
 // max x + 3 y; c1: z = 1 -> x + y <= 3; c2: x + y <= 10; "y cap": y <= 6; x, y <= 8; z binary;
 // g: w = sqrt(z), then z removed. The indicator row and the general constraint of the removed z
 // are left out of the upload, each with a warning in the model's log; the row is never sent as
@@ -459,7 +454,7 @@ TEST_F(RemoteModelSolveTest, MembersOfARemovedVariableAreLeftOutOfTheUploadWithA
   Owned<IVariable> z(model->GetVariableByName("z"));
   model->RemoveVar(z.get());
   ASSERT_EQ(model->GetErrorCode(), 0) << model->GetErrorText();
-  CollectingLog log;
+  CollectingCallback log;
   model->SetLogCallback(&log);
   // The warnings, then, when the writer names the rows, its renaming of "y cap".
   const std::string warning =

@@ -15,6 +15,7 @@
 #include "cloud/run/nimbrova_client.hpp"
 #include "cloud/support/service_fixture.hpp"
 #include "cloud/upload/temporary_file.hpp"
+#include "support/collecting_log.hpp"
 #include "support/owned.hpp"
 #include "support/scoped_env.hpp"
 #include "support/scratch_dir.hpp"
@@ -25,6 +26,7 @@ namespace velorium {
 namespace {
 
 namespace json = boost::json;
+using test::CollectingCallback;
 using test::Owned;
 
 // Every password below holds "zQkX", whole or cut in two by the character that hides it from a
@@ -43,12 +45,6 @@ const char* const kForms[] = {
 void expect_no_password(const std::string& where, const std::string& text) {
   for (const char* piece : {"zQ", "kX"}) EXPECT_EQ(text.find(piece), std::string::npos) << where << ": " << text;
 }
-
-class CollectingLog final : public ILogCallback {
- public:
-  void LogMessage(const char* text) override { lines += text; }
-  std::string lines;
-};
 
 class UserInformationTest : public test::ServiceTest {
  protected:
@@ -94,7 +90,7 @@ TEST_F(UserInformationTest, APasswordInAnyFormOfAnAddressIsNeverShownAndNothingI
       model->SetStringParam("log_file", log_file.c_str());
       Owned<IVariable>(model->AddVariable(0, 2, 1, variable_type::continuous, "x"));
       model->SetObjectiveSense(objective_sense::maximize);
-      CollectingLog callback;
+      CollectingCallback callback;
       model->SetLogCallback(&callback);
       const std::string proxy = std::string(form) + authority(service_->relay_url() + "/");
       std::string reason = "the address holds user information (user:password@)";
@@ -128,7 +124,7 @@ TEST_F(UserInformationTest, APasswordInAnyFormOfAnAddressIsNeverShownAndNothingI
       expect_no_password("console", shown);
       expect_no_password("client log", logged);
       expect_no_password("log file", test::readFileBytes(log_file));
-      expect_no_password("log callback", callback.lines);
+      expect_no_password("log callback", callback.all());
       EXPECT_NE(test::readFileBytes(log_file).find(reason), std::string::npos);
       EXPECT_NE(shown.find(reason), std::string::npos) << shown;
       // Shown with the scheme as written and without the user information.

@@ -13,7 +13,7 @@
 #include "support/recording_objects.hpp"
 #include "velorium/velorium.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 // The vtable slot of a virtual member function. In the Itanium C++ ABI a pointer to a virtual
@@ -240,4 +240,4 @@ TEST(InterfaceLayout, BasesInTheirOrder) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

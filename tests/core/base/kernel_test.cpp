@@ -39,7 +39,7 @@ TEST(Kernel, LocalEngineIsNotProvided) {
 
 TEST(Kernel, AbsentCoreObjectGivesMessage109) {
   ASSERT_TRUE(cpp_impl::get_or_create_kernel());
-  testing::ScopedKernelAbsence absent;
+  test::ScopedKernelAbsence absent;
   EXPECT_EQ(cpp_impl::current_kernel(), nullptr);
   try {
     cpp_impl::kernel_names_holder();
@@ -52,7 +52,7 @@ TEST(Kernel, AbsentCoreObjectGivesMessage109) {
 }
 
 TEST(Kernel, IsCreatedAgainAfterAnAbsence) {
-  testing::ScopedKernelAbsence absent;
+  test::ScopedKernelAbsence absent;
   EXPECT_TRUE(cpp_impl::get_or_create_kernel());
   EXPECT_NE(cpp_impl::current_kernel(), nullptr);
 }

@@ -7,11 +7,10 @@
 #include "core/constraints/constraint_impl.hpp"
 #include "support/expression_fixture.hpp"
 #include "support/kernel_absence.hpp"
+#include "support/special_numbers.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
-
-constexpr double kInf = kVeloriumInf;
 
 class ConstraintTest : public ExpressionFixture {
  protected:
@@ -268,4 +267,4 @@ TEST_F(ConstraintTest, ViewsOfAFreeConstraintShareItsModel) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

@@ -17,7 +17,7 @@
 #include "core/expressions/quad_expression_impl.hpp"
 #include "support/expression_fixture.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 using cpp_impl::expr_data;
@@ -364,4 +364,4 @@ TEST_F(ExpressionDifferentialTest, TenThousandRandomOperationsAgreeWithTheRefere
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

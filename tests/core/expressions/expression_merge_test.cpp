@@ -6,7 +6,7 @@
 #include "core/expressions/expression_views.hpp"
 #include "support/expression_fixture.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 using cpp_impl::expr_data;
@@ -220,4 +220,4 @@ TEST_F(ExpressionMergeTest, AFreeExpressionTakesTheSourceModel) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

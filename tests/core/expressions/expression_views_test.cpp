@@ -10,7 +10,7 @@
 #include "core/names/names_holder.hpp"
 #include "support/expression_fixture.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 using cpp_impl::expr_data;
@@ -187,4 +187,4 @@ TEST_F(ExpressionViewsTest, HandingOutAViewDropsTheFirstTermOfARemovedVariable) 
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

@@ -8,7 +8,7 @@
 #include "support/expression_fixture.hpp"
 #include "support/kernel_absence.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 using LinearExpressionTest = ExpressionFixture;
@@ -231,4 +231,4 @@ TEST_F(LinearExpressionTest, NameOperationsWithoutTheCoreObject) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

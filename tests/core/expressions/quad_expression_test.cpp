@@ -3,7 +3,7 @@
 
 #include "support/expression_fixture.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 using QuadExpressionTest = ExpressionFixture;
@@ -112,4 +112,4 @@ TEST_F(QuadExpressionTest, RemoveTermMovesTheLastTerm) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

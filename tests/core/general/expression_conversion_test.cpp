@@ -10,7 +10,7 @@
 #include "core/text/message_catalogue.hpp"
 #include "general_expr_test_support.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 constexpr int x = 0, y = 1, z = 2, w = 3;
@@ -76,4 +76,4 @@ TEST(ExpressionConversion, TermsThatCannotBeFetchedGiveANodeCarryingTheFailure) 
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

@@ -8,7 +8,7 @@
 #include "general_expr_test_support.hpp"
 #include "support/expression_fixture.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 class ExpressionObjectConversion : public ExpressionFixture {
@@ -78,4 +78,4 @@ TEST_F(ExpressionObjectConversion, AViewOfARemovedRowGivesANodeCarryingTheFailur
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

@@ -11,7 +11,7 @@
 #include "core/general/variable_general_expr.hpp"
 #include "two_models_fixture.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 using cpp_impl::GeneralExprPtr;
@@ -144,4 +144,4 @@ TEST_F(GeneralConstraintRecords, AMillionLevelsAreFlattened) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

@@ -7,7 +7,7 @@
 #include "core/general/model_general_constraints.hpp"
 #include "two_models_fixture.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 using cpp_impl::GeneralConstraint;
@@ -243,4 +243,4 @@ TEST_F(GeneralConstraints, TheModelAddsCopiesOfGeneralConstraintObjectsOfItsOwn)
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

@@ -12,9 +12,8 @@
 #include "support/owned.hpp"
 #include "velorium/velorium.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 
-using test::Owned;
 using OwnedExpr = Owned<IGeneralExpression>;
 
 inline const cpp_impl::GeneralExpressionImplBase& node_of(const IGeneralExpression* expr) {
@@ -51,4 +50,4 @@ inline OwnedExpr node(gen_expr_type type, const IGeneralExpression* a, const IGe
   return OwnedExpr(CreateGeneralExpression(type, a, b));
 }
 
-}  // namespace velorium::testing
+}  // namespace velorium::test

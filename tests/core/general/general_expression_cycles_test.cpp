@@ -4,7 +4,7 @@
 
 #include "general_expr_test_support.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 using T = gen_expr_type;
@@ -77,4 +77,4 @@ TEST(GeneralExpressionCycles, SetExprAndTheTwoChildNodesFollowTheSameRule) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

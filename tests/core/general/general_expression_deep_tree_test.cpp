@@ -10,7 +10,7 @@
 #include "core/general/unary_general_expr.hpp"
 #include "general_expr_test_support.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 using cpp_impl::GeneralExprPtr;
@@ -84,4 +84,4 @@ TEST(GeneralExpressionDeepTrees, RecordsOfAMillionLevelsAndBack) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

@@ -5,7 +5,7 @@
 #include "core/general/unary_general_expr.hpp"
 #include "two_models_fixture.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 using T = gen_expr_type;
@@ -123,4 +123,4 @@ TEST_F(GeneralExpressionModels, AVariableAddedThroughAViewBelowANodeCountsForTha
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

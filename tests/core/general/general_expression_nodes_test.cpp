@@ -11,7 +11,7 @@
 #include "core/general/unary_general_expr.hpp"
 #include "general_expr_test_support.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 using cpp_impl::BinaryGeneralExpr;
@@ -344,4 +344,4 @@ TEST(GeneralExpressionViews, AttachingAViewAttachesAnotherViewOfTheSameNode) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

@@ -11,7 +11,7 @@
 #include "general_expr_test_support.hpp"
 #include "support/catalogue_failure.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 
 class TwoModels : public ::testing::Test {
  protected:
@@ -42,4 +42,4 @@ class TwoModels : public ::testing::Test {
 // The Russian text of message 405.
 inline constexpr const char* kAnotherModel = "Невозможно добавить выражение из другой модели";
 
-}  // namespace velorium::testing
+}  // namespace velorium::test

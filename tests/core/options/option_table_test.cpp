@@ -12,6 +12,7 @@
 #include "core/options/options_test_support.hpp"
 #include "core/text/message_catalogue.hpp"
 #include "core/text/text_utils.hpp"
+#include "support/special_numbers.hpp"
 
 namespace velorium {
 namespace {
@@ -20,7 +21,7 @@ using test::CapturedOptions;
 using test::errorLine;
 using T = OptionType;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using test::kInf;
 constexpr int kIntMax = std::numeric_limits<int>::max();
 
 struct ExpectedOption {

@@ -16,7 +16,7 @@
 namespace velorium::cpp_impl {
 namespace {
 
-using velorium::testing::fails_with;
+using velorium::test::fails_with;
 
 using test::kInf;
 using test::nameOrNone;

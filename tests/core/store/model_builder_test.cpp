@@ -24,8 +24,8 @@ namespace velorium::cpp_impl {
 namespace {
 
 using velorium::test::LogCapture;
-using velorium::testing::catalogue_text;
-using velorium::testing::fails_with;
+using velorium::test::catalogue_text;
+using velorium::test::fails_with;
 
 using test::kBinary;
 using test::kContinuous;
@@ -593,7 +593,7 @@ TEST_F(ModelBuilderTest, AdditionWithSeveralFaultsReportsTheFirst) {
   EXPECT_TRUE(fails_with([&] { store->add_variable(nan, 1.0, 0.0, kContinuous, " v", nullptr); }, 505));
   EXPECT_TRUE(fails_with([&] { store->add_variable(2.0, 1.0, 0.0, kContinuous, " v", nullptr); }, 115, 1.0, 2.0));
   {
-    velorium::testing::ScopedKernelAbsence absent;
+    velorium::test::ScopedKernelAbsence absent;
     EXPECT_TRUE(fails_with([&] { store->add_row(one_term, nan, 1.0, "r", nullptr); }, 505)) << "before the pool";
     EXPECT_TRUE(fails_with([&] { store->add_row(one_term, 0.0, 1.0, " r", nullptr); }, 137)) << "before the pool";
     EXPECT_TRUE(fails_with([&] { store->add_variable(nan, 1.0, 0.0, kContinuous, "v", nullptr); }, 505));
@@ -616,7 +616,7 @@ TEST_F(ModelBuilderTest, ObjectiveIsCopied) {
 
 TEST_F(ModelBuilderTest, AbsentCoreObjectGivesMessage109) {
   add_named("a");
-  velorium::testing::ScopedKernelAbsence absent;
+  velorium::test::ScopedKernelAbsence absent;
   EXPECT_TRUE(fails_with([&] { add_named("b"); }, 109));
   EXPECT_TRUE(fails_with([&] { add_unnamed(); }, 109));
   EXPECT_TRUE(fails_with([&] { store->remove_variable(0); }, 109));

@@ -13,7 +13,7 @@
 namespace velorium::cpp_impl {
 namespace {
 
-using velorium::testing::catalogue_text;
+using velorium::test::catalogue_text;
 
 class VariableTest : public ::testing::Test {
  protected:
@@ -180,7 +180,7 @@ TEST_F(VariableTest, ClearedStoreReports111) {
 
 TEST_F(VariableTest, AbsentCoreObject) {
   IVariable* v = add(0.0, 4.0, variable_type::continuous, "v");
-  velorium::testing::ScopedKernelAbsence absent;
+  velorium::test::ScopedKernelAbsence absent;
   EXPECT_EQ(v->GetName(), nullptr);
   expect_error(v, 109, catalogue_text(109));
   v->Remove();

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "support/comma_locale.hpp"
+#include "support/special_numbers.hpp"
 
 namespace velorium {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kInf;
+using test::kNaN;
 
 const std::vector<double> kSampleValues = {
     0.0, -0.0, 1.0, -1.0, 2.5, 0.1, 1.0 / 3.0, 1e-5, 123456789012345678.0, 1e17, 1e16, 1e300, -1e-300,

@@ -22,15 +22,10 @@
 namespace velorium {
 namespace {
 
+using test::engineModelOf;
 using test::kInf;
 using test::nameOrNone;
 using test::TestModel;
-
-VeloriumModel engineModelOf(const Model& model) {
-  VeloriumModel engine;
-  engine.fillFromModel(model, nullptr);
-  return engine;
-}
 
 // The text writeEngineModelToFile writes for `model`.
 std::string engineLpText(const VeloriumModel& model) {

@@ -10,6 +10,13 @@
 
 namespace velorium::test {
 
+// The engine's model filled from `model`, logging to `log` when given.
+inline VeloriumModel engineModelOf(const Model& model, const VeloriumLogOptions* log = nullptr) {
+  VeloriumModel engine;
+  engine.fillFromModel(model, log);
+  return engine;
+}
+
 // One matrix entry as (row, column, value), for comparing matrices independent of layout.
 struct MatrixEntry {
   int row;

@@ -17,16 +17,11 @@ namespace velorium {
 namespace {
 
 using test::columnwiseEntries;
+using test::engineModelOf;
 using test::kInf;
 using test::MatrixEntry;
 using test::nameOrNone;
 using test::TestModel;
-
-VeloriumModel engineModelOf(const Model& model, const VeloriumLogOptions* log = nullptr) {
-  VeloriumModel engine;
-  engine.fillFromModel(model, log);
-  return engine;
-}
 
 std::vector<std::string> rowNames(const VeloriumModel& engine) {
   std::vector<std::string> names;

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "formats/lp/lp_reader.hpp"
 #include "lp_test_support.hpp"
+#include "support/special_numbers.hpp"
 #include "support/text_in_memory.hpp"
 
 namespace velorium {
@@ -14,11 +14,14 @@ namespace {
 
 using test::columnName;
 using test::columnNames;
+using test::kBinary;
+using test::kContinuous;
+using test::kInf;
+using test::kInteger;
+using test::kSemiContinuous;
+using test::kSemiInteger;
 using test::linearText;
 using test::nameText;
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr std::uint32_t kContinuous = 0, kBinary = 1, kInteger = 2, kSemicontinuous = 3, kSemiinteger = 4;
 
 std::shared_ptr<Model> read(const std::string& text) { return parseLpFile(test::textSource(text)); }
 
@@ -213,16 +216,16 @@ TEST(LpReaderColumns, TypeSectionsCombine) {
       {"Bounds\n x <= 5\nBinaries\n x\n", kBinary, 0, 1},
       {"Bounds\n -1 <= x\nBinary\n x\n", kBinary, 0, 1},
       {"Generals\n x\n", kInteger, 0, kInf},
-      {"Generals\n x\nSemi-Continuous\n x\n", kSemiinteger, 0, kInf},
-      {"Semis\n x\nGenerals\n x\n", kSemiinteger, 0, kInf},
+      {"Generals\n x\nSemi-Continuous\n x\n", kSemiInteger, 0, kInf},
+      {"Semis\n x\nGenerals\n x\n", kSemiInteger, 0, kInf},
       {"Generals\n x\nBinaries\n x\n", kBinary, 0, 1},
-      {"Binaries\n x\nSemi\n x\n", kSemicontinuous, 0, 1},
-      {"Semi-Continuous\n x\n", kSemicontinuous, 0, kInf},
+      {"Binaries\n x\nSemi\n x\n", kSemiContinuous, 0, 1},
+      {"Semi-Continuous\n x\n", kSemiContinuous, 0, kInf},
       {"Bounds\n x <= 4\n", kContinuous, 0, 4},
       {"Binaries\n x\nBounds\n x free\n", kBinary, 0, 1},
       {"Binaries\n x\nBounds\n x <= 3\n", kBinary, 0, 1},
-      {"Semis\n x\nGenerals\n x\nBinaries\n x\n", kSemicontinuous, 0, 1},
-      {"Generals\n x\nSemis\n x x\n", kSemicontinuous, 0, kInf},
+      {"Semis\n x\nGenerals\n x\nBinaries\n x\n", kSemiContinuous, 0, 1},
+      {"Generals\n x\nSemis\n x x\n", kSemiContinuous, 0, kInf},
   };
   for (const TypeCase& c : cases) {
     auto model = read(c.sections);

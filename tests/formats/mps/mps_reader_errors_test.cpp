@@ -307,8 +307,8 @@ TEST(MpsReaderErrorsTest, AFileThatCannotBeOpenedIsLoggedAsTheLpReaderLogsIt) {
     EXPECT_FALSE(read.model);
     ASSERT_EQ(read.messages.size(), 1u) << read.log;
     EXPECT_EQ(read.messages[0].level, kLogLevelError);
-    EXPECT_EQ(read.messages[0].text, velorium::testing::catalogue_text(72) +
-                                         velorium::testing::catalogue_line(69, path.c_str()) + ": " +
+    EXPECT_EQ(read.messages[0].text, velorium::test::catalogue_text(72) +
+                                         velorium::test::catalogue_line(69, path.c_str()) + ": " +
                                          std::strerror(error) + "\n");
     test::LogCapture lp_log;
     ModelImportExport front;

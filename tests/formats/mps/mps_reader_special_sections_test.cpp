@@ -24,7 +24,7 @@ std::vector<Term> termsOf(const Model& model, const std::vector<QuadTerm>& terms
   return out;
 }
 
-const std::string kHead = "ROWS\n N obj\n L c1\n L c2\nCOLUMNS\n x obj 1 c1 1\n y c1 1\n z c2 1\n";
+const std::string kQuadraticHead = "ROWS\n N obj\n L c1\n L c2\nCOLUMNS\n x obj 1 c1 1\n y c1 1\n z c2 1\n";
 
 TEST(MpsQuadraticSectionsTest, TheFourFormsGiveTheSameTerms) {
   struct Case {
@@ -48,7 +48,7 @@ TEST(MpsQuadraticSectionsTest, TheFourFormsGiveTheSameTerms) {
       {"QMATRIX\n x x 2\n\tx y 1\n y x 1\n", true, {{"x", "x", 1}, {"x", "y", 1}}},
   };
   for (const Case& c : cases) {
-    auto read = readMpsText(kHead + c.section + "ENDATA\n");
+    auto read = readMpsText(kQuadraticHead + c.section + "ENDATA\n");
     ASSERT_TRUE(read.model) << c.section << read.log;
     const Model& model = *read.model;
     const auto& terms = c.objective ? model.objective.quadratic_terms : findRowNamed(model, "c1")->expression.quadratic_terms;
@@ -64,7 +64,7 @@ TEST(MpsQuadraticSectionsTest, ColumnsNamedLikeKeywordsInIndentedLines) {
 }
 
 TEST(MpsIndicatorsTest, SetIndicatorRows) {
-  auto read = readMpsText(kHead + " MARKER 'MARKER' 'INTORG'\n z c2 0\n MARKER 'MARKER' 'INTEND'\n"
+  auto read = readMpsText(kQuadraticHead + " MARKER 'MARKER' 'INTORG'\n z c2 0\n MARKER 'MARKER' 'INTEND'\n"
                                   "INDICATORS\n IF c1 z 0\n IF c2 z 1\n IF c2 x 1\nENDATA\n");
   ASSERT_TRUE(read.model) << read.log;
   const Model& model = *read.model;

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "formats/mps/mps_read_helper.hpp"
+#include "support/special_numbers.hpp"
 #include "support/text_in_memory.hpp"
 
 namespace velorium {
@@ -18,7 +18,7 @@ using mps_test::findRowNamed;
 using test::nameText;
 using mps_test::readMpsText;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using test::kInf;
 
 struct Bounds {
   double lower;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formats/common/file_replacement.hpp"
+#include "formats/solution/solution_text.hpp"
 #include "formats/solution/solution_writer.hpp"
 #include "support/comma_locale.hpp"
 #include "support/scratch_dir.hpp"
@@ -23,10 +24,7 @@
 namespace velorium {
 namespace {
 
-// The text writeSolutionFile writes for `data`; nothing when it refuses it.
-std::optional<std::string> solutionText(const SolutionData& data) {
-  return test::writtenText([&](TextTarget& target) { return writeSolutionFile(data, target); });
-}
+using test::solutionText;
 
 SolutionData readText(const std::string& text) {
   SolutionData data;

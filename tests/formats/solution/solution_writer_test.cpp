@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/common/file_replacement.hpp"
+#include "formats/solution/solution_text.hpp"
 #include "support/comma_locale.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/text_in_memory.hpp"
@@ -17,10 +18,7 @@ namespace {
 
 const std::string kHeader = "# Velorium Solution File Version 1.1\n\n";
 
-// The text writeSolutionFile writes for `data`; nothing when it refuses it.
-std::optional<std::string> solutionText(const SolutionData& data) {
-  return test::writtenText([&](TextTarget& target) { return writeSolutionFile(data, target); });
-}
+using test::solutionText;
 
 // The value lines in the map's own order, as the writer must give them.
 std::string entryLines(const SolutionValues& map, bool write_zeros, const char* x_line, const char* y_line) {

@@ -15,7 +15,7 @@
 #include "velorium/velorium.h"
 #include "velorium/velorium.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 // The recording object for each kind of handle (declarations only, for decltype).
@@ -170,4 +170,4 @@ TEST(FunctionInterface, MatrixFunctionsReachTheMatrixFaceOfAModelHandle) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

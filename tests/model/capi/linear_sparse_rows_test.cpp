@@ -12,7 +12,7 @@
 #include "velorium/velorium.h"
 #include "velorium/velorium.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 // A model that keeps a list of rows, as the model store does: store indices never change, a
@@ -179,4 +179,4 @@ TEST_F(AddConstraintsLinearSparseTest, AModelWithoutTheMatrixFaceIsLeftAlone) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

@@ -12,7 +12,7 @@
 #include "velorium/velorium.h"
 #include "velorium/velorium.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 // A model that logs through its receiver, also at the moment the receiver is replaced (so an
@@ -118,4 +118,4 @@ TEST_F(LogFunctionTest, ModelsOfSeveralThreadsChangeTheTableSafely) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

@@ -8,7 +8,7 @@
 #include "velorium/velorium.h"
 #include "velorium/velorium.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
 
 TEST(FunctionInterfaceBools, TrueIsExactlyOneAndFalseZero) {
@@ -68,4 +68,4 @@ TEST(FunctionInterfaceArrays, AResultWithoutTheArrayFaceGivesNoArray) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

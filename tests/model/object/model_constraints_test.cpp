@@ -2,19 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <limits>
 #include <string>
 
 #include "core/names/names_holder.hpp"
 #include "model/object/model_test_support.hpp"
 #include "support/log_capture.hpp"
 #include "support/recording_objects.hpp"
+#include "support/special_numbers.hpp"
 #include "support/stdout_capture.hpp"
 
 namespace velorium::cpp_impl {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using test::kInf;
 
 class ModelConstraintsTest : public ModelFixture {
  protected:
@@ -120,9 +120,9 @@ TEST_F(ModelConstraintsTest, OnlyAnExpressionWithoutTermsGivesAFreeConstraint) {
 }
 
 TEST_F(ModelConstraintsTest, ObjectsThatAreNotTheLibrarysAreRefused) {
-  velorium::testing::RecordingLinearExpression linear_fake;
-  velorium::testing::RecordingQuadExpression quad_fake;
-  velorium::testing::RecordingConstraint constraint_fake;
+  velorium::test::RecordingLinearExpression linear_fake;
+  velorium::test::RecordingQuadExpression quad_fake;
+  velorium::test::RecordingConstraint constraint_fake;
   EXPECT_EQ(model->AddConstraintLinear2(nullptr, 0.0, 1.0, nullptr), nullptr);
   expect_failure(model, 391);
   EXPECT_EQ(model->AddConstraintLinear1(&linear_fake, constraint_sense::equal, 1.0, nullptr), nullptr);
@@ -265,7 +265,7 @@ TEST_F(ModelConstraintsTest, LookupsAndRemoval) {
   expect_failure(model, 110, 3);
   ASSERT_NE(past_end, nullptr);
   EXPECT_EQ(past_end->GetUpperBound(), 0.0);
-  EXPECT_EQ(std::string(past_end->GetErrorText()), velorium::testing::catalogue_text(110, -1));
+  EXPECT_EQ(std::string(past_end->GetErrorText()), velorium::test::catalogue_text(110, -1));
   EXPECT_NE(own(model->GetConstraintByName(nullptr)), nullptr);
   expect_failure(model, 135, "");
 
@@ -393,7 +393,7 @@ TEST_F(ModelGeneralConstraintsTest, AddLookUpCopyAndRemove) {
   expect_ok(model);
   EXPECT_EQ(model->GetGeneralConstraintsCount(), 1);
 
-  velorium::testing::RecordingGeneralConstraint fake;
+  velorium::test::RecordingGeneralConstraint fake;
   model->RemoveGeneralConstraint(&fake);
   expect_failure(model, 402);
   model->AddGeneralConstraintObject(nullptr);
@@ -403,7 +403,7 @@ TEST_F(ModelGeneralConstraintsTest, AddLookUpCopyAndRemove) {
 // A name given again changes a variable in place (23) or gets a new name for a row or a general
 // constraint (24): the modeller hears of it where the model's other lines go.
 TEST_F(ModelGeneralConstraintsTest, RepeatedNamesAreWarnedThroughTheModelsLog) {
-  using velorium::testing::catalogue_text;
+  using velorium::test::catalogue_text;
   const std::string warning = catalogue_text(71);
   IVariable* z = add(0.0, 100.0, variable_type::continuous, "z");
   own(model->AddConstraintLinear2(linear(), -kInf, 3.0, "cap"));

@@ -23,7 +23,7 @@
 namespace velorium::cpp_impl {
 namespace {
 
-using velorium::testing::fails_with;
+using velorium::test::fails_with;
 
 // An import/export object that hands out a prepared model, for models no reader produces.
 class PreparedFront final : public IModelImportExport {
@@ -98,8 +98,8 @@ std::string read_failure(const char* path, std::uint8_t mode, IModelImportExport
 }
 
 TEST_F(ModelFileExchangeTest, AnUnreadableFileGives117WithTheReason) {
-  using velorium::testing::catalogue_line;
-  using velorium::testing::catalogue_text;
+  using velorium::test::catalogue_line;
+  using velorium::test::catalogue_text;
   const std::string missing = dir.file("missing.lp");
   EXPECT_EQ(read_failure(missing.c_str(), 0, front, *builder), catalogue_text(117, missing.c_str()) + ": " +
                                                                     catalogue_line(69, missing.c_str()) + ": " +
@@ -117,7 +117,7 @@ TEST_F(ModelFileExchangeTest, AnUnreadableFileGives117WithTheReason) {
 // A reason that holds a name or a number of thousands of bytes is cut, not dropped: the
 // failure keeps its start and the line.
 TEST_F(ModelFileExchangeTest, ALongReasonIsCutKeepingItsStartAndItsLine) {
-  using velorium::testing::catalogue_text;
+  using velorium::test::catalogue_text;
   const std::string name(3000, 'r');
   const std::string mps = dir.write("long.mps", "NAME x\nROWS\n N obj\n L " + name + "\n G " + name +
                                                     "\nCOLUMNS\n x obj 1\nENDATA\n");
@@ -149,8 +149,8 @@ TEST_F(ModelFileExchangeTest, ALongReasonIsCutKeepingItsStartAndItsLine) {
 // text (once the token came whole and the text's cut at 1,000 bytes took the reason). Control
 // bytes show as "?" and bytes that are no UTF-8 escaped.
 TEST_F(ModelFileExchangeTest, AQuotedTokenIsCutSoThatTheReasonAndTheLineStay) {
-  using velorium::testing::catalogue_line;
-  using velorium::testing::catalogue_text;
+  using velorium::test::catalogue_line;
+  using velorium::test::catalogue_text;
   std::string dotted;  // "1.1.1...": no number
   while (dotted.size() < 3000) dotted += "1.";
   const std::string straddling = "ж" + std::string(3000, 'r');  // its "ж" holds bytes 60 and 61
@@ -221,7 +221,7 @@ TEST_F(ModelFileExchangeTest, AGeneralConstraintRecordWithoutItsTreeFailsWithIts
   EXPECT_EQ(load_failure({empty}), "");
   EXPECT_EQ(builder->general_constraint_count(), 0) << "a record without nodes adds nothing";
   // The name is quoted as every failure quotes a name: a file's names may hold anything.
-  for (const auto& n : velorium::testing::hostileNames()) {
+  for (const auto& n : velorium::test::hostileNames()) {
     EXPECT_EQ(load_failure({{n.name, {ExprNodeRecord::operation(4, -1)}, 0}}),
               "Не удалось прочитать ограничение " + n.shown + "\n")
         << n.what;
@@ -282,8 +282,8 @@ TEST_F(ModelFileExchangeTest, ExportWithoutAndWithANameMap) {
 }
 
 TEST_F(ModelFileExchangeTest, AMapThatCannotBeWrittenStopsTheModelFile) {
-  using velorium::testing::catalogue_line;
-  using velorium::testing::catalogue_text;
+  using velorium::test::catalogue_line;
+  using velorium::test::catalogue_text;
   const std::string source = dir.write("model.lp", kLpWithEverything);
   load_model(*builder, front, source.c_str(), 0, &quiet);
   // The failure's text of writing the loaded model to `path` with the map `map`.

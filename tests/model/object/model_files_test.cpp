@@ -101,7 +101,7 @@ std::string describe(const Model& model) {
 
 // The line a reader or writer logs for a file that does not open: 69 with the path, then why.
 std::string unopened(const std::string& path, int error) {
-  return velorium::testing::catalogue_line(69, path.c_str()) + ": " + std::strerror(error);
+  return velorium::test::catalogue_line(69, path.c_str()) + ": " + std::strerror(error);
 }
 
 class ModelFiles : public ModelFixture {
@@ -180,7 +180,7 @@ TEST_F(ModelFiles, AFailedReadLeavesTheModelAsItWasAndSaysWhy) {
       {"folder", [&] { model->ReadLp(folder.c_str()); }, folder, unopened(folder, EISDIR)},
       {"syntax error", [&] { model->ReadLp(broken.c_str()); }, broken, "~" + broken + ":2: "},
       {"unknown extension", [&] { model->Read(no_format.c_str()); }, no_format,
-       velorium::testing::catalogue_line(384, ".txt")},
+       velorium::test::catalogue_line(384, ".txt")},
       {"LP text read as MPS", [&] { model->ReadMps(lp_as_mps.c_str()); }, lp_as_mps, "~MPS"},
       {"null name", [&] { model->Read(nullptr); }, "null", ""},
   };
@@ -194,7 +194,7 @@ TEST_F(ModelFiles, AFailedReadLeavesTheModelAsItWasAndSaysWhy) {
     c.read();
     EXPECT_EQ(model->GetErrorCode(), -1);
     const std::string text = model->GetErrorText();
-    const std::string head = velorium::testing::catalogue_text(117, c.path.c_str());
+    const std::string head = velorium::test::catalogue_text(117, c.path.c_str());
     if (c.reason.empty()) {
       EXPECT_EQ(text, head);
     } else if (c.reason[0] == '~') {
@@ -246,7 +246,7 @@ TEST_F(ModelFiles, EveryWriterHonoursANameMap) {
 
   const std::string unmapped = dir.file("unmapped.lp");
   const std::string no_dir_map = dir.file("no_dir/names.map");
-  const std::string failure = velorium::testing::catalogue_text(118, unmapped.c_str()) + ": " + unopened(no_dir_map, ENOENT);
+  const std::string failure = velorium::test::catalogue_text(118, unmapped.c_str()) + ": " + unopened(no_dir_map, ENOENT);
   model->Write(unmapped.c_str(), no_dir_map.c_str());
   EXPECT_EQ(model->GetErrorText(), failure);
   EXPECT_FALSE(std::filesystem::exists(unmapped)) << "no model file without its map";
@@ -447,7 +447,7 @@ TEST_F(ModelFiles, WriteFailuresSayWhy) {
     SCOPED_TRACE(c.what);
     c.write();
     EXPECT_EQ(model->GetErrorCode(), -1);
-    const std::string head = velorium::testing::catalogue_text(118, c.path.c_str());
+    const std::string head = velorium::test::catalogue_text(118, c.path.c_str());
     EXPECT_EQ(std::string(model->GetErrorText()), c.reason.empty() ? head : head + ": " + c.reason);
   }
   EXPECT_FALSE(std::filesystem::exists(mapped)) << "no model file without its map";
@@ -473,7 +473,7 @@ class ModelFileLog : public ModelFiles {
     const std::string broken_lp = dir.write("broken.lp", "Minimize\n obj: x <\nEnd\n");
     const std::string broken_mps = dir.write("broken.mps", "NAME m\nROWS\n N obj\nCOLUMNS\n x obj 1 zz\nENDATA\n");
     const std::string no_dir = dir.file("no_dir/model");
-    const std::string opened = velorium::testing::catalogue_line(69, "");
+    const std::string opened = velorium::test::catalogue_line(69, "");
     return {
         {"Read", [=, this] { model->Read(missing.c_str()); }, opened + missing},
         {"ReadLp", [=, this] { model->ReadLp(broken_lp.c_str()); }, broken_lp + ":2: "},
@@ -525,7 +525,7 @@ TEST_F(ModelFileLog, TheLogCallbackReceivesTheLinesAndTheConsoleNothing) {
     }
     const std::vector<std::string> lines = error_lines(callback.all(), c.logged);
     const std::string error = model->GetErrorText();
-    if (error.rfind(velorium::testing::catalogue_text(117, ""), 0) == 0) {
+    if (error.rfind(velorium::test::catalogue_text(117, ""), 0) == 0) {
       // A failed read says why with the very texts the reader logged.
       for (const std::string& line : lines) EXPECT_NE(error.find(": " + line), std::string::npos) << error;
     }
@@ -589,7 +589,7 @@ TEST_F(ModelFileLog, TheConsoleAndTheLogFileFollowTheModelsOptions) {
 // again shows both ends of a long name and of its new one, which differ only at their ends.
 // Each warning reaches the log callback and the log file as a line of its own.
 TEST_F(ModelFiles, WarningsQuoteTheNamesTheyShowEachOnItsOwnLine) {
-  using velorium::testing::catalogue_text;
+  using velorium::test::catalogue_text;
   std::string cyrillic = "a";
   while (cyrillic.size() < 5000) cyrillic += "я";
   const std::string generated = "capacity_of_facility_number_123_in_region_north_east_for_period_7";
@@ -719,7 +719,7 @@ TEST_F(ModelFiles, WarningsQuoteTheNamesTheyShowEachOnItsOwnLine) {
 }
 
 TEST_F(ModelFiles, WithoutACoreObjectFilesStoreTheFixedText) {
-  velorium::testing::ScopedKernelAbsence absent;
+  velorium::test::ScopedKernelAbsence absent;
   model->Read(dir.write("model.lp", kModelLp).c_str());
   EXPECT_STREQ(model->GetErrorText(), kKernelInitErrorText);
   model->Write(dir.file("out.lp").c_str(), nullptr);

@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <limits>
 
 #include "model/object/model_test_support.hpp"
+#include "support/special_numbers.hpp"
 
 namespace velorium::cpp_impl {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using test::kInf;
 
 using ModelMatrixTest = ModelFixture;
 

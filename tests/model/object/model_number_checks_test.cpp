@@ -13,12 +13,13 @@
 #include "model_test_support.hpp"
 #include "support/fake_engine.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/special_numbers.hpp"
 
 namespace velorium::cpp_impl {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = kVeloriumInf;
+using test::kNaN;
+using test::kInf;
 constexpr int kNonFinite = 505;
 constexpr std::int32_t kContinuousType[] = {0};
 
@@ -353,7 +354,7 @@ TEST_F(NumberChecks, TheStoreRefusesRowsAndObjectivesHoldingNonFiniteNumbers) {
       with([](Expression& e) { e.constant = kInf; }),
   };
   const std::string before = state();
-  using velorium::testing::fails_with;
+  using velorium::test::fails_with;
   for (const Expression& terms : bad) {
     EXPECT_TRUE(fails_with([&] { store().add_row(terms, 0.0, 1.0, "n", nullptr); }, kNonFinite));
     EXPECT_TRUE(fails_with([&] { store().set_objective(terms, 1); }, kNonFinite));

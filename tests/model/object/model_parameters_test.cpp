@@ -142,10 +142,10 @@ TEST(ModelParameterTypes, EveryTypedOperationAgainstEveryOptionType) {
         EXPECT_TRUE(callback.lines.empty()) << callback.all();
       } else {
         EXPECT_EQ(model->GetErrorCode(), -1);
-        EXPECT_EQ(model->GetErrorText(), is_read ? velorium::testing::catalogue_text(408, name)
-                                                 : velorium::testing::catalogue_text(409, name) + kTypedAllowed[type]);
+        EXPECT_EQ(model->GetErrorText(), is_read ? velorium::test::catalogue_text(408, name)
+                                                 : velorium::test::catalogue_text(409, name) + kTypedAllowed[type]);
         ASSERT_EQ(callback.lines.size(), 1u) << callback.all();
-        const std::string reason = velorium::testing::catalogue_text(want.logged, name);
+        const std::string reason = velorium::test::catalogue_text(want.logged, name);
         EXPECT_EQ(callback.lines[0], std::string(get_message(72)) + reason);
       }
       EXPECT_EQ(is_read ? read : own_value(*model, type), want.result);
@@ -202,7 +202,7 @@ TEST_F(ModelParameters, ChangingByNameAndType) {
     SCOPED_TRACE(c.what);
     c.change();
     EXPECT_EQ(model->GetErrorCode(), -1);
-    EXPECT_EQ(model->GetErrorText(), velorium::testing::catalogue_text(409, c.name) + c.allowed);
+    EXPECT_EQ(model->GetErrorText(), velorium::test::catalogue_text(409, c.name) + c.allowed);
   }
   EXPECT_EQ(model->GetIntParam("remote_timeout"), 60) << "a refused change leaves the option";
   EXPECT_EQ(model->GetDblParam("time_limit"), kVeloriumInf);
@@ -284,7 +284,7 @@ TEST_F(ModelParameters, ALogFileThatCannotBeOpenedIsAnErrorThatSaysWhy) {
     SCOPED_TRACE(c.what);
     c.open();
     EXPECT_EQ(model->GetErrorCode(), -1);
-    std::string opening = velorium::testing::catalogue_text(69, c.path.c_str());
+    std::string opening = velorium::test::catalogue_text(69, c.path.c_str());
     opening.pop_back();  // the catalogue's line end
     EXPECT_EQ(std::string(model->GetErrorText()), opening + ": " + c.reason);
     EXPECT_EQ(model->GetStringParam("log_file"), c.path) << "the option keeps the name";

@@ -6,16 +6,16 @@
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "model/object/model_test_support.hpp"
+#include "support/special_numbers.hpp"
 
 namespace velorium::cpp_impl {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using test::kInf;
 
 class ModelRefusalsTest : public ModelFixture {
  protected:
@@ -62,7 +62,7 @@ class ModelRefusalsTest : public ModelFixture {
 
   template <class... Args>
   static std::string text(int message_id, Args... args) {
-    return velorium::testing::catalogue_text(message_id, args...);
+    return velorium::test::catalogue_text(message_id, args...);
   }
 
   IVariable* x = nullptr;

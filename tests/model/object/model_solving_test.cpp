@@ -161,7 +161,7 @@ TEST_F(ModelSolving, ComputeIisRunsOnACopyOfTheOptions) {
 
 TEST_F(ModelSolving, WithoutACoreObjectLocalRunsStoreTheFixedText) {
   FakeEngine engine;
-  velorium::testing::ScopedKernelAbsence absent;
+  velorium::test::ScopedKernelAbsence absent;
   EXPECT_EQ(model->Solve(), nullptr);
   EXPECT_STREQ(model->GetErrorText(), kKernelInitErrorText);
   EXPECT_EQ(model->ComputeIis(), nullptr);
@@ -170,7 +170,7 @@ TEST_F(ModelSolving, WithoutACoreObjectLocalRunsStoreTheFixedText) {
 }
 
 TEST_F(ModelSolving, WithoutACoreObjectRemoteSolvesStoreTheFixedTextAndPrepareNothing) {
-  velorium::testing::ScopedKernelAbsence absent;
+  velorium::test::ScopedKernelAbsence absent;
   EXPECT_EQ(model->SolveRemote("names.map"), nullptr);
   EXPECT_EQ(model->GetErrorCode(), -1);
   EXPECT_STREQ(model->GetErrorText(), kKernelInitErrorText);
@@ -237,7 +237,7 @@ TEST_F(ModelSolving, StartValuesFromAFileWithAZeroByteAreRefused) {
   const std::string path = dir.write("start.sol", std::string("x 1\ny 2\0\n", 10));
   model->AddMipStartValues(path.c_str());
   EXPECT_EQ(model->GetErrorCode(), -1);
-  EXPECT_EQ(std::string(model->GetErrorText()), velorium::testing::catalogue_text(117, path.c_str()) + ": a zero byte in line 2");
+  EXPECT_EQ(std::string(model->GetErrorText()), velorium::test::catalogue_text(117, path.c_str()) + ": a zero byte in line 2");
   EXPECT_TRUE(model->mip_start_values().empty());
 }
 

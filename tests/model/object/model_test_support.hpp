@@ -11,24 +11,14 @@
 #include "core/store/model_builder.hpp"
 #include "model/object/model_impl.hpp"
 #include "support/catalogue_failure.hpp"
+#include "support/collecting_log.hpp"
 #include "support/owned.hpp"
 #include "velorium/velorium.hpp"
 
 namespace velorium::cpp_impl {
 
+using test::CollectingCallback;
 using test::Owned;
-
-// Receives the model's log lines.
-class CollectingCallback : public ILogCallback {
- public:
-  void LogMessage(const char* text) override { lines.emplace_back(text); }
-  std::vector<std::string> lines;
-  std::string all() const {
-    std::string joined;
-    for (const std::string& line : lines) joined += line;
-    return joined;
-  }
-};
 
 // A fresh model; every object the test takes through `own` is released at the end.
 class ModelFixture : public ::testing::Test {
@@ -55,7 +45,7 @@ class ModelFixture : public ::testing::Test {
   template <class... Args>
   static void expect_failure(IErrorInfo* object, int message_id, Args... args) {
     EXPECT_EQ(object->GetErrorCode(), -1) << "message " << message_id;
-    EXPECT_EQ(std::string(object->GetErrorText()), velorium::testing::catalogue_text(message_id, args...));
+    EXPECT_EQ(std::string(object->GetErrorText()), velorium::test::catalogue_text(message_id, args...));
   }
 
   Owned<ModelImpl> owner{new ModelImpl()};

@@ -13,10 +13,8 @@
 #include "support/scratch_dir.hpp"
 #include "velorium/velorium.hpp"
 
-namespace velorium::testing {
+namespace velorium::test {
 namespace {
-
-using test::Owned;
 
 constexpr const char* kInUse = "другом потоке";
 constexpr const char* kMidChange = "середины своего изменения";
@@ -337,4 +335,4 @@ TEST(ModelUse, ALogReceiverUsesItsModelOnItsThreadOutsideAChange) {
 }
 
 }  // namespace
-}  // namespace velorium::testing
+}  // namespace velorium::test

@@ -14,11 +14,12 @@
 #include "support/comma_locale.hpp"
 #include "support/kernel_absence.hpp"
 #include "support/recording_objects.hpp"
+#include "support/special_numbers.hpp"
 
 namespace velorium::cpp_impl {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using test::kInf;
 
 using ModelVariablesTest = ModelFixture;
 
@@ -27,7 +28,7 @@ void expect_detached(IVariable* variable) {
   ASSERT_NE(variable, nullptr);
   EXPECT_EQ(variable->GetLowerBound(), 0.0);
   EXPECT_EQ(variable->GetErrorCode(), -1);
-  EXPECT_EQ(std::string(variable->GetErrorText()), velorium::testing::catalogue_text(110, -1));
+  EXPECT_EQ(std::string(variable->GetErrorText()), velorium::test::catalogue_text(110, -1));
 }
 
 TEST_F(ModelVariablesTest, NewModelHasNoErrorNoNameAndNoMembers) {
@@ -135,7 +136,7 @@ TEST_F(ModelVariablesTest, RemoveVarRefusesForeignAndDetachedHandles) {
   add(0.0, 1.0);
   Owned<ModelImpl> other(new ModelImpl());
   Owned<IVariable> foreign(other->AddVariable(0.0, 1.0, 0.0, variable_type::continuous, nullptr));
-  velorium::testing::RecordingVariable not_ours;
+  velorium::test::RecordingVariable not_ours;
 
   model->RemoveVar(nullptr);
   expect_failure(model, 396);
@@ -222,7 +223,7 @@ TEST_F(ModelVariablesTest, ChurnKeepsLiveHandlesValidAndRemovedOnesRefused) {
     gone->GetLowerBound();
     EXPECT_EQ(gone->GetErrorCode(), -1);
     EXPECT_EQ(std::string(gone->GetErrorText()),
-              velorium::testing::catalogue_text(111, static_cast<VariableImpl*>(gone)->index()));
+              velorium::test::catalogue_text(111, static_cast<VariableImpl*>(gone)->index()));
   }
   for (IConstraint* gone : gone_rows) EXPECT_EQ(gone->GetErrorCode(), 0);  // a removed row's handle keeps a copy
   ASSERT_EQ(model->GetVariablesCount(), 1);
@@ -312,7 +313,7 @@ TEST_F(ModelVariablesTest, ClearGivesANewStoreAndOldHandlesReportRemoval) {
 
   EXPECT_EQ(before->GetUpperBound(), 0.0);
   EXPECT_EQ(before->GetErrorCode(), -1);
-  EXPECT_EQ(std::string(before->GetErrorText()), velorium::testing::catalogue_text(111, 0));
+  EXPECT_EQ(std::string(before->GetErrorText()), velorium::test::catalogue_text(111, 0));
   EXPECT_EQ(old_store->variable_count(), 0);
 
   // The old handle belongs to another store now.
@@ -340,7 +341,7 @@ TEST_F(ModelVariablesTest, HandlesOutliveTheModel) {
 }
 
 TEST_F(ModelVariablesTest, WithoutTheCoreObjectAdditionsReport109) {
-  velorium::testing::ScopedKernelAbsence absent;
+  velorium::test::ScopedKernelAbsence absent;
   IVariable* v = add(0.0, 1.0);
   expect_failure(model, 109);
   ASSERT_NE(v, nullptr);

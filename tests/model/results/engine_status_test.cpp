@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <vector>
+
+#include "support/special_numbers.hpp"
 
 namespace velorium::cpp_impl {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kInf;
+using test::kNaN;
 
 TEST(EngineStatus, SolutionStatusAndSolveResultTable) {
   using S = solution_status;

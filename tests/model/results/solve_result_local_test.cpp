@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,15 +16,16 @@
 #include "support/fake_engine.hpp"
 #include "support/owned.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/special_numbers.hpp"
 
 namespace velorium::cpp_impl {
 namespace {
 
-using velorium::testing::catalogue_text;
+using velorium::test::catalogue_text;
 using velorium::test::FakeEngine;
 using velorium::test::Owned;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using test::kInf;
 
 // A store with variables a, b, c and rows r0, r1, solved by the fake engine with a = 1,
 // b = 2, c = 3, duals r0 = 10, r1 = 20 and reduced costs a = -1, c = -3.
@@ -332,10 +332,10 @@ TEST_F(SolveResultLocalTest, EvaluateExpressionOverTheStore) {
   EXPECT_EQ(evaluate_expression(*result, expression, *store), 9.0);
 
   store->remove_variable(1);
-  EXPECT_TRUE(velorium::testing::fails_with([&] { evaluate_expression(*result, expression, *store); }, 116));
+  EXPECT_TRUE(velorium::test::fails_with([&] { evaluate_expression(*result, expression, *store); }, 116));
   expression.quadratic_terms.clear();
   expression.linear_terms.push_back({17, 1.0});
-  EXPECT_TRUE(velorium::testing::fails_with([&] { evaluate_expression(*result, expression, *store); }, 110, 17));
+  EXPECT_TRUE(velorium::test::fails_with([&] { evaluate_expression(*result, expression, *store); }, 110, 17));
 }
 
 }  // namespace

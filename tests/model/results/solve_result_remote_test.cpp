@@ -20,6 +20,7 @@
 #include "support/owned.hpp"
 #include "support/scoped_env.hpp"
 #include "support/scratch_dir.hpp"
+#include "support/special_numbers.hpp"
 #include "velorium/velorium.h"
 
 namespace velorium::cpp_impl {
@@ -27,7 +28,7 @@ namespace {
 
 using nimbrova::RemoteCalculationResult;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 
 // `body` read behind its heading as the client reads a calculation's result text: "" when it
 // reads, else why not.
@@ -264,7 +265,7 @@ TEST_F(SolveResultRemoteTest, ANameTheResultDoesNotHoldFails) {
 // nothing a terminal acts on.
 TEST_F(SolveResultRemoteTest, ANameTheResultDoesNotHoldIsQuotedInTheFailure) {
   auto result = result_of(finished());
-  for (const auto& n : velorium::testing::hostileNames()) {
+  for (const auto& n : velorium::test::hostileNames()) {
     EXPECT_EQ(result->GetVariableValueByName(n.name.c_str()), 0.0) << n.what;
     EXPECT_EQ(result->GetErrorText(), formatString(get_message(136), n.shown.c_str())) << n.what;
     EXPECT_EQ(result->GetReducedCostByName(n.name.c_str()), 0.0) << n.what;
