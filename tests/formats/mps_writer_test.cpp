@@ -115,7 +115,7 @@ TEST(MpsWriter, IntegerMarkersAroundRuns) {
             "ENDATA\n");
 }
 
-struct BoundCase {
+struct MpsBoundCase {
   const char* title;
   double lower;
   double upper;
@@ -124,7 +124,7 @@ struct BoundCase {
 };
 
 TEST(MpsWriter, BoundLinesReadBackAsTheBounds) {
-  const BoundCase cases[] = {
+  const MpsBoundCase cases[] = {
       {"integer [0, 1]", 0, 1, kExportInteger, " BV BOUND     x       \n"},
       {"integer [2, 10]", 2, 10, kExportInteger, " LI BOUND     x         2\n UI BOUND     x         10\n"},
       {"integer [0, 7]", 0, 7, kExportInteger, " UI BOUND     x         7\n"},
@@ -154,7 +154,7 @@ TEST(MpsWriter, BoundLinesReadBackAsTheBounds) {
       {"integer [-0, 1]", -0.0, 1, kExportInteger, " BV BOUND     x       \n"},
       {"semi-continuous [-0, -0]", -0.0, -0.0, kExportSemiContinuous, " SC BOUND     x         0\n LO BOUND     x         0\n"},
   };
-  for (const BoundCase& c : cases) {
+  for (const MpsBoundCase& c : cases) {
     SCOPED_TRACE(c.title);
     std::string out;
     writeMpsBound(out, c.lower, c.upper, c.kind, "x");

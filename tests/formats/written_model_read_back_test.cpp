@@ -75,7 +75,7 @@ std::string numberText(double value) { return test::coefficientText(value); }
 // Everything the files carry, by member name, in an order that does not depend on the reader:
 // the sense, every column with its bounds and kind, every row with its sides and its terms,
 // the objective's terms and constant.
-std::string describe(const Model& model) {
+std::string describeByNames(const Model& model) {
   auto terms = [&](const Expression& expression) {
     std::map<std::string, double> by_name;
     for (const LinearTerm& term : expression.linear_terms) {
@@ -112,7 +112,7 @@ Written expectSameModelBack(Format format, const Model& model) {
     ADD_FAILURE() << "not read back: " << written.log << "\n" << written.text;
     return written;
   }
-  EXPECT_EQ(describe(*written.back), describe(model)) << written.text;
+  EXPECT_EQ(describeByNames(*written.back), describeByNames(model)) << written.text;
   return written;
 }
 

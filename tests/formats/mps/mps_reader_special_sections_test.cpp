@@ -78,10 +78,10 @@ TEST(MpsIndicatorsTest, SetIndicatorRows) {
   EXPECT_EQ(model.indicator_count, 2);
 }
 
-const std::string kGenHead = "ROWS\n N obj\nCOLUMNS\n x obj 1\n y obj 1\n r obj 1\n";
+const std::string kColumnsHead = "ROWS\n N obj\nCOLUMNS\n x obj 1\n y obj 1\n r obj 1\n";
 
 TEST(MpsGeneralConstraintsTest, ReadsTreesInTheirRecordOrder) {
-  auto read = readMpsText(kGenHead +
+  auto read = readMpsText(kColumnsHead +
                           "GENCONS\n"
                           " NL g1\n    r\n    PLUS -1 -1\n    VARIABLE x 0\n    CONSTANT 2 0\n"
                           "* a comment line\n"
@@ -111,13 +111,13 @@ TEST(MpsGeneralConstraintsTest, ReadsTreesInTheirRecordOrder) {
 }
 
 TEST(MpsGeneralConstraintsTest, ConstraintsWithoutNodesAreDropped) {
-  auto read = readMpsText(kGenHead + "GENCONS\n NL first\n NL second\n    r\n    VARIABLE ENDATA -1\n NL third\n    x\n"
+  auto read = readMpsText(kColumnsHead + "GENCONS\n NL first\n NL second\n    r\n    VARIABLE ENDATA -1\n NL third\n    x\n"
                                      "ENDATA\n");
   // "ENDATA" as the variable node's column is unknown here: the reading must fail on it, not end.
   EXPECT_FALSE(read.model);
   EXPECT_NE(read.log.find("Неизвестная переменная 'ENDATA'"), std::string::npos) << read.log;
 
-  read = readMpsText(kGenHead + "GENCONS\n NL first\n NL second\n    r\n    VARIABLE x -1\n NL third\n    x\nENDATA\n");
+  read = readMpsText(kColumnsHead + "GENCONS\n NL first\n NL second\n    r\n    VARIABLE x -1\n NL third\n    x\nENDATA\n");
   ASSERT_TRUE(read.model) << read.log;
   ASSERT_EQ(read.model->general_constraints.size(), 1u);
   EXPECT_EQ(read.model->general_constraints[0].name, "second");
@@ -141,7 +141,7 @@ TEST(MpsGeneralConstraintsTest, ParentsMustHaveRoomForTheirChildren) {
       {"    DIVIDE -1 -1\n    VARIABLE x 0\n", true},
   };
   for (const Case& c : cases) {
-    auto read = readMpsText(kGenHead + "GENCONS\n NL g\n    r\n" + c.nodes + "ENDATA\n");
+    auto read = readMpsText(kColumnsHead + "GENCONS\n NL g\n    r\n" + c.nodes + "ENDATA\n");
     EXPECT_EQ(static_cast<bool>(read.model), c.ok) << c.nodes << read.log;
   }
 }
