@@ -502,56 +502,67 @@ RemoteCalculationResult Client::wait_for_result() {
     if (cut) return give_up_log("его последняя часть пришла не целиком (" + why + ")", true);
     show_log_text(log.rest(true));
   };
-  for (;;) {
-    sleep_unless_interrupted(kPollInterval);
-    if (is_timed_out(timer)) {
-      end_open_line();
-      log_message(kTimedOut);
-      std::rethrow_exception(poll_failure);
-    }
-    const ClientClock::time_point asked = client_clock().now();
-    CalculationStatus status;
-    try {
-      status = parse_status(get_calc_data_with_retries(uid, "status", {}, timeout, 0, request_bound(timer, asked)));
-    } catch (const RequestRefused&) {
-      end_open_line();
-      throw;  // asking again would bring it again
-    } catch (const std::exception& failure) {
-      const bool began = outage_begins(timer, asked);
-      poll_failure = std::current_exception();
+  // A wait that ends before the log did (the polls' bound, a refusal, an interrupt) still shows
+  // the line the log holds unended, as far as it came: those bytes arrived.
+  const auto end_log_line = [&] {
+    show_log_text(log.rest(false));
+    end_open_line();
+  };
+  try {
+    for (;;) {
+      sleep_unless_interrupted(kPollInterval);
       if (is_timed_out(timer)) {
-        end_open_line();
+        end_log_line();
         log_message(kTimedOut);
-        throw;
+        std::rethrow_exception(poll_failure);
       }
-      if (began) report_failed_poll(failure, timer, interrupts_.get());
-      continue;
+      const ClientClock::time_point asked = client_clock().now();
+      CalculationStatus status;
+      try {
+        status = parse_status(get_calc_data_with_retries(uid, "status", {}, timeout, 0, request_bound(timer, asked)));
+      } catch (const RequestRefused&) {
+        end_log_line();
+        throw;  // asking again would bring it again
+      } catch (const std::exception& failure) {
+        const bool began = outage_begins(timer, asked);
+        poll_failure = std::current_exception();
+        if (is_timed_out(timer)) {
+          end_log_line();
+          log_message(kTimedOut);
+          throw;
+        }
+        if (began) report_failed_poll(failure, timer, interrupts_.get());
+        continue;
+      }
+      if (outage_ends(timer)) log_whole_line("Опрос состояния расчета снова успешен.");
+      result.outcome_text = status_text(status);
+      if (status.status == kStatusDone && ended_uid_.empty()) {
+        // Nothing is left to cancel: an interrupt from now on only ends the wait for the result.
+        ended_uid_ = uid;
+        result.ended_uid = uid;
+        if (interrupts_) interrupts_->calculation_ended();
+      }
+      if (!first_seen) {
+        log_message(kWaitingForStart);
+        first_seen = true;
+      } else if (status.status == kStatusQueued) {
+        if (!log_shown) log_line(" .");
+      } else if (status.status == kStatusCalculating) {
+        show_log_piece(false);
+      }
+      const bool ended = (status.status == kStatusDone && (status.log_full || log_given_up)) ||
+                         status.status == kStatusError;
+      if (!ended) continue;
+      show_log_piece(true);
+      if (status.status == kStatusError) {
+        log_whole_line(status_text(status));
+        return result;
+      }
+      break;
     }
-    if (outage_ends(timer)) log_whole_line("Опрос состояния расчета снова успешен.");
-    result.outcome_text = status_text(status);
-    if (status.status == kStatusDone && ended_uid_.empty()) {
-      // Nothing is left to cancel: an interrupt from now on only ends the wait for the result.
-      ended_uid_ = uid;
-      result.ended_uid = uid;
-      if (interrupts_) interrupts_->calculation_ended();
-    }
-    if (!first_seen) {
-      log_message(kWaitingForStart);
-      first_seen = true;
-    } else if (status.status == kStatusQueued) {
-      if (!log_shown) log_line(" .");
-    } else if (status.status == kStatusCalculating) {
-      show_log_piece(false);
-    }
-    const bool ended = (status.status == kStatusDone && (status.log_full || log_given_up)) ||
-                       status.status == kStatusError;
-    if (!ended) continue;
-    show_log_piece(true);
-    if (status.status == kStatusError) {
-      log_whole_line(status_text(status));
-      return result;
-    }
-    break;
+  } catch (const OperationInterrupted&) {
+    end_log_line();
+    throw;
   }
   const std::uint64_t result_bytes = result_shape_ ? expected_result_bytes(*result_shape_) : 0;
   read_solution(fetch_of_ended(uid, "result", timeout, result_bytes), result);

@@ -391,6 +391,42 @@ TEST_F(RemoteRunTest, AnOutageThatRecoversInTimeDoesNotEndTheSolve) {
   EXPECT_EQ(result.statistics.at("objective"), 11.0);
 }
 
+// A wait that ends while the log holds a line not yet ended (the polls failing past
+// remote_timeout, a poll refused) still shows that line as far as it came, before the line
+// that tells why the wait ended: those bytes arrived.
+TEST_F(RemoteRunTest, AWaitEndedBeforeTheLogShowsTheLineItHeldUnended) {
+  struct Case {
+    const char* what;
+    json::object fault;  // for the status polls from the third on
+    std::string then;    // what the log says next
+  };
+  json::array third_on;
+  for (int attempt = 3; attempt <= 40; ++attempt) third_on.push_back(attempt);
+  const Case cases[] = {
+      {"polls failing past remote_timeout",
+       {{"endpoint", "status"}, {"action", "drop"}, {"attempts", third_on}},
+       get_message(166)},
+      {"a refused poll (redirected, and the redirect asked without the key)",
+       {{"endpoint", "status"}, {"action", "redirect"}, {"location", "{target}?moved=1"}, {"attempts", {3}}},
+       get_message(170)},
+  };
+  for (const Case& c : cases) {
+    service_->faults({c.fault});
+    json::array statuses;
+    for (int k = 0; k < 3; ++k) statuses.push_back("calculating");
+    script(statuses, {"line one\npart of line two"});
+    const std::size_t mark = log().size();
+    const RemoteCalculationResult result = client(10)->solve();
+    EXPECT_NE(result.outcome_text, "done") << c.what;
+    const std::string text = log().substr(mark);
+    EXPECT_NE(text.find("\n\nline one\n"), std::string::npos) << c.what << ": " << text;
+    const std::string held = "\npart of line two\n";
+    const std::size_t at = text.find(held);
+    ASSERT_NE(at, std::string::npos) << c.what << ": " << text;
+    EXPECT_TRUE(text.substr(at + held.size()).starts_with(c.then)) << c.what << ": " << text;
+  }
+}
+
 // A log request that fails in every cycle (a gateway's rate limit answering the log request
 // right after the status one, a gateway refusing the log address alone, the service's own 503)
 // never holds the wait: the status polls that pass keep the solve going, the log, which is only
