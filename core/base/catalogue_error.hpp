@@ -7,4 +7,7 @@ namespace velorium {
 // with the printf-style arguments.
 [[noreturn]] void throw_catalogue_error(int message_id, ...);
 
+// How a failure names a name or a path given as a null pointer.
+inline constexpr const char* kNullName = "null";
+
 }  // namespace velorium

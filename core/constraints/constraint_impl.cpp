@@ -1,7 +1,6 @@
 #include "core/constraints/constraint_impl.hpp"
 
 #include <cmath>
-#include <limits>
 #include <utility>
 
 #include "core/base/catalogue_error.hpp"
@@ -16,12 +15,9 @@ namespace velorium::cpp_impl {
 
 static_assert(sizeof(void*) != 8 || sizeof(ConstraintImpl) == 72, "the size the handles' memory is laid out for");
 
-
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-bool infinite(double bound) noexcept { return std::fabs(bound) == kInfinity; }
+bool infinite(double bound) noexcept { return std::fabs(bound) == kVeloriumInf; }
 
 }  // namespace
 
@@ -118,7 +114,7 @@ double ConstraintImpl::GetLowerBound() {
 }
 
 double ConstraintImpl::GetRange() {
-  return guarded(kInfinity, [&] {
+  return guarded(kVeloriumInf, [&] {
     const Constraint& row = resolve_row();
     return row.upper - row.lower;
   });

@@ -12,8 +12,6 @@ namespace velorium::cpp_impl {
 
 namespace {
 
-bool negligible(double value) noexcept { return std::fabs(value) < kNegligibleCoefficient; }
-
 // Both stores' terms, after the checks that must pass before anything changes.
 struct MergeSides {
   Expression& target;

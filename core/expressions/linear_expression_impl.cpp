@@ -12,7 +12,7 @@ namespace velorium::cpp_impl {
 
 namespace {
 
-LinearTerm& term_at(Expression& terms, int i) {
+LinearTerm& linear_term_at(Expression& terms, int i) {
   check_term_position(i, terms.linear_terms.size());
   return terms.linear_terms[static_cast<std::size_t>(i)];
 }
@@ -27,21 +27,21 @@ int LinearExpressionImpl::GetTermsCount() {
 
 IVariable* LinearExpressionImpl::GetTermVariable(int i) {
   return guarded(static_cast<IVariable*>(nullptr),
-                 [&] { return term_variable_handle(*data_, term_at(data_->get_terms(), i).variable); });
+                 [&] { return term_variable_handle(*data_, linear_term_at(data_->get_terms(), i).variable); });
 }
 
 int LinearExpressionImpl::GetTermVariableIndex(int i) {
-  return guarded(-1, [&] { return static_cast<int>(term_at(data_->get_terms(), i).variable); });
+  return guarded(-1, [&] { return static_cast<int>(linear_term_at(data_->get_terms(), i).variable); });
 }
 
 double LinearExpressionImpl::GetTermCoeff(int i) {
-  return guarded(0.0, [&] { return term_at(data_->get_terms(), i).coefficient; });
+  return guarded(0.0, [&] { return linear_term_at(data_->get_terms(), i).coefficient; });
 }
 
 void LinearExpressionImpl::SetTermCoeff(int i, double coeff) {
   guarded([&] {
     refuse_non_finite(coeff);
-    term_at(data_->get_terms(), i).coefficient = coeff;
+    linear_term_at(data_->get_terms(), i).coefficient = coeff;
   });
 }
 

@@ -12,7 +12,7 @@ namespace velorium::cpp_impl {
 
 namespace {
 
-QuadTerm& term_at(Expression& terms, int i) {
+QuadTerm& quad_term_at(Expression& terms, int i) {
   check_term_position(i, terms.quadratic_terms.size());
   return terms.quadratic_terms[static_cast<std::size_t>(i)];
 }
@@ -27,30 +27,30 @@ int QuadExpressionImpl::GetTermsCount() {
 
 IVariable* QuadExpressionImpl::GetTermVariable1(int i) {
   return guarded(static_cast<IVariable*>(nullptr),
-                 [&] { return term_variable_handle(*data_, term_at(data_->get_terms(), i).variable1); });
+                 [&] { return term_variable_handle(*data_, quad_term_at(data_->get_terms(), i).variable1); });
 }
 
 int QuadExpressionImpl::GetTermVariable1Index(int i) {
-  return guarded(-1, [&] { return static_cast<int>(term_at(data_->get_terms(), i).variable1); });
+  return guarded(-1, [&] { return static_cast<int>(quad_term_at(data_->get_terms(), i).variable1); });
 }
 
 IVariable* QuadExpressionImpl::GetTermVariable2(int i) {
   return guarded(static_cast<IVariable*>(nullptr),
-                 [&] { return term_variable_handle(*data_, term_at(data_->get_terms(), i).variable2); });
+                 [&] { return term_variable_handle(*data_, quad_term_at(data_->get_terms(), i).variable2); });
 }
 
 int QuadExpressionImpl::GetTermVariable2Index(int i) {
-  return guarded(-1, [&] { return static_cast<int>(term_at(data_->get_terms(), i).variable2); });
+  return guarded(-1, [&] { return static_cast<int>(quad_term_at(data_->get_terms(), i).variable2); });
 }
 
 double QuadExpressionImpl::GetTermCoeff(int i) {
-  return guarded(0.0, [&] { return term_at(data_->get_terms(), i).coefficient; });
+  return guarded(0.0, [&] { return quad_term_at(data_->get_terms(), i).coefficient; });
 }
 
 void QuadExpressionImpl::SetTermCoeff(int i, double coeff) {
   guarded([&] {
     refuse_non_finite(coeff);
-    term_at(data_->get_terms(), i).coefficient = coeff;
+    quad_term_at(data_->get_terms(), i).coefficient = coeff;
     data_->lookup().note_quadratic_coefficient(coeff);
   });
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -13,6 +14,7 @@ namespace velorium::cpp_impl {
 
 // Absolute values below this count as zero in expression arithmetic.
 inline constexpr double kNegligibleCoefficient = 1e-14;
+inline bool negligible(double value) noexcept { return std::fabs(value) < kNegligibleCoefficient; }
 
 // Keys of the look-up: a linear term's variable, and a quadratic term's unordered pair, so
 // that (a, b) and (b, a) are one term.

@@ -12,8 +12,6 @@ namespace velorium::cpp_impl {
 
 namespace {
 
-bool negligible(double value) noexcept { return std::fabs(value) < kNegligibleCoefficient; }
-
 // Adds `value` to the term at `position`; drops the term when the sum is negligible. A sum
 // that overflows is refused before anything changes.
 template <class RemoveAt>

@@ -10,9 +10,6 @@ namespace velorium {
 
 namespace {
 
-constexpr int kWarningPrefixMessage = 71;
-constexpr int kErrorPrefixMessage = 72;
-
 bool flagOn(const bool* flag) { return flag != nullptr && *flag; }
 
 bool consoleWanted(const VeloriumLogOptions& options) { return flagOn(options.log_to_console); }

@@ -10,6 +10,10 @@
 
 namespace velorium {
 
+// The catalogue messages that prefix a warning and an error.
+inline constexpr int kWarningPrefixMessage = 71;
+inline constexpr int kErrorPrefixMessage = 72;
+
 // Logs a printf-formatted message; level 4 is prefixed with "WARNING: ", level 5 with
 // "ERROR: " (catalogue messages 71 and 72). The message is never cut, whatever its length.
 void logLevelFormat(const VeloriumLogOptions& options, int level, const char* format, ...)

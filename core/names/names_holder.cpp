@@ -133,7 +133,8 @@ class ShardTables {
   Slab slabs_[kSizeClasses];
 };
 
-namespace {
+// TextArena and IndexSlot, the types of a shard's fields, have the holder's linkage: in an
+// anonymous namespace they would give a class every unit may name fields no other unit can.
 
 // Storage for the copies of names: large blocks filled from the front, so that interning
 // costs no allocation per name. Blocks never move or shrink; the first blocks are small and
@@ -226,8 +227,6 @@ struct IndexSlot {
   std::uint32_t hash;
   std::uint32_t text;
 };
-
-}  // namespace
 
 struct alignas(64) VeloriumNamesHolder::Shard {
   std::mutex lock;

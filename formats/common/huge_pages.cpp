@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "core/base/huge_page_size.hpp"
+
 namespace velorium {
 
 void adviseHugePages(void* data, std::size_t bytes) noexcept {
 #if defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+  constexpr std::uintptr_t kHugePage = kHugePageBytes;
   if (data == nullptr || bytes < 2 * kHugePage) return;
   const auto start = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);

@@ -6,23 +6,21 @@
 #include <new>
 #include <utility>
 
-namespace velorium {
+#include "core/base/huge_page_size.hpp"
 
-namespace {
-constexpr std::size_t kHugePage = std::size_t{1} << 21;
-}
+namespace velorium {
 
 MappedMemory::MappedMemory(std::size_t bytes) {
   if (bytes == 0) return;
-  const bool huge = bytes >= kHugePage;
-  const std::size_t mapped_bytes = huge ? bytes + kHugePage : bytes;
+  const bool huge = bytes >= kHugePageBytes;
+  const std::size_t mapped_bytes = huge ? bytes + kHugePageBytes : bytes;
   if (mapped_bytes < bytes) throw std::bad_alloc();
   void* mapped = ::mmap(nullptr, mapped_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   auto start = reinterpret_cast<std::uintptr_t>(mapped);
   if (huge) {
     // Keep the aligned part only.
-    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
+    const std::uintptr_t aligned = (start + kHugePageBytes - 1) & ~(std::uintptr_t{kHugePageBytes} - 1);
     if (aligned > start) ::munmap(mapped, aligned - start);
     const std::uintptr_t end = start + mapped_bytes;
     if (aligned + bytes < end) ::munmap(reinterpret_cast<void*>(aligned + bytes), end - aligned - bytes);

@@ -11,8 +11,6 @@ namespace velorium {
 
 namespace {
 
-bool boundsEqual(const Constraint& row) { return std::fabs(row.lower - row.upper) <= kEngineEqualityTolerance; }
-
 // Appends the two one-sided halves of `row`, named base + "_PART1" and base + "_PART2"; with
 // no base they keep the row's own name id.
 void appendHalves(Model& target, const Constraint& row, const std::string* base) {

@@ -10,7 +10,7 @@ namespace velorium {
 namespace {
 
 // An off-diagonal pair (i < j) as one sortable key.
-std::uint64_t pairKey(std::int32_t i, std::int32_t j) {
+std::uint64_t orderedPairKey(std::int32_t i, std::int32_t j) {
   return (std::uint64_t{static_cast<std::uint32_t>(i)} << 32) | static_cast<std::uint32_t>(j);
 }
 
@@ -25,7 +25,7 @@ bool isQuadraticConvex(const std::vector<QuadTerm>& terms, bool concave) {
       diagonal[term.variable1] += term.coefficient;
     } else {
       const auto [low, high] = std::minmax(term.variable1, term.variable2);
-      off_diagonal.emplace_back(pairKey(low, high), term.coefficient);
+      off_diagonal.emplace_back(orderedPairKey(low, high), term.coefficient);
     }
   }
   for (const auto& [column, d] : diagonal) {

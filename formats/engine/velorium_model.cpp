@@ -31,8 +31,6 @@ bool hasTerms(const Constraint& row) {
   return !row.expression.linear_terms.empty() || !row.expression.quadratic_terms.empty();
 }
 
-bool boundsEqual(const Constraint& row) { return std::fabs(row.lower - row.upper) <= kEngineEqualityTolerance; }
-
 bool bothBoundsFinite(const Constraint& row) { return std::isfinite(row.lower) && std::isfinite(row.upper); }
 
 // Rows that the engine form cannot hold as they are.

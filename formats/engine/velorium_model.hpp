@@ -3,6 +3,7 @@
 // are rewritten on the way in as one-sided rows and big-M terms.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ inline constexpr std::uint8_t kEngineSemiInteger = 3;
 
 // |lower - upper| at most this counts as an equality row.
 inline constexpr double kEngineEqualityTolerance = 1e-12;
+inline bool boundsEqual(const Constraint& row) { return std::fabs(row.lower - row.upper) <= kEngineEqualityTolerance; }
 // The coefficient that switches an indicator row off.
 inline constexpr double kIndicatorBigM = 1e12;
 

@@ -23,8 +23,6 @@ namespace velorium {
 
 namespace {
 
-bool isFinite(double value) { return std::isfinite(value); }
-
 // Fresh memory for `bytes` that are all about to be written: asked for in bulk, on huge pages
 // where the kernel grants them, since faulting it in page by page costs more than filling it.
 void prepareFresh(void* data, std::size_t bytes) {
@@ -132,8 +130,8 @@ std::uint8_t exportKindOf(std::uint32_t type) {
 
 RowSides classifyRow(double lower, double upper) {
   if (lower == upper) return {'E', lower, 0.0};
-  if (isFinite(upper)) return {'L', upper, isFinite(lower) ? upper - lower : 0.0};
-  if (!isFinite(lower)) return {'N', lower, 0.0};
+  if (std::isfinite(upper)) return {'L', upper, std::isfinite(lower) ? upper - lower : 0.0};
+  if (!std::isfinite(lower)) return {'N', lower, 0.0};
   return {'G', lower, 0.0};
 }
 

@@ -21,7 +21,7 @@ constexpr std::size_t kLongestLpKeyword = 15;  // "semi-continuous"
 
 // The letters, in either case, that some LP keyword begins with: most names begin with
 // another and are told at once that they are no keyword.
-constexpr std::array<bool, 256> buildLpKeywordFirstLetters() {
+constexpr std::array<bool, 256> buildKeywordFirstLetterTable() {
   std::array<bool, 256> table{};
   for (std::string_view keyword : kLpKeywords) {
     const auto lower = static_cast<unsigned char>(keyword.front());
@@ -30,7 +30,7 @@ constexpr std::array<bool, 256> buildLpKeywordFirstLetters() {
   }
   return table;
 }
-constexpr std::array<bool, 256> kLpKeywordFirstLetters = buildLpKeywordFirstLetters();
+constexpr std::array<bool, 256> kKeywordFirstLetterTable = buildKeywordFirstLetterTable();
 
 bool startsWithNoCase(std::string_view text, std::string_view word) {
   if (text.size() < word.size()) return false;
@@ -40,12 +40,12 @@ bool startsWithNoCase(std::string_view text, std::string_view word) {
   return true;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 bool isLpKeyword(std::string_view text) {
-  if (text.empty() || text.size() > kLongestLpKeyword || !kLpKeywordFirstLetters[static_cast<unsigned char>(text[0])]) return false;
+  if (text.empty() || text.size() > kLongestLpKeyword || !kKeywordFirstLetterTable[static_cast<unsigned char>(text[0])]) return false;
   char lowered[kLongestLpKeyword];
   for (std::size_t i = 0; i < text.size(); ++i) lowered[i] = toLowerAscii(text[i]);
   std::string_view key(lowered, text.size());
@@ -62,8 +62,8 @@ bool startsWithNumber(std::string_view text) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   std::string_view rest = text.substr(i);
   if (rest.empty()) return false;
-  if (isDigit(rest[0])) return true;
-  if (rest[0] == '.') return rest.size() > 1 && isDigit(rest[1]);
+  if (isAsciiDigit(rest[0])) return true;
+  if (rest[0] == '.') return rest.size() > 1 && isAsciiDigit(rest[1]);
   return startsWithNoCase(rest, "inf") || startsWithNoCase(rest, "nan");
 }
 

@@ -12,7 +12,6 @@
 namespace velorium {
 
 namespace {
-constexpr int kErrorPrefixMessage = 72;
 constexpr std::string_view kSeparator = "; ";
 constexpr std::string_view kCutMark = "...";
 }  // namespace

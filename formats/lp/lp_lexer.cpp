@@ -29,9 +29,9 @@ enum : std::uint8_t {
 // general constraint's node.
 constexpr std::string_view kStartsOtherWords = "fFiInN(),";
 
-struct ByteClasses {
+struct LpByteClasses {
   std::uint8_t table[256] = {};
-  constexpr ByteClasses() {
+  constexpr LpByteClasses() {
     for (unsigned char c : std::string_view("\t\n\v\f\r ")) table[c] |= kWhite | kEndsNumber;
     for (unsigned char c : std::string_view("\t\n\\:+<>^= /-*[]")) table[c] |= kEndsWord;
     for (unsigned char c : std::string_view("\t\n\\:+<>^=/-*[]")) table[c] |= kEndsWordInBlanks;
@@ -44,7 +44,7 @@ struct ByteClasses {
   }
   constexpr bool is(char c, std::uint8_t classes) const { return (table[static_cast<unsigned char>(c)] & classes) != 0; }
 };
-constexpr ByteClasses kBytes;
+constexpr LpByteClasses kBytes;
 
 // A keyword is read as the words it is made of: its first byte sends it to the keyword
 // look-up, no byte but the one between its two words ends a word or is white space, and that

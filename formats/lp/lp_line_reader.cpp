@@ -8,6 +8,8 @@
 #include <limits>
 #include <new>
 
+#include "formats/common/byte_order_mark.hpp"
+
 namespace velorium {
 
 namespace {
@@ -16,7 +18,6 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 18;
 // Room behind the data: whole 16-byte pieces are read up to 15 bytes past its end.
 constexpr std::size_t kRoomBehind = 64;
 static_assert(kRoomBehind >= LpLineReader::kReadableAfterLine + 16);
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The position of the first "\n" or NUL byte in [data, data + size), and with `comments` also
 // of the first ";" or "\\"; `size` when there is none. Up to 15 bytes behind the range are read.
@@ -118,7 +119,7 @@ bool LpLineReader::nextLine(std::string_view& line) {
   std::size_t kept = comment == std::string_view::npos ? length : comment;
   if (kept == length && kept > 0 && start[kept - 1] == '\r') --kept;
   line = std::string_view(start, kept);
-  if (lineNumber_ == 0 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) line.remove_prefix(kByteOrderMark.size());
+  if (lineNumber_ == 0) line = withoutByteOrderMark(line);
   if (lineNumber_ < std::numeric_limits<LpLineNumber>::max()) ++lineNumber_;
   return true;
 }

@@ -21,7 +21,6 @@
 namespace velorium {
 
 namespace {
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::size_t kLongExpression = 1 << 16;
 
 constexpr std::uint32_t typeCode(variable_type type) { return static_cast<std::uint32_t>(type); }
@@ -32,7 +31,7 @@ bool isStrict(LpComparison comparison) { return comparison == LpComparison::less
 // take such a row or column.
 constexpr const char* kBoundNeverHolds = "a bound of inf from below or of -inf from above can never hold";
 
-bool neverHolds(double lower, double upper) { return lower == kInfinity || upper == -kInfinity; }
+bool neverHolds(double lower, double upper) { return lower == kVeloriumInf || upper == -kVeloriumInf; }
 
 void applyBound(Constraint& row, LpComparison comparison, double value) {
   if (comparison != LpComparison::greater_equal) row.upper = value;
@@ -89,7 +88,7 @@ std::int32_t LpSectionReader::newColumn(const LpToken& name, const LpColumnIndex
     throw std::length_error("too many variables in one LP file");
   }
   roomForOneMore(model_.variables);
-  model_.variables.push_back(Variable{typeCode(variable_type::continuous), 0.0, kInfinity, id});
+  model_.variables.push_back(Variable{typeCode(variable_type::continuous), 0.0, kVeloriumInf, id});
   // The index numbers its columns in the order they come, as the model does.
   const std::int32_t added = columns_.insert(pool_.name_view(id), key);
   columnRank_.push_back(rank_);
@@ -278,7 +277,7 @@ void LpSectionReader::readQuadraticBlock(bool objective) {
 
 void LpSectionReader::readConstraints() {
   while (!atSectionEnd()) {
-    Constraint row(-kInfinity, kInfinity);
+    Constraint row(-kVeloriumInf, kVeloriumInf);
     readExpression(row.expression, false);
     const LpToken& sense = expect(0, LpTokenKind::comparison, "a comparison expected");
     LpComparison comparison = sense.comparison;
@@ -382,8 +381,8 @@ void LpSectionReader::readBounds() {
         consume(1);
       } else if (isAt(1, LpTokenKind::free)) {
         Variable& variable = model_.variables[getColumn(*first)];
-        variable.lower = -kInfinity;
-        variable.upper = kInfinity;
+        variable.lower = -kVeloriumInf;
+        variable.upper = kVeloriumInf;
         consume(2);
       } else {
         expect(1, LpTokenKind::comparison, "a bound expected");
@@ -442,7 +441,7 @@ void LpSectionReader::settleColumnTypes() {
     if (mentions & kGeneralsMention) variable.type = typeCode(variable_type::integer);
     if (mentions & kBinariesMention) {
       variable.type = typeCode(variable_type::binary);
-      if (variable.upper == kInfinity) variable.upper = 1;
+      if (variable.upper == kVeloriumInf) variable.upper = 1;
     }
     for (int i = 0; i < mentions >> kSemiContinuousShift; ++i) {
       variable.type = typeCode(variable.type == typeCode(variable_type::integer) ? variable_type::semiinteger : variable_type::semicontinuous);

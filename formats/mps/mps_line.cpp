@@ -16,14 +16,14 @@ namespace {
 
 // Byte classes: 0 field byte, 1 white space, 2 NUL. A table indexed by the unsigned byte
 // keeps bytes above 0x7F (UTF-8 names) out of any signed-char or locale-dependent test.
-struct ByteClasses {
+struct MpsByteClasses {
   std::array<std::uint8_t, 256> table{};
-  constexpr ByteClasses() {
+  constexpr MpsByteClasses() {
     for (unsigned char c : {'\t', '\n', '\v', '\f', '\r', ' '}) table[c] = 1;
     table[0] = 2;
   }
 };
-constexpr ByteClasses kByteClasses;
+constexpr MpsByteClasses kByteClasses;
 
 void addField(MpsLine& line, const char* start, const char* end) {
   if (line.field_count < MpsLine::kMaxFields) {

@@ -62,7 +62,6 @@
 #include <cstdarg>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <new>
 
 #include "core/log/logger.hpp"
@@ -81,8 +80,6 @@ namespace {
 constexpr std::size_t kReadBufferSize = 262144;
 constexpr std::size_t kPopulatedTermBytes = std::size_t{1} << 13;
 constexpr std::size_t kColumnsPopulated = 2048;
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -121,11 +118,6 @@ MpsReader::MpsReader(const VeloriumLogOptions& log, MpsColumnsRowLookUp::Way row
 
 // ---------------------------------------------------------------------------------------
 // Input and messages
-
-std::string_view MpsReader::withoutByteOrderMark(std::string_view text) {
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
-  return text;
-}
 
 // The steps of COLUMNS lines still queued come first: their failure, if any, is the first.
 bool MpsReader::failNulByte() {
@@ -246,7 +238,7 @@ std::int32_t MpsReader::addColumn(std::int32_t name_id) {
     populateAhead(model.variables, kColumnsPopulated);
     populateAhead(described_in_section_, kColumnsPopulated);
   }
-  model.variables.push_back(Variable{0, 0.0, kInfinity, name_id});
+  model.variables.push_back(Variable{0, 0.0, kVeloriumInf, name_id});
   bounds_given_.push_back(0);
   described_in_section_.push_back(0);
   column_of_name_id_.assign(static_cast<std::uint32_t>(name_id), index);
@@ -456,7 +448,7 @@ bool MpsReader::checkRowBounds(std::string_view row_name, const RowSpec& spec) {
   }
   // An infinite right-hand side on the side that can never hold ("L" with -inf, "G" with
   // +inf, "E" with either): a row no value meets, which a model does not take.
-  if (lower == kInfinity || upper == -kInfinity) {
+  if (lower == kVeloriumInf || upper == -kVeloriumInf) {
     fail("Правая часть %g ограничения \"%s\" типа %c не выполняется ни при каком значении\n", spec.rhs,
          quotedPart(row_name).c_str(), spec.type);
     return false;
@@ -533,11 +525,11 @@ MpsSection MpsReader::readBounds() {
         given |= kLowerGiven | kUpperGiven;
         break;
       case BoundType::Mi:
-        variable.lower = -kInfinity;
+        variable.lower = -kVeloriumInf;
         given |= kLowerGiven;
         break;
       case BoundType::Pl:
-        variable.upper = kInfinity;
+        variable.upper = kVeloriumInf;
         given |= kUpperGiven;
         break;
       case BoundType::Bv:
@@ -557,8 +549,8 @@ MpsSection MpsReader::readBounds() {
         given |= kUpperGiven;
         break;
       case BoundType::Fr:
-        variable.lower = -kInfinity;
-        variable.upper = kInfinity;
+        variable.lower = -kVeloriumInf;
+        variable.upper = kVeloriumInf;
         given |= kLowerGiven | kUpperGiven;
         break;
       case BoundType::Si:
@@ -575,7 +567,7 @@ MpsSection MpsReader::readBounds() {
         break;
     }
     // A lower bound of +inf or an upper bound of -inf: no value meets it.
-    if (variable.lower == kInfinity || variable.upper == -kInfinity) {
+    if (variable.lower == kVeloriumInf || variable.upper == -kVeloriumInf) {
       return fail("Граница %g переменной %s в разделе BOUNDS не выполняется ни при каком значении\n", value,
                   quotedPart(column_name).c_str());
     }
@@ -602,10 +594,10 @@ void MpsReader::rowBoundsOf(const RowSpec& spec, double& lower, double& upper) {
   switch (spec.type) {
     case 'G':
       lower = spec.rhs;
-      upper = spec.has_range ? spec.rhs + std::fabs(range) : kInfinity;
+      upper = spec.has_range ? spec.rhs + std::fabs(range) : kVeloriumInf;
       break;
     case 'L':
-      lower = spec.has_range ? spec.rhs - std::fabs(range) : -kInfinity;
+      lower = spec.has_range ? spec.rhs - std::fabs(range) : -kVeloriumInf;
       upper = spec.rhs;
       break;
     case 'E':
@@ -613,8 +605,8 @@ void MpsReader::rowBoundsOf(const RowSpec& spec, double& lower, double& upper) {
       upper = range < 0 ? spec.rhs : spec.rhs + range;
       break;
     default:
-      lower = -kInfinity;
-      upper = kInfinity;
+      lower = -kVeloriumInf;
+      upper = kVeloriumInf;
       break;
   }
 }
@@ -630,9 +622,9 @@ void MpsReader::applyLoneColumnBounds() {
   for (std::size_t column = 0; column < bounds_given_.size(); ++column) {
     Variable& variable = model.variables[column];
     if (bounds_given_[column] == kLowerGiven) {
-      variable.upper = kInfinity;
+      variable.upper = kVeloriumInf;
     } else if (bounds_given_[column] == kUpperGiven) {
-      variable.lower = variable.upper >= 0.0 ? 0.0 : -kInfinity;
+      variable.lower = variable.upper >= 0.0 ? 0.0 : -kVeloriumInf;
     }
     // BV followed by MI, LO, UP or FR on the column.
     if (variable.type == cpp_impl::kBinaryType) cpp_impl::fit_binary_bounds(variable.lower, variable.upper);

@@ -13,6 +13,7 @@
 #include "core/log/log_options.hpp"
 #include "core/names/name_index_map.hpp"
 #include "core/records/model.hpp"
+#include "formats/common/byte_order_mark.hpp"
 #include "formats/common/line_reader.hpp"
 #include "formats/common/text_source.hpp"
 #include "formats/mps/mps_columns_parser.hpp"
@@ -100,7 +101,6 @@ class MpsReader {
     }
     return inputEnded();
   }
-  static std::string_view withoutByteOrderMark(std::string_view text);
   bool failNulByte();
   bool inputEnded();
   MpsSection keywordOfLine() const;

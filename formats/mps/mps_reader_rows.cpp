@@ -9,7 +9,6 @@
 // than the names read.
 
 #include <cstring>
-#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -21,7 +20,6 @@
 namespace velorium {
 
 namespace {
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::uint64_t kRowsCountedFromBytes = std::uint64_t{1} << 22;  // a smaller file's tables grow cheaply
 constexpr std::uint64_t kRowsCountedBytes = std::uint64_t{1} << 26;      // no more is read ahead
 constexpr std::size_t kRowsCountedAtOnce = std::size_t{1} << 18;
@@ -37,7 +35,7 @@ MpsSection MpsReader::readRows() {
   const MpsSection next = readRowLines(name_ids);
   model.rows.reserve(model.rows.size() + name_ids.size());
   for (std::int32_t id : name_ids) {
-    model.rows.emplace_back(-kInfinity, kInfinity);
+    model.rows.emplace_back(-kVeloriumInf, kVeloriumInf);
     model.rows.back().expression.name_id = id;
   }
   return next;

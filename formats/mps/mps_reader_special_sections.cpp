@@ -54,7 +54,7 @@ QuadraticSectionForm quadraticFormOf(MpsSection section) {
 }
 
 // Key of an unordered pair of columns: the smaller index in the high half.
-std::uint64_t pairKey(std::int32_t a, std::int32_t b) {
+std::uint64_t unorderedPairKey(std::int32_t a, std::int32_t b) {
   auto low = static_cast<std::uint32_t>(a < b ? a : b);
   auto high = static_cast<std::uint32_t>(a < b ? b : a);
   return (std::uint64_t{low} << 32) | high;
@@ -106,7 +106,7 @@ MpsSection MpsReader::readQuadraticSection(MpsSection section) {
     }
     double coefficient = value * form.factor;
     if (columns[0] != columns[1] && form.doubles_pairs) coefficient *= 2.0;
-    auto [found, added] = term_of_pair.try_emplace(pairKey(columns[0], columns[1]), target->quadratic_terms.size());
+    auto [found, added] = term_of_pair.try_emplace(unorderedPairKey(columns[0], columns[1]), target->quadratic_terms.size());
     if (added) {
       target->quadratic_terms.push_back(QuadTerm{columns[0], columns[1], coefficient});
     } else {

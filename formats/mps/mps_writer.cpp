@@ -18,8 +18,6 @@ namespace {
 
 using namespace mps_writer_lines;
 
-bool isFinite(double value) { return std::isfinite(value); }
-
 // "<vector><name>  <value>\n" of the RHS and RANGES sections.
 void writeVectorLine(std::string& out, std::string_view vector, std::string_view name, double value) {
   out += vector;
@@ -96,7 +94,7 @@ void writeMpsRanges(TextOutput& out, const ExportModel& copy) {
 
 void MpsWriter::checkCopy(const ExportModel& copy) const {
   for (std::size_t i = 0; i < copy.rows.size(); ++i) {
-    if (isFinite(copy.rows[i].range)) continue;
+    if (std::isfinite(copy.rows[i].range)) continue;
     const Constraint& row = copy.model.rows[i];
     std::string text = "Ограничение ";
     text += quotedPart(copy.rows[i].name);
@@ -153,12 +151,12 @@ void writeMpsBound(std::string& out, double lower, double upper, std::uint8_t ki
     writeBoundLine(out, "FX", name, lower);
     return;
   }
-  if (!isFinite(lower) && !isFinite(upper)) {
+  if (!std::isfinite(lower) && !std::isfinite(upper)) {
     writeBoundLine(out, "FR", name);
     return;
   }
   // A lone negative upper bound would read back with the lower bound -infinity.
-  bool lone_upper_misread = isFinite(upper) && upper < 0.0;
+  bool lone_upper_misread = std::isfinite(upper) && upper < 0.0;
   if (kind == kExportInteger) {
     if (lower == 0.0 && upper == 1.0) {
       writeBoundLine(out, "BV", name);
@@ -166,18 +164,18 @@ void writeMpsBound(std::string& out, double lower, double upper, std::uint8_t ki
     }
     if (lower == -INFINITY) {
       writeBoundLine(out, "MI", name);
-    } else if (isFinite(lower) && (lower != 0.0 || !isFinite(upper) || lone_upper_misread)) {
+    } else if (std::isfinite(lower) && (lower != 0.0 || !std::isfinite(upper) || lone_upper_misread)) {
       writeBoundLine(out, "LI", name, lower);
     }
-    if (isFinite(upper)) writeBoundLine(out, "UI", name, upper);
+    if (std::isfinite(upper)) writeBoundLine(out, "UI", name, upper);
     return;
   }
-  if (!isFinite(lower)) {
+  if (!std::isfinite(lower)) {
     writeBoundLine(out, "MI", name);
   } else if (lower != 0.0 || lone_upper_misread) {
     writeBoundLine(out, "LO", name, lower);
   }
-  if (isFinite(upper)) writeBoundLine(out, "UP", name, upper);
+  if (std::isfinite(upper)) writeBoundLine(out, "UP", name, upper);
 }
 
 void writeMpsIndicators(TextOutput& out, const ExportModel& copy) {

@@ -9,7 +9,7 @@
 namespace velorium {
 
 namespace {
-constexpr std::size_t kReadBufferSize = 65536;
+constexpr std::size_t kNameMapReadBufferSize = 65536;
 constexpr const char* kNameWithLineFeed = "Файл %s не записан: в имени есть перевод строки\n";
 
 void writeEntries(TextOutput& out, const NameMapEntries& entries) {
@@ -75,7 +75,7 @@ bool writeNameMap(TextTarget& target, const NameMapEntries& entries, const Velor
 
 NameMap readNameMap(const TextSource& source, int direction, std::string* failure) {
   NameMap map;
-  const SourceLinesEnd end = readSourceLines(source, kReadBufferSize, [&](auto& lines) {
+  const SourceLinesEnd end = readSourceLines(source, kNameMapReadBufferSize, [&](auto& lines) {
     std::string_view line;
     while (lines.nextLine(line)) addLine(map, line, direction);
   });

@@ -15,8 +15,6 @@ namespace velorium::cpp_impl {
 
 namespace {
 
-constexpr const char* kNullName = "null";
-
 const std::vector<double>& source_sequence(const SolutionSource& source, bool values, bool duals) {
   return values ? source.values : duals ? source.duals : source.reduced_costs;
 }

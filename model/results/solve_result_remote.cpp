@@ -39,7 +39,6 @@ constexpr int kError = 170;
 constexpr int kInvalidKey = 168;
 constexpr int kKeyNotSet = 169;
 
-constexpr const char* kNullName = "null";
 constexpr std::string_view kDone = "done";
 // The outcome of a calculation cancelled at the service: at the caller's request (an
 // interrupt), or by the service itself when the caller asked for nothing.
