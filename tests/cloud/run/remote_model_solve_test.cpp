@@ -995,7 +995,13 @@ TEST_F(RemoteModelSolveTest, EveryReplyEndsWithinItsBoundRetriesIncluded) {
     ASSERT_NE(result.get(), nullptr);
     EXPECT_LT(took, std::chrono::minutes(2));
     EXPECT_EQ(result->GetSolveResult(), solve_result::fail);
-    EXPECT_NE(std::string(result->GetErrorText()).find(c.reason), std::string::npos) << result->GetErrorText();
+    // The text names the last poll's failure: on a loaded machine the poll under way when
+    // remote_timeout ran out may be ended there before its reply grew past the limit (the
+    // first failed poll's line below names the reply's own).
+    const std::string text = result->GetErrorText();
+    const bool last_poll_ended_at_bound =
+        c.result_requests == 0 && text.find("ended: the bound of the wait it serves ran out") != std::string::npos;
+    EXPECT_TRUE(text.find(c.reason) != std::string::npos || last_poll_ended_at_bound) << text;
     int results = 0;
     for (const json::value& entry : service_->journal()) results += entry.at("endpoint") == "result" ? 1 : 0;
     EXPECT_EQ(results, c.result_requests);
