@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kNameMapReadBufferSize = 65536;
 constexpr const char* kNameWithLineFeed = "Файл %s не записан: в имени есть перевод строки\n";
 
-void writeEntries(TextOutput& out, const NameMapEntries& entries) {
+void writeNameMapEntries(TextOutput& out, const NameMapEntries& entries) {
   for (const NameMapEntry& entry : entries) {
     std::string& text = out.text();
     text += entry.model_name;
@@ -42,7 +42,7 @@ void addLine(NameMap& map, std::string_view line, int direction) {
 }
 
 // A name with a line feed would split its line and map the wrong names to each other.
-bool namesFitOnLines(const NameMapEntries& entries) {
+bool nameMapNamesFitOnLines(const NameMapEntries& entries) {
   for (const NameMapEntry& entry : entries) {
     if (entry.model_name.find('\n') != std::string::npos || entry.generated_name.find('\n') != std::string::npos) {
       return false;
@@ -56,7 +56,7 @@ bool namesFitOnLines(const NameMapEntries& entries) {
 bool writeNameMap(TextTarget& target, const NameMapEntries& entries, const VeloriumLogOptions* log) {
   const std::string& path = target.name();
   if (path.empty() || entries.empty()) return true;
-  if (!namesFitOnLines(entries)) {
+  if (!nameMapNamesFitOnLines(entries)) {
     if (log) logLevelFormat(*log, kLogLevelError, kNameWithLineFeed, path.c_str());
     return false;
   }
@@ -65,7 +65,7 @@ bool writeNameMap(TextTarget& target, const NameMapEntries& entries, const Velor
     if (log) logUnopenedFile(*log, path, out.error());
     return false;
   }
-  writeEntries(out, entries);
+  writeNameMapEntries(out, entries);
   if (!out.finish()) {
     if (log) logUnwrittenFile(*log, path, out.error());
     return false;
