@@ -6,12 +6,11 @@
 #include "core/general/constant_general_expr.hpp"
 #include "core/general/multi_general_expr.hpp"
 #include "core/general/variable_general_expr.hpp"
+#include "core/store/variable_bounds.hpp"
 
 namespace velorium::cpp_impl {
 
 namespace {
-
-constexpr double kNegligibleConstant = 1e-14;
 
 OwnedGeneralExpr constant_node(double value) { return OwnedGeneralExpr(new ConstantGeneralExpr(value)); }
 
@@ -71,7 +70,7 @@ OwnedGeneralExpr expression_to_tree(const Expression& terms, const std::weak_ptr
   const TermNodes nodes(model);
   OwnedGeneralExpr quadratic = nodes.sum(terms.quadratic_terms);
   OwnedGeneralExpr linear = nodes.sum(terms.linear_terms);
-  OwnedGeneralExpr constant = std::fabs(terms.constant) > kNegligibleConstant ? constant_node(terms.constant) : nullptr;
+  OwnedGeneralExpr constant = std::fabs(terms.constant) > kZeroTolerance ? constant_node(terms.constant) : nullptr;
 
   const int parts = (quadratic ? 1 : 0) + (linear ? 1 : 0) + (constant ? 1 : 0);
   if (parts == 0) return constant_node(terms.constant);

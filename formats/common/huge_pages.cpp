@@ -10,11 +10,10 @@ namespace velorium {
 
 void adviseHugePages(void* data, std::size_t bytes) noexcept {
 #if defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHugePage = kHugePageBytes;
-  if (data == nullptr || bytes < 2 * kHugePage) return;
+  if (data == nullptr || bytes < 2 * kHugePageBytes) return;
   const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = (start + bytes) & ~(kHugePage - 1);
+  const std::uintptr_t first = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+  const std::uintptr_t last = (start + bytes) & ~(kHugePageBytes - 1);
   if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #else
   (void)data;

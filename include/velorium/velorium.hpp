@@ -310,8 +310,8 @@ class VELORIUM_API ISolveResult : public IReleasable, public IErrorInfo {
   // ended "done" with a status telling whether there is a solution (optimal, feasible,
   // infeasible, unbounded, infeasible_or_unbounded): test GetSolutionStatus too. Any other code
   // comes with a text of why in GetErrorText: code 0 for an outcome (`fail`: stopped before any
-  // solution, status invalid_solution, an imprecise solution, or cancelled; the key failures 2 and 3; the service's errors 4, 5 and 6, naming its
-  // reason), code -1 when there is no outcome (`fail` with the reason the client logged: no
+  // solution, status invalid_solution, an imprecise solution, or cancelled; the key failures 2
+  // and 3; the service's errors 4, 5 and 6, naming its reason), code -1 when there is no outcome (`fail` with the reason the client logged: no
   // connection, an HTTP error, a result not had or refused, a service's reason without a code,
   // a calculation fetched by identifier that still runs). Every way, with its text:
   // docs/remote-solving.md, "The outcome of a remote calculation".
