@@ -277,32 +277,49 @@ class Api:
         return path, digest.hexdigest()
 
     def log(self, request, calc):
-        """The log, or the range of it that "Range" asks for (206); a fault rule's "range"
-        (request.log_range) makes the 206 another range than the one asked (`shift`), with its
-        first byte replaced (`first_byte`) or without its "Content-Range" (`content_range`
-        false), as a faulty gateway might."""
+        """The log, or the range of it that "Range" asks for (206). A fault rule's "range"
+        (request.log_range) shapes the reply as a faulty gateway or cache might: the 206 of
+        another range than the one asked (`shift`; `start`, a range from that byte whatever the
+        request asked, with or without "Range"), at most `slice` bytes of it (of the 200 of a
+        gateway that ignores "Range" too: a stale copy),
+        its first byte replaced (`first_byte`), its "Content-Range" stating another complete
+        length (`length`, "*" or a number) or none at all (`content_range` false)."""
         data = self.context.calculations.log_bytes(calc)
         shaping = getattr(request, "log_range", {})
-        range_text = request.header("Range")
         content_type = "text/plain; charset=utf-8"
-        if range_text is not None and range_text.startswith("bytes=") and \
-                "," not in range_text:
-            first, _, last = range_text[len("bytes="):].partition("-")
-            if first.isdigit() and (last == "" or last.isdigit()):
-                start = max(0, int(first) + shaping.get("shift", 0))
-                if start >= len(data):
-                    return Reply(416, b"", [("Content-Range", f"bytes */{len(data)}")],
-                                 content_type)
-                end = len(data) - 1 if last == "" else min(int(last), len(data) - 1)
-                if end >= start:
-                    body = data[start:end + 1]
-                    if "first_byte" in shaping:
-                        body = shaping["first_byte"].encode("ascii") + body[1:]
-                    headers = []
-                    if shaping.get("content_range", True):
-                        headers.append(("Content-Range", f"bytes {start}-{end}/{len(data)}"))
-                    return Reply(206, body, headers, content_type)
-        return Reply(200, data, [], content_type)
+        asked = self._asked_log_range(request.header("Range"), shaping.get("shift", 0))
+        if "start" in shaping:
+            asked = (shaping["start"], None)
+        if asked is None:
+            # A gateway that ignores "Range" may serve a stale copy; a request without one is
+            # answered whole.
+            body = data[:shaping.get("slice", len(data))] if shaping.get("ignore") else data
+            return Reply(200, body, [], content_type)
+        start, last = asked
+        if start >= len(data):
+            return Reply(416, b"", [("Content-Range", f"bytes */{len(data)}")], content_type)
+        end = len(data) - 1 if last is None else min(last, len(data) - 1)
+        if end < start:
+            return Reply(200, data, [], content_type)
+        end = min(end, start + shaping.get("slice", len(data)) - 1)
+        body = data[start:end + 1]
+        if "first_byte" in shaping:
+            body = shaping["first_byte"].encode("ascii") + body[1:]
+        headers = []
+        if shaping.get("content_range", True):
+            headers.append(("Content-Range", f"bytes {start}-{end}/{shaping.get('length', len(data))}"))
+        return Reply(206, body, headers, content_type)
+
+    @staticmethod
+    def _asked_log_range(range_text, shift):
+        """(first byte, last byte or None) of one range "bytes=F-" or "bytes=F-L", moved by
+        `shift` (not before the log's start); None for no such range."""
+        if range_text is None or not range_text.startswith("bytes=") or "," in range_text:
+            return None
+        first, _, last = range_text[len("bytes="):].partition("-")
+        if not first.isdigit() or not (last == "" or last.isdigit()):
+            return None
+        return max(0, int(first) + shift), None if last == "" else int(last)
 
     def result(self, calc, endpoint):
         calculations = self.context.calculations

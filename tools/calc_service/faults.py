@@ -4,7 +4,7 @@ import base64
 import threading
 
 ACTIONS = {"drop", "drop_after", "status", "empty", "malformed_json", "delay", "redirect", "interim",
-           "ignore_range", "padded", "hold", "drip", "unfinished_chunked"}
+           "ignore_range", "padded", "hold", "drip", "unfinished_chunked", "serve"}
 
 
 class FaultError(ValueError):
@@ -70,20 +70,28 @@ def _check_rule(rule):
     return dict(rule)
 
 
+RANGE_SHAPES = {"ignore", "shift", "first_byte", "content_range", "start", "slice", "length"}
+
+
 def _check_range(rule):
     shaping = rule["range"]
     if rule["endpoint"] not in ("log", "storage_log"):
         raise FaultError("'range' shapes the log's replies: only for 'log' and 'storage_log'")
-    if not isinstance(shaping, dict) or not set(shaping) <= {"ignore", "shift", "first_byte",
-                                                              "content_range"}:
-        raise FaultError("'range' is an object of 'ignore', 'shift', 'first_byte' and "
-                         "'content_range'")
+    if not isinstance(shaping, dict) or not set(shaping) <= RANGE_SHAPES:
+        raise FaultError(f"'range' is an object of {', '.join(repr(n) for n in sorted(RANGE_SHAPES))}")
     for name in ("ignore", "content_range"):
         if name in shaping and not isinstance(shaping[name], bool):
             raise FaultError(f"'range' '{name}' is true or false")
     shift = shaping.get("shift", 0)
     if not isinstance(shift, int) or isinstance(shift, bool):
         raise FaultError("'range' 'shift' is a whole number of bytes")
+    for name, least in (("start", 0), ("slice", 1)):
+        value = shaping.get(name, least)
+        if not isinstance(value, int) or isinstance(value, bool) or value < least:
+            raise FaultError(f"'range' '{name}' is a whole number of bytes from {least}")
+    length = shaping.get("length", 1)
+    if length != "*" and (not isinstance(length, int) or isinstance(length, bool) or length < 1):
+        raise FaultError("'range' 'length' is \"*\" or a whole number of bytes from 1")
     first_byte = shaping.get("first_byte", "x")
     if not isinstance(first_byte, str) or len(first_byte) != 1 or not " " <= first_byte <= "~":
         raise FaultError("'range' 'first_byte' is one printable ASCII character")

@@ -283,6 +283,9 @@ def test_replies_held_back_dripping_or_left_unfinished(client):
     ({"endpoint": "log", "action": "delay", "delay": 0, "range": {"shift": "1"}}, "'shift'"),
     ({"endpoint": "log", "action": "delay", "delay": 0, "range": {"first_byte": "ab"}}, "'first_byte'"),
     ({"endpoint": "log", "action": "delay", "delay": 0, "range": {"content_range": 0}}, "'content_range'"),
+    ({"endpoint": "log", "action": "serve", "range": {"slice": 0}}, "'slice'"),
+    ({"endpoint": "log", "action": "serve", "range": {"start": -1}}, "'start'"),
+    ({"endpoint": "log", "action": "serve", "range": {"length": "x"}}, "'length'"),
 ])
 def test_malformed_fault_rules_are_refused(client, rule, message):
     with pytest.raises(ControlError) as refused:
@@ -330,16 +333,28 @@ def test_log_script_grows_the_log_one_piece_per_status_request(client):
     assert past.status == 416 and past.header("Content-Range") == "bytes */9"
 
 
-@pytest.mark.parametrize("shaping, status, body, content_range", [
-    ({}, 206, b"\nbb\nccc\n", "bytes 1-8/9"),
-    ({"shift": -1000}, 206, b"a\nbb\nccc\n", "bytes 0-8/9"),
-    ({"shift": 3}, 206, b"\nccc\n", "bytes 4-8/9"),
-    ({"shift": 8}, 416, b"", "bytes */9"),
-    ({"first_byte": "#"}, 206, b"#bb\nccc\n", "bytes 1-8/9"),
-    ({"content_range": False}, 206, b"\nbb\nccc\n", None),
-    ({"ignore": True}, 200, b"a\nbb\nccc\n", None),
+@pytest.mark.parametrize("shaping, asked, status, body, content_range", [
+    ({}, "bytes=1-", 206, b"\nbb\nccc\n", "bytes 1-8/9"),
+    ({"shift": -1000}, "bytes=1-", 206, b"a\nbb\nccc\n", "bytes 0-8/9"),
+    ({"shift": 3}, "bytes=1-", 206, b"\nccc\n", "bytes 4-8/9"),
+    ({"shift": 8}, "bytes=1-", 416, b"", "bytes */9"),
+    ({"first_byte": "#"}, "bytes=1-", 206, b"#bb\nccc\n", "bytes 1-8/9"),
+    ({"content_range": False}, "bytes=1-", 206, b"\nbb\nccc\n", None),
+    ({"ignore": True}, "bytes=1-", 200, b"a\nbb\nccc\n", None),
+    # A slice of what is left, stating the log's length or not.
+    ({"slice": 3}, "bytes=1-", 206, b"\nbb", "bytes 1-3/9"),
+    ({"slice": 3, "length": "*"}, "bytes=1-", 206, b"\nbb", "bytes 1-3/*"),
+    # Stale replies of the log's start: a 206 that states an older length or the true one, a 200.
+    ({"start": 0, "slice": 4, "length": 4}, "bytes=5-", 206, b"a\nbb", "bytes 0-3/4"),
+    ({"start": 0, "slice": 4}, "bytes=5-", 206, b"a\nbb", "bytes 0-3/9"),
+    ({"ignore": True, "slice": 4}, "bytes=5-", 200, b"a\nbb", None),
+    # A cache's 206 of another request's range, to a request without "Range" too.
+    ({"start": 5}, None, 206, b"ccc\n", "bytes 5-8/9"),
+    ({"start": 9}, None, 416, b"", "bytes */9"),
+    ({}, None, 200, b"a\nbb\nccc\n", None),
+    ({"slice": 3}, None, 200, b"a\nbb\nccc\n", None),
 ])
-def test_a_rule_shapes_how_the_logs_range_is_answered(client, shaping, status, body, content_range):
+def test_a_rule_shapes_how_the_logs_range_is_answered(client, shaping, asked, status, body, content_range):
     control = client.service.control_client
     uid = client.start(ACCEPTANCE_MPS)
     wait_for(lambda: record_of(client.service, uid)["state"] == "done")
@@ -347,7 +362,7 @@ def test_a_rule_shapes_how_the_logs_range_is_answered(client, shaping, status, b
     client.poll(uid, "status")
     # The range comes whatever the rule's action does besides (here a rate limit).
     control.faults([{"endpoint": "log", "action": "padded", "size": 0, "rate": 1000, "range": shaping}])
-    log = client.poll(uid, "log", ("Range", "bytes=1-"))
+    log = client.poll(uid, "log", *([("Range", asked)] if asked else []))
     assert (log.status, log.body, log.header("Content-Range")) == (status, body, content_range)
 
 
