@@ -148,7 +148,12 @@ void log_progress(std::string_view line, bool finished) {
 
 std::string printable_service_text(std::string_view text) {
   std::string shown;
-  shown.reserve(text.size());
+  append_printable_service_text(shown, text);
+  return shown;
+}
+
+void append_printable_service_text(std::string& shown, std::string_view text) {
+  shown.reserve(shown.size() + text.size());
   while (!text.empty()) {
     const std::size_t length = utf8CharacterLength(text);
     const auto byte = static_cast<unsigned char>(text.front());
@@ -161,7 +166,6 @@ std::string printable_service_text(std::string_view text) {
     }
     text.remove_prefix(std::max<std::size_t>(length, 1));
   }
-  return shown;
 }
 
 std::string one_line_service_text(std::string_view text) {

@@ -41,6 +41,9 @@ void log_progress(std::string_view line, bool finished);
 // Bytes that are not UTF-8 are shown escaped ("\xFF", escapeMalformedUtf8), so the text is
 // valid UTF-8 whatever the service sent.
 std::string printable_service_text(std::string_view text);
+// The same, appended to `shown`: a text in parts, each beginning with a whole character, is
+// made printable into one buffer.
+void append_printable_service_text(std::string& shown, std::string_view text);
 // The same for a text shown within one line (an identifier, a status's reason, an error
 // text): line feeds and tabs become blanks too, so the service cannot start a line of its own.
 std::string one_line_service_text(std::string_view text);

@@ -1,5 +1,6 @@
 #include "cloud/run/log_follower.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -42,14 +43,16 @@ std::optional<ByteRange> parse_content_range(std::string_view text) {
   const auto last = read_position(text);
   if (!last || *last < *first || text.empty() || text.front() != '/') return std::nullopt;
   text.remove_prefix(1);
-  if (text == "*") return ByteRange{*first, *last};
+  if (text == "*") return ByteRange{*first, *last, std::nullopt};
   const auto length = read_position(text);
   if (!length || !text.empty() || *last >= *length) return std::nullopt;
-  return ByteRange{*first, *last};
+  return ByteRange{*first, *last, *length};
 }
 
-std::string_view LogFollower::new_bytes(const LogDownload& reply) const {
-  std::uint64_t first = 0;  // the place in the log of the reply's first byte
+PlacedLogReply LogFollower::place(const LogDownload& reply) const {
+  std::uint64_t first = 0;            // the place in the log of the reply's first byte
+  std::optional<std::uint64_t> end;   // of its last byte's place + 1, as far as the reply tells
+  std::optional<std::uint64_t> length;
   if (reply.partial) {
     if (reply.content_range.empty()) {
       throw LogReplyUnplaced("the log's reply 206 has no Content-Range, so where its bytes belong is unknown");
@@ -67,9 +70,18 @@ std::string_view LogFollower::new_bytes(const LogDownload& reply) const {
                              std::to_string(announced));
     }
     first = range->first;
+    end = range->last + 1;
+    length = range->length;
+  } else if (!reply.cut_by) {
+    end = reply.bytes.size();  // a whole 200 is the log as its sender has it
   }
   if (first > held_) {
     throw LogReplyUnplaced("the log's reply starts at byte " + std::to_string(first) + ", after the " +
+                           std::to_string(held_) + " bytes held");
+  }
+  // A stale reply (a cache's, a back end's that lags) is no sign that the log ended there.
+  if (end && *end < held_) {
+    throw LogReplyUnplaced("the log's reply ends at byte " + std::to_string(*end) + ", before the " +
                            std::to_string(held_) + " bytes held");
   }
   // The bytes of the reply that are held already; the last of them must be the byte held there.
@@ -78,29 +90,50 @@ std::string_view LogFollower::new_bytes(const LogDownload& reply) const {
     throw LogReplyUnplaced("the log's reply holds another byte at byte " + std::to_string(held_ - 1) +
                            " than the one held: its bytes are not the log's that are held");
   }
-  if (reply.bytes.size() <= known) return {};
-  return std::string_view(reply.bytes).substr(known);
+  if (reply.bytes.size() <= known) return {{}, length};
+  return {std::string_view(reply.bytes).substr(known), length};
 }
 
-std::string LogFollower::take(std::string_view bytes) {
-  if (bytes.empty()) return {};
+void LogFollower::hold(std::string_view bytes) {
+  if (bytes.empty()) return;
   held_ += bytes.size();
   last_byte_ = bytes.back();
-  std::string shown;
+}
+
+namespace {
+
+bool continues_a_character(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+}  // namespace
+
+LogText LogFollower::take(std::string_view bytes) {
+  LogText shown;
+  hold(bytes);
+  // The bytes that end the held line's last character go with it, so that what is shown of the
+  // piece begins with a whole character.
+  std::size_t completing = 0;
+  if (!unshown_.empty()) {
+    while (completing < bytes.size() && completing < 3 && continues_a_character(bytes[completing])) ++completing;
+  }
+  std::size_t shown_end = 0;  // of the bytes of the piece shown
   const std::size_t line_end = bytes.rfind('\n');
   if (line_end != std::string_view::npos) {
-    shown = std::exchange(unshown_, std::string());
-    shown.append(bytes.substr(0, line_end + 1));
-    bytes.remove_prefix(line_end + 1);
+    shown_end = line_end + 1;
+  } else if (unshown_.size() + bytes.size() <= kLongestHeldLogLine) {
+    unshown_.append(bytes);
+    return shown;
   }
-  unshown_.append(bytes);
-  if (unshown_.size() > kLongestHeldLogLine) {
-    const std::size_t whole = utf8WholePrefixLength(unshown_);
-    shown.append(unshown_, 0, whole);
-    unshown_.erase(0, whole);
+  // What is left unended: held when it may still end within the longest held line, otherwise
+  // shown as far as its whole characters go.
+  const std::string_view unended = bytes.substr(shown_end);
+  if (line_end == std::string_view::npos || unended.size() > kLongestHeldLogLine) {
+    shown_end = std::max(completing, shown_end);
+    shown_end += utf8WholePrefixLength(bytes.substr(shown_end));
   }
-  // A piece that ended in a long run without a line end leaves no large buffer behind.
-  if (unshown_.capacity() > 2 * kLongestHeldLogLine) unshown_.shrink_to_fit();
+  shown.held = std::exchange(unshown_, std::string());
+  shown.held.append(bytes.substr(0, completing));
+  if (shown_end > completing) shown.piece = bytes.substr(completing, shown_end - completing);
+  unshown_.assign(bytes.substr(std::max(completing, shown_end)));
   return shown;
 }
 

@@ -136,6 +136,40 @@ bool ended_by_its_bound(const std::exception& failure) {
   return network && network->code() == network_errc::bound_passed;
 }
 
+// The whole log of a calculation: asked for from its start, and, while a reply's
+// "Content-Range" says the log goes on beyond it, from the reply's end on. A reply that is not
+// the log's from its start on (a cache's 206 of another range) fails the fetch: part of the log
+// is never given as all of it.
+std::string fetch_whole_log(const std::string& uid) {
+  LogFollower follower;
+  std::string log;
+  for (;;) {
+    LogDownload reply = download_log_from(uid, follower.held(), kFetchTimeout);
+    PlacedLogReply placed;
+    try {
+      placed = follower.place(reply);
+    } catch (const LogReplyUnplaced& unplaced) {
+      throw std::runtime_error(std::string("the log did not come whole: ") + unplaced.what());
+    }
+    if (placed.news.empty() && follower.stated_beyond_held(placed)) {
+      throw std::runtime_error("the log did not come whole: its reply brings nothing beyond the " +
+                               std::to_string(follower.held()) + " bytes held, though its Content-Range says the log is " +
+                               std::to_string(*placed.stated_length) + " bytes long");
+    }
+    follower.hold(placed.news);
+    if (log.empty() && placed.news.size() == reply.bytes.size()) {
+      log = std::move(reply.bytes);  // the common case, a whole log in one reply: not copied
+    } else {
+      if (log.size() + placed.news.size() > kReplyBodyLimit) {
+        throw std::runtime_error("the log did not come whole: it is longer than the " +
+                                 std::to_string(kReplyBodyLimit) + " bytes a fetch takes");
+      }
+      log.append(placed.news);
+    }
+    if (!follower.stated_beyond_held(placed)) return log;
+  }
+}
+
 // A result text that is not one (an empty reply, an error page, a text cut short, NaN) fails
 // like any other reply the client cannot read.
 void read_solution(const std::string& text, RemoteCalculationResult& result) {
@@ -420,7 +454,8 @@ RemoteCalculationResult Client::wait_for_result() {
   // The log is only shown: every log request ends within kLogRequestBound, a run of failed log
   // requests has a bound of its own, after which (or at once, for a refusal) the log is given
   // up and the wait goes on without it, and once the calculation ended its last piece gets one
-  // request. So a log request that fails in every cycle (a gateway's rate limit, a refused log
+  // request's bound (its requests from the end of a reply that says the log goes on included).
+  // So a log request that fails in every cycle (a gateway's rate limit, a refused log
   // address), fails slowly or never ends neither hides the status polls' successes from their
   // timer nor holds a poll or the result for long.
   OutageTimer log_timer = timer;
@@ -428,8 +463,11 @@ RemoteCalculationResult Client::wait_for_result() {
   bool log_given_up = false;
   const std::string uid = current_calc_uid();
   // The calculation's log starts below the waiting line, after an empty line.
-  const auto show_log_text = [&](const std::string& bytes) {
-    const std::string text = printable_service_text(bytes);
+  const auto show_log_text = [&](std::string_view held, std::string_view piece = {}) {
+    std::string text;
+    text.reserve(held.size() + piece.size());
+    append_printable_service_text(text, held);
+    append_printable_service_text(text, piece);
     if (text.empty()) return;
     if (!log_shown) log_whole_line("");
     log_shown = true;
@@ -470,37 +508,57 @@ RemoteCalculationResult Client::wait_for_result() {
   // A piece of the log: what a request brings beyond what is held, even when its bound ended
   // it, is taken, and its whole lines shown (LogFollower). A request that brought nothing new
   // because its bound ended it, or whose reply cannot be placed in the log, failed. The last
-  // piece shows the rest: nothing follows it.
+  // piece is asked for until the log's end, from the end of each reply that says the log goes
+  // on, all within one request's bound; then it shows the rest: nothing follows it.
   const auto show_log_piece = [&](bool last) {
     if (log_given_up) return;
     if (is_timed_out(log_timer)) return give_up_log(log_outage_too_long(), last);
-    const ClientClock::time_point asked = client_clock().now();
-    const ClientClock::time_point own_bound = asked + log_request_bound();
-    const ClientClock::time_point bound = std::min(own_bound, request_bound(log_timer, asked));
-    LogDownload reply;
-    std::string_view news;
-    std::string why;  // why the request failed, or why its reply ended early (its bound)
-    try {
-      reply = download_log_from(uid, log.held(), timeout, bound);
-      news = log.new_bytes(reply);
-      if (reply.cut_by) std::rethrow_exception(reply.cut_by);
-    } catch (const RequestRefused& refusal) {
-      return give_up_log(one_line_service_text(refusal.what()), last);
-    } catch (const std::exception& failure) {
-      // A reply its bound ended is rethrown above only to be told as a failure is.
-      why = log_failure_reason(failure, bound == own_bound);
-      if (!reply.cut_by || dynamic_cast<const LogReplyUnplaced*>(&failure)) {
-        return log_request_failed(why, asked, last);
+    const ClientClock::time_point first_asked = client_clock().now();
+    const ClientClock::time_point own_bound = first_asked + log_request_bound();
+    const ClientClock::time_point bound = std::min(own_bound, request_bound(log_timer, first_asked));
+    for (;;) {
+      const ClientClock::time_point asked = client_clock().now();
+      LogDownload reply;
+      PlacedLogReply placed;
+      std::string why;  // why the request failed, or why its reply ended early (its bound)
+      try {
+        reply = download_log_from(uid, log.held(), timeout, bound);
+        placed = log.place(reply);
+        if (reply.cut_by) std::rethrow_exception(reply.cut_by);
+      } catch (const RequestRefused& refusal) {
+        return give_up_log(one_line_service_text(refusal.what()), last);
+      } catch (const std::exception& failure) {
+        // A reply its bound ended is rethrown above only to be told as a failure is.
+        why = log_failure_reason(failure, bound == own_bound);
+        if (!reply.cut_by || dynamic_cast<const LogReplyUnplaced*>(&failure)) {
+          return log_request_failed(why, asked, last);
+        }
+      }
+      const bool cut = reply.cut_by != nullptr;
+      if (cut && placed.news.empty()) return log_request_failed(why, asked, last);
+      if (last && !cut && placed.news.empty() && log.stated_beyond_held(placed)) {
+        // Asking from the same place again would bring the same.
+        return log_request_failed("the log's reply brings nothing beyond the " + std::to_string(log.held()) +
+                                      " bytes held, though its Content-Range says the log is " +
+                                      std::to_string(*placed.stated_length) + " bytes long",
+                                  asked, true);
+      }
+      // A request that brought some of the log is progress, one its bound ended included.
+      if (outage_ends(log_timer)) log_whole_line("Запрос лога расчета снова успешен.");
+      const LogText shown = log.take(placed.news);
+      show_log_text(shown.held, shown.piece);
+      if (!last) return;
+      if (cut) return give_up_log("его последняя часть пришла не целиком (" + why + ")", true);
+      if (!log.stated_beyond_held(placed)) return show_log_text(log.rest(true));
+      // The reply says the log goes on: its rest is asked for from its end, within the bound.
+      if (client_clock().now() >= bound) {
+        return give_up_log("его последняя часть пришла не целиком (the bound ran out at byte " +
+                               std::to_string(log.held()) + " of the " + std::to_string(*placed.stated_length) +
+                               " its Content-Range states" +
+                               (bound == own_bound ? log_request_bound_note() : std::string()) + ")",
+                           true);
       }
     }
-    const bool cut = reply.cut_by != nullptr;
-    if (cut && news.empty()) return log_request_failed(why, asked, last);
-    // A request that brought some of the log is progress, one its bound ended included.
-    if (outage_ends(log_timer)) log_whole_line("Запрос лога расчета снова успешен.");
-    show_log_text(log.take(news));
-    if (!last) return;
-    if (cut) return give_up_log("его последняя часть пришла не целиком (" + why + ")", true);
-    show_log_text(log.rest(true));
   };
   // A wait that ends before the log did (the polls' bound, a refusal, an interrupt) still shows
   // the line the log holds unended, as far as it came: those bytes arrived.
@@ -612,7 +670,7 @@ std::string Client::get_log(const std::string& uid) {
   const ScopedInterruptionCheck ending([&interrupts] { return interrupts.ends_operation(); });
   try {
     throw_if_interrupted();
-    return download_log(uid, 0, kFetchTimeout);
+    return fetch_whole_log(uid);
   } catch (const OperationInterrupted&) {
     throw std::runtime_error(kInterruptedText);
   }

@@ -97,8 +97,9 @@ class Client {
   // failure text: nothing read before it. An identifier that is not valid fails before any
   // request. An interrupt ends the fetch (the failure kInterruptedText).
   RemoteCalculationResult get_result(const std::string& uid);
-  // The whole log of an existing calculation; std::exception when it cannot be had, an
-  // interrupted fetch included (kInterruptedText).
+  // The whole log of an existing calculation, in as many requests as its replies' ranges ask
+  // for; std::exception when it cannot be had whole (a reply of another part of the log than
+  // the one asked for, say), an interrupted fetch included (kInterruptedText).
   std::string get_log(const std::string& uid);
   // The uploaded model's size and the bytes of the names written, from which the result's
   // largest size, and so the bound of its reply, follows. Without it the result may take the

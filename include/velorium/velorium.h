@@ -230,9 +230,10 @@ VELORIUM_C_API VeloriumSolveResult* Model_SolveRemote(VeloriumModel* model,
 /* Creates and uploads a remote calculation without waiting for it, under the model's own
  * names (no name map). */
 VELORIUM_C_API void Model_SolveRemoteAsync(VeloriumModel* model);
-/* The whole log of a remote calculation as the service sent it; the text belongs to the model
- * until its next Model_GetRemoteSolveLog. A log may hold NUL bytes: as a C string it ends at
- * the first one, and Model_GetRemoteSolveLogLength gives the length of the whole text.
+/* The whole log of a remote calculation as the service sent it, or null with the reason when it
+ * cannot be had whole (never a part of it); the text belongs to the model until its next
+ * Model_GetRemoteSolveLog. A log may hold NUL bytes: as a C string it ends at the first one,
+ * and Model_GetRemoteSolveLogLength gives the length of the whole text.
  * Python's get_remote_solve_log returns the whole text as a str, NULs included; bytes that are
  * not UTF-8 become U+FFFD there, after a NUL as before it. */
 VELORIUM_C_API const char* Model_GetRemoteSolveLog(VeloriumModel* model, const char* calc_uid);

@@ -453,11 +453,12 @@ class VELORIUM_API IModel : public INamedObject, public IErrorInfo, public IRele
   // makes the uploaded file carry generated names and records them in that file, as for
   // SolveRemote, so that CreateSolveResult(uid, the same file) names the result back.
   virtual void SolveRemoteAsync(const char* name_mapping_file) = 0;
-  // The whole log of a remote calculation as the service sent it; the text belongs to the model
-  // until its next GetRemoteSolveLog. A log may hold NUL bytes: read as a C string it ends at
-  // the first one, and IMatrixModel::GetRemoteSolveLogLength gives the length of the whole
-  // text. Python's get_remote_solve_log returns the whole text as a str, NULs included; bytes
-  // that are not UTF-8 become U+FFFD there, after a NUL as before it.
+  // The whole log of a remote calculation as the service sent it, or null with the reason when
+  // it cannot be had whole (never a part of it); the text belongs to the model until its next
+  // GetRemoteSolveLog. A log may hold NUL bytes: read as a C string it ends at the first one,
+  // and IMatrixModel::GetRemoteSolveLogLength gives the length of the whole text. Python's
+  // get_remote_solve_log returns the whole text as a str, NULs included; bytes that are not
+  // UTF-8 become U+FFFD there, after a NUL as before it.
   virtual const char* GetRemoteSolveLog(const char* calc_uid) = 0;
   virtual IComputeIisResult* ComputeIis() = 0;
   virtual void RemoveGeneralConstraint(IGeneralConstraint* gc) = 0;

@@ -2,8 +2,10 @@
 ends within its 10 s, and what a request so ended brought is shown, the next piece asked for
 from after it. So the log is shown whole, each line once and in order, wherever the link
 carries more than the log gains, and the result waits on the log no longer than a log request's
-bound. The cases run at once, each against a local service of its own, in a process of its own
-(a process runs one remote operation at a time, and the client log file is the first one a
+bound. So is a log whose replies are slices of what is left, each stating the log's length: it
+is followed to that length; a stale reply of the log's start as its last piece gives the log up,
+saying why. The cases run at once, each against a local service of its own, in a process of its
+own (a process runs one remote operation at a time, and the client log file is the first one a
 process names)."""
 import concurrent.futures
 import contextlib
@@ -64,9 +66,11 @@ CASES = {
 }
 
 
-def run_case(folder, service, added, faults):
+def run_case(folder, service, added, faults, rate=RATE):
+    """Solves in a process of its own while the log gains `added` lines at each poll, the log
+    route served at `rate` (None: at once) after `faults`."""
     control = service.control_client
-    control.faults(faults + [{"endpoint": "log", "action": "padded", "size": 0, "rate": RATE}])
+    control.faults(faults + ([{"endpoint": "log", "action": "padded", "size": 0, "rate": rate}] if rate else []))
     pieces, lines = [], 0
     for count in added:
         pieces.append(numbered_lines(lines + 1, count))
@@ -81,23 +85,64 @@ def run_case(folder, service, added, faults):
         control.journal()
 
 
-def test_a_log_request_ended_at_its_bound_keeps_what_it_brought(tmp_path):
+def run_cases(tmp_path, cases, rate=RATE):
+    """Each case at once, against a service of its own: {what: run_case's outcome}."""
     if os.environ.get("VELORIUM_TEST_TRUST") != "1":
         pytest.skip("this build does not trust the local service's certificate authority (VELORIUM_TEST_TRUST)")
-    with contextlib.ExitStack() as services, concurrent.futures.ThreadPoolExecutor(len(CASES)) as pool:
+    with contextlib.ExitStack() as services, concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
         runs = {}
-        for number, (what, case) in enumerate(CASES.items()):
+        for number, (what, case) in enumerate(cases.items()):
             folder = tmp_path / f"case{number}"
             service = services.enter_context(running_service(folder / "service"))
-            runs[what] = pool.submit(run_case, folder, service, *case)
-        for what, run in runs.items():
-            finished, whole_log, shown, journal = run.result()
-            assert finished.returncode == 0, (what, finished.stdout + finished.stderr)
-            assert finished.stdout.split() == ["3.5", "3.0"], (what, finished.stdout)
+            runs[what] = pool.submit(run_case, folder, service, *case, rate=rate)
+        return {what: run.result() for what, run in runs.items()}
+
+
+def test_a_log_request_ended_at_its_bound_keeps_what_it_brought(tmp_path):
+    for what, (finished, whole_log, shown, journal) in run_cases(tmp_path, CASES).items():
+        assert finished.returncode == 0, (what, finished.stdout + finished.stderr)
+        assert finished.stdout.split() == ["3.5", "3.0"], (what, finished.stdout)
+        # Each line once, whole, in order; the log never given up.
+        assert log_lines_in(shown) == log_lines_in(whole_log), (what, shown[-2000:])
+        assert "Лог расчета больше не запрашивается" not in shown, what
+        # The result waits on the last piece's request at most, from the poll that saw the end.
+        times = {endpoint: [entry["time"] for entry in journal if entry["endpoint"] == endpoint]
+                 for endpoint in ("status", "details")}
+        assert times["details"][0] - times["status"][-1] <= LOG_REQUEST_BOUND + 5, what
+
+
+def serve(shaping, attempts=None):
+    """A rule that answers the log's requests as a gateway or cache would (`range` of the local
+    service's fault rules)."""
+    rule = {"endpoint": "log", "action": "serve", "range": shaping}
+    return rule if attempts is None else {**rule, "attempts": attempts}
+
+
+# A gateway's slice of what is left, stating the log's length: followed to that length once the
+# calculation ended. A stale 206 of the log's start as the last piece: a failed request that gives
+# the log up, naming why and the identifier (20 lines of 80 bytes held then).
+RANGE_CASES = {
+    "a slice of 1,000 bytes stating the log's length": ([20, 40, 40], [serve({"slice": 1000})]),
+    "a stale 206 of the log's first 100 bytes as the last piece": (
+        [10, 10, 10], [serve({"start": 0, "slice": 100, "length": 100}, attempts=[2])]),
+}
+GIVEN_UP = {
+    "a stale 206 of the log's first 100 bytes as the last piece":
+        "Лог расчета больше не запрашивается: запрос его последней части не удался (the log's reply ends at "
+        "byte 100, before the 1600 bytes held). Расчет завершен; лог можно получить позже по идентификатору ",
+}
+
+
+def test_a_log_is_read_to_the_length_its_replies_state(tmp_path):
+    for what, (finished, whole_log, shown, _) in run_cases(tmp_path, RANGE_CASES, rate=None).items():
+        assert finished.returncode == 0, (what, finished.stdout + finished.stderr)
+        assert finished.stdout.split() == ["3.5", "3.0"], (what, finished.stdout)
+        expected, lines = log_lines_in(whole_log), log_lines_in(shown)
+        if what not in GIVEN_UP:
             # Each line once, whole, in order; the log never given up.
-            assert log_lines_in(shown) == log_lines_in(whole_log), (what, shown[-2000:])
+            assert lines == expected, (what, shown[-2000:])
             assert "Лог расчета больше не запрашивается" not in shown, what
-            # The result waits on the last piece's request at most, from the poll that saw the end.
-            times = {endpoint: [entry["time"] for entry in journal if entry["endpoint"] == endpoint]
-                     for endpoint in ("status", "details")}
-            assert times["details"][0] - times["status"][-1] <= LOG_REQUEST_BOUND + 5, what
+            continue
+        # The lines that came, each once, whole, in order; then the line that says why no more came.
+        assert 0 < len(lines) < len(expected) and lines == expected[:len(lines)], (what, shown[-2000:])
+        assert "\n" + GIVEN_UP[what] in shown, (what, shown[-2000:])

@@ -233,6 +233,39 @@ def test_an_asynchronous_start_returns_at_once_and_writes_its_name_map(calc_serv
     assert re.fullmatch("Solve is not successful. Reason: " + reason, repr(unread))
 
 
+def test_a_log_fetched_by_its_identifier_is_whole_or_fails(calc_service, tmp_path):
+    """The whole log, in as many requests as its replies' ranges ask for, or a failure that says
+    why: never a part of it given as all of it (behind a cache keyed without the range, the fetch
+    right after a solve gets the 206 of the solve's last piece, "bytes 6400-22399/22400")."""
+    control = calc_service.control_client
+    whole = "".join(f"строка {k:06d}: {'ж' * 29}\n" for k in range(1, 281))  # 22,400 bytes
+    control.status_script([{"status": "done", "log_full": True}])
+    control.log_script([whole])
+    try:
+        model = read_model(tmp_path, LP_LP)
+        assert model.solve_remote("").get_objective_value() == 11
+    finally:
+        control.status_script([])
+        control.log_script([])
+    uid = model.get_calc_uid()
+
+    def serve(shaping, attempts=None):
+        rule = {"endpoint": "log", "action": "serve", "range": shaping}
+        return rule if attempts is None else {**rule, "attempts": attempts}
+
+    try:
+        control.faults([serve({"start": 6400})])
+        with pytest.raises(v.VeloriumException, match="^Ошибка получения лога удаленных расчетов: the log did not come "
+                                                      "whole: the log's reply starts at byte 6400, after the 0 bytes "
+                                                      "held\n$"):
+            model.get_remote_solve_log(uid)
+        # A 206 of the log's first 1,000 bytes, then slices of what is left: followed to its end.
+        control.faults([serve({"start": 0, "slice": 1000}, attempts=[1]), serve({"slice": 1000})])
+        assert model.get_remote_solve_log(uid) == whole
+    finally:
+        control.faults([])
+
+
 @pytest.mark.parametrize("faults, is_the_result", [
     # Interim replies come before the real one and are skipped.
     ([{"endpoint": "result", "action": "interim", "codes": [100, 103]},

@@ -840,6 +840,144 @@ TEST_F(RemoteRunTest, ALogRequestEndedAtItsBoundKeepsWhatItBrought) {
   }
 }
 
+// A rule that answers the log's requests as a gateway or cache would, `range` shaping its
+// replies (at the attempts given; none: at every one).
+json::object serve_log(json::object range, json::array attempts = {}) {
+  json::object rule{{"endpoint", "log"}, {"action", "serve"}, {"range", std::move(range)}};
+  if (!attempts.empty()) rule["attempts"] = std::move(attempts);
+  return rule;
+}
+
+// The log's lines added at the polls as `lines_added` says: the log script's pieces, and the
+// whole log.
+std::pair<json::array, std::string> log_pieces(const std::vector<int>& lines_added) {
+  json::array pieces;
+  std::string whole_log;
+  int lines = 0;
+  for (int added : lines_added) {
+    const std::string piece = numbered_lines(lines + 1, added);
+    lines += added;
+    pieces.push_back(json::string(piece));
+    whole_log += piece;
+  }
+  return {pieces, whole_log};
+}
+
+// A gateway or cache may answer a log request with a part of what is left ("Content-Range:
+// bytes 6399-7398/22400"), or with a stale reply of the log's start. A slice is followed while
+// the calculation runs, and the last piece is asked for on from each reply's end until the log
+// reaches the length the replies state; a slice of unknown length ("/*") ends where the log
+// does, as a 200 does. A stale reply, which ends before the bytes held, is a failed request told
+// with its reason: while the calculation runs the next poll asks again; as the last piece it
+// gives the log up, naming the identifier. Each line is shown once, whole and in order, or a
+// line says why the rest is not; none is lost without a word. Virtual time.
+TEST_F(RemoteRunTest, ALogIsReadToTheLengthItsRepliesState) {
+  struct Case {
+    const char* what;
+    std::vector<int> lines_added;  // at each poll, from the first; the last poll sees it done
+    json::object fault;
+    std::string failed;    // a part of the line that tells of a failed log request; "": none
+    std::string given_up;  // a part of the line that gives the log up; "": the log comes whole
+  };
+  const std::string last_piece_failed = "запрос его последней части не удался (";
+  // Of 80 bytes a line, 20 lines are 1,600 bytes, 30 are 2,400: the stale replies below come
+  // with the fourth poll's log request, and with the last piece's (the fifth poll's).
+  const Case cases[] = {
+      {"a slice of 1,000 bytes stating the log's length, the log gaining more at each poll",
+       {20, 40, 40, 40, 40, 40, 10}, serve_log({{"slice", 1000}}), "", ""},
+      {"a slice of 1,000 bytes of unknown length, the log gaining less at each poll", {5, 5, 5, 5, 5},
+       serve_log({{"slice", 1000}, {"length", "*"}}), "", ""},
+      {"a stale 206 of the log's first 100 bytes stating /100, while it calculates", {10, 10, 10, 10, 10},
+       serve_log({{"start", 0}, {"slice", 100}, {"length", 100}}, {3}),
+       "Запрос лога расчета не удался: the log's reply ends at byte 100, before the 2400 bytes held. ", ""},
+      {"a stale 206 of the log's first 100 bytes stating /100, as the last piece", {10, 10, 10, 10, 10},
+       serve_log({{"start", 0}, {"slice", 100}, {"length", 100}}, {4}), "",
+       last_piece_failed + "the log's reply ends at byte 100, before the 3200 bytes held). Расчет завершен"},
+      {"a stale 206 of the log's first 100 bytes stating its true length, as the last piece", {10, 10, 10, 10, 10},
+       serve_log({{"start", 0}, {"slice", 100}}, {4}), "",
+       last_piece_failed + "the log's reply ends at byte 100, before the 3200 bytes held)"},
+      {"a stale 200 of the log's first 100 bytes, as the last piece", {10, 10, 10, 10, 10},
+       serve_log({{"ignore", true}, {"slice", 100}}, {4}), "",
+       last_piece_failed + "the log's reply ends at byte 100, before the 3200 bytes held)"},
+  };
+  for (const Case& c : cases) {
+    service_->faults({c.fault});
+    service_->clear_journal();
+    const int calculating = static_cast<int>(c.lines_added.size()) - 1;
+    json::array statuses;
+    for (int k = 0; k < calculating; ++k) statuses.push_back("calculating");
+    for (int k = 0; k < 5; ++k) statuses.push_back(status("done", true));
+    const auto [pieces, whole_log] = log_pieces(c.lines_added);
+    script(statuses, pieces);
+    const std::size_t mark = log().size();
+    const std::optional<RemoteCalculationResult> solved = solve_within_minutes(300, c.what);
+    if (!solved) continue;
+    const std::string text = log().substr(mark);
+    EXPECT_EQ(solved->failure_text, "") << c.what;
+    ASSERT_EQ(solved->statistics.count("objective"), 1u) << c.what << ": " << text;
+    const std::vector<std::string> expected = log_lines_in(whole_log);
+    const std::vector<std::string> shown = log_lines_in(text);
+    const std::string given_up = "\nЛог расчета больше не запрашивается: ";
+    if (c.failed.empty()) {
+      EXPECT_EQ(text.find("Запрос лога расчета не удался"), std::string::npos) << c.what << ": " << text;
+    } else {
+      EXPECT_NE(text.find("\n" + c.failed), std::string::npos) << c.what << ": " << text;
+    }
+    if (c.given_up.empty()) {
+      EXPECT_EQ(difference(shown, expected), "") << c.what;  // each line once, whole, in order
+      EXPECT_EQ(text.find(given_up), std::string::npos) << c.what << ": " << text;
+      continue;
+    }
+    // The lines that came: the log's first ones, each once, whole, in order; then the line that
+    // gives the log up, with why and the identifier.
+    ASSERT_LT(shown.size(), expected.size()) << c.what;
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), expected.begin())) << c.what << ": " << text;
+    const std::size_t line = text.find(given_up);
+    ASSERT_NE(line, std::string::npos) << c.what << ": " << text;
+    const std::string line_text = text.substr(line, text.find('\n', line + 1) - line);
+    EXPECT_NE(line_text.find(c.given_up), std::string::npos) << c.what << ": " << line_text;
+    EXPECT_NE(line_text.find("лог можно получить позже по идентификатору " + current_calc_uid()), std::string::npos)
+        << c.what;
+  }
+}
+
+// The log fetched by its identifier is the whole log or a failure that says why, never a part
+// of it given as all of it: a slice that states a longer log is followed by requests from its
+// end; a cache's 206 of another request's range (nginx's proxy_cache keyed without the range
+// gives the solve's last piece, "bytes 6400-.../N") or of the log's start alone fails the fetch.
+TEST_F(RemoteRunTest, ALogFetchedByItsIdentifierIsWholeOrFails) {
+  const auto [pieces, whole_log] = log_pieces({280});  // 22,400 bytes
+  script({status("done", true)}, pieces);
+  ASSERT_EQ(client()->solve().failure_text, "") << log();
+  const std::string uid = current_calc_uid();
+  struct Case {
+    const char* what;
+    json::array faults;
+    const char* failure;  // a part of the failure's text; null: the whole log comes
+  };
+  const Case cases[] = {
+      {"the whole log at once", {}, nullptr},
+      {"a 206 of the log's first 1,000 bytes, then slices of 1,000 bytes",
+       {serve_log({{"start", 0}, {"slice", 1000}}, {1}), serve_log({{"slice", 1000}})}, nullptr},
+      {"a 206 from byte 6,400", {serve_log({{"start", 6400}})},
+       "the log did not come whole: the log's reply starts at byte 6400, after the 0 bytes held"},
+      {"the log's first 1,000 bytes to every request", {serve_log({{"start", 0}, {"slice", 1000}})},
+       "the log did not come whole: its reply brings nothing beyond the 1000 bytes held, though its "
+       "Content-Range says the log is 22400 bytes long"},
+  };
+  for (const Case& c : cases) {
+    service_->faults(c.faults);
+    try {
+      const std::string fetched = client()->get_log(uid);
+      EXPECT_EQ(c.failure, nullptr) << c.what << ": " << fetched.size() << " bytes given";
+      EXPECT_EQ(fetched, whole_log) << c.what;
+    } catch (const std::runtime_error& failure) {
+      ASSERT_NE(c.failure, nullptr) << c.what << ": " << failure.what();
+      EXPECT_NE(std::string(failure.what()).find(c.failure), std::string::npos) << c.what << ": " << failure.what();
+    }
+  }
+}
+
 // A 401 or 403 to a request sent with the key that the status polls pass with (the result, the
 // details, the log; of a solve, of a fetch by identifier, of GetRemoteSolveLog) is a gateway
 // refusing that address: told by its status and address, asked once, never a wrong key. A
