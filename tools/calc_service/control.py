@@ -69,8 +69,9 @@ class _ControlHandler(http.server.BaseHTTPRequestHandler):
 
     def _body(self):
         length = self.headers.get("Content-Length", "0")
-        if not length.isdigit() or int(length) > (16 << 20):
-            raise ValueError("a control body needs a Content-Length of at most 16 MiB")
+        # Room for a log script of a log of tens of megabytes (the client's memory benchmark).
+        if not length.isdigit() or int(length) > (128 << 20):
+            raise ValueError("a control body needs a Content-Length of at most 128 MiB")
         data = self.rfile.read(int(length)) if int(length) else b"{}"
         value = json.loads(data.decode("utf-8"))
         if not isinstance(value, dict):

@@ -42,7 +42,8 @@ class ControlClient:
         self.timeout = timeout
 
     def request(self, method, path, body=None):
-        data = None if body is None else json.dumps(body).encode("utf-8")
+        # UTF-8 as it is: a log script of Cyrillic text takes a third of its escaped size.
+        data = None if body is None else json.dumps(body, ensure_ascii=False).encode("utf-8")
         request = urllib.request.Request(self.address + path, data=data, method=method,
                                          headers={"Content-Type": "application/json",
                                                   TOKEN_HEADER: self.token})
