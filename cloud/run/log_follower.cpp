@@ -133,7 +133,7 @@ LogText LogFollower::take(std::string_view bytes) {
   shown.held = std::exchange(unshown_, std::string());
   shown.held.append(bytes.substr(0, completing));
   if (shown_end > completing) shown.piece = bytes.substr(completing, shown_end - completing);
-  unshown_.assign(bytes.substr(std::max(completing, shown_end)));
+  unshown_.assign(bytes.substr(shown_end));  // shown_end is past the completing bytes
   return shown;
 }
 
