@@ -32,27 +32,30 @@ def called(endpoint):
     return any(e["endpoint"] == endpoint for e in control.journal())
 """
 
-# One call, interrupted once the service has its request: it must raise KeyboardInterrupt soon.
+# One call, interrupted once the service has its request: it must raise KeyboardInterrupt soon
+# after the interrupt (counted from it, not from the call's start: how long the request took to
+# reach the service is no part of it).
 ONE_CALL = PRELUDE + """
 model = new_model()
 control.clear_journal()
 control.faults({faults!r})
+sent = []
 
 def interrupt_when_called():
     for _ in range(300):
         if called({endpoint!r}):
             time.sleep(0.5)  # well inside the call's wait
+            sent.append(time.monotonic())
             os.kill(os.getpid(), signal.SIGINT)
             return
         time.sleep(0.1)
 
 threading.Thread(target=interrupt_when_called, daemon=True).start()
-start = time.monotonic()
 try:
     {call}
     print("| returned")
 except KeyboardInterrupt:
-    print("| KeyboardInterrupt", "soon" if time.monotonic() - start < 10 else "late")
+    print("| KeyboardInterrupt", "soon" if sent and time.monotonic() - sent[0] < 10 else "late")
 control.faults([])
 uid = model.get_calc_uid()
 if uid:

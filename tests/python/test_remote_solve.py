@@ -569,8 +569,11 @@ def test_a_log_is_returned_whole_with_replacement_characters(calc_service, tmp_p
 
 # Once the calculation ended, its result never waits on its log, however the log's last request
 # fails: at once (a gateway answering every log request 503 or 429), slowly (a gateway's 504
-# after its read timeout), never (held without a reply) or a byte at a time: each solve ends
-# with the right numbers within 20 s, at the default remote_timeout too.
+# after its read timeout), never (held without a reply) or a byte at a time: each solve has the
+# right numbers within 20 s of the poll that saw the calculation end (a log request's bound of
+# 10 s, and seconds to spare), at the default remote_timeout too. Counted on the service's
+# clock from that poll: how long the service took to solve, which a loaded machine makes
+# longer, is not the client's wait on the log.
 @pytest.mark.parametrize("rule, remote_timeout, bound", [
     ({"endpoint": "log", "action": "status", "code": 503}, 60, 20),
     ({"endpoint": "log", "action": "status", "code": 429, "retry_after": "100000"}, 60, 20),
@@ -581,16 +584,19 @@ def test_a_log_is_returned_whole_with_replacement_characters(calc_service, tmp_p
 def test_a_log_that_cannot_be_had_never_holds_the_result(calc_service, tmp_path, rule, remote_timeout, bound):
     model = read_model(tmp_path, LP_LP)
     model.set_int_param("remote_timeout", remote_timeout)
-    calc_service.control_client.faults([rule])
+    control = calc_service.control_client
+    control.faults([rule])
+    control.clear_journal()
     try:
-        started = time.monotonic()
         result = model.solve_remote("")
-        took = time.monotonic() - started
+        journal = control.journal()
     finally:
-        calc_service.control_client.faults([])
+        control.faults([])
     assert result.get_solve_result() == v.solve_result.success, repr(result)
     assert (result.get_objective_value(), result.get_variable_value("x")) == (11, 3)
-    assert took < bound
+    times = {endpoint: [entry["time"] for entry in journal if entry["endpoint"] == endpoint]
+             for endpoint in ("status", "details")}
+    assert times["details"][0] - times["status"][-1] < bound, times
 
 
 # A gateway that refuses the result or the log address answers 401 or 403 to a request sent

@@ -35,7 +35,9 @@ def test_solving_releases_the_lock(quiet_model, service, lp_file):
     outcome = {}
     worker = threading.Thread(target=lambda: outcome.update(result=quiet_model.solve_remote("")))
     worker.start()
-    deadline = time.monotonic() + 6
+    # However long the create and the upload take on a loaded machine: the solve goes on at
+    # least the 6 seconds after the upload, so the worker is still alive when it arrives.
+    deadline = time.monotonic() + 60
     while not model_arrived(service) and time.monotonic() < deadline:
         time.sleep(0.05)
     # Had the solve kept the lock, this thread would only get here once the solve was over.

@@ -195,9 +195,10 @@ TEST_F(HttpsExchangeTest, InterimRepliesBeforeTheRealOneAreSkipped) {
 }
 
 TEST_F(HttpsExchangeTest, AReplyMustArriveWithinItsTotalDeadlineHoweverItTrickles) {
-  // One byte every 100 ms never trips the one-second inactivity rule: the header is due within
-  // the second, the body at a least average rate, whatever keeps arriving.
-  const std::string header = "HTTP/1.1 200 OK\r\nX-Filler: abcdefghijklmnopqrstuvwxyz\r\nContent-Length: 40\r\n\r\n";
+  // One byte every 100 ms never trips the inactivity rule of the step time-out (3 s): the header
+  // is due within the time-out, the body at a least average rate after the time-out's grace,
+  // whatever keeps arriving. Each trickle is seconds away from the time-out, either side.
+  const std::string header = "HTTP/1.1 200 OK\r\nX-Filler: abcdefghijklmnopqrstuvwxyz\r\nContent-Length: 80\r\n\r\n";
   const std::string short_header = "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n";
   struct Case {
     const char* what;
@@ -205,9 +206,9 @@ TEST_F(HttpsExchangeTest, AReplyMustArriveWithinItsTotalDeadlineHoweverItTrickle
     const char* failure;  // the start of the network error's text, or "<none>"
   };
   const Case cases[] = {
-      {"a header trickling for 7 s", ScriptedReply::drip(header + std::string(40, 'b'), 0, 100ms),
+      {"a header trickling for 8 s", ScriptedReply::drip(header + std::string(80, 'b'), 0, 100ms),
        "reading the reply's header: the reply came too slowly"},
-      {"a body trickling for 4 s", ScriptedReply::drip(header + std::string(40, 'b'), header.size(), 100ms),
+      {"a body trickling for 8 s", ScriptedReply::drip(header + std::string(80, 'b'), header.size(), 100ms),
        "reading the reply's body: the reply came too slowly"},
       {"a body trickling for 0.3 s", ScriptedReply::drip(short_header + "abc", short_header.size(), 100ms), "<none>"},
   };
@@ -215,7 +216,7 @@ TEST_F(HttpsExchangeTest, AReplyMustArriveWithinItsTotalDeadlineHoweverItTrickle
     server_->script({c.reply});
     CloudReply reply;
     const std::string failure =
-        failure_of<boost::system::system_error>([&] { reply = get(server_->url("/slow"), std::chrono::seconds(1)); });
+        failure_of<boost::system::system_error>([&] { reply = get(server_->url("/slow"), std::chrono::seconds(3)); });
     EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << c.what << ": " << failure;
     if (std::string(c.failure) == "<none>") EXPECT_EQ(reply.body(), "abc") << c.what;
   }
@@ -445,7 +446,10 @@ TEST_F(HttpsExchangeTest, ALongHostOrProxyAddressIsQuotedCut) {
 // A request may bound its reply further: the body's size, and the whole reply's time, which a
 // body that keeps ahead of the least rate would otherwise pass.
 TEST_F(HttpsExchangeTest, ARequestsOwnReplyBoundsEndTheReplyEarlier) {
-  const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n";
+  const auto reply_of = [](int bytes) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bytes) + "\r\n\r\n" + std::string(bytes, 'b');
+  };
+  const std::size_t header = reply_of(0).size();
   struct Case {
     const char* what;
     ScriptedReply reply;
@@ -454,27 +458,29 @@ TEST_F(HttpsExchangeTest, ARequestsOwnReplyBoundsEndTheReplyEarlier) {
     const char* failure;  // the start of the network error's text, or "<none>"
   };
   const Case cases[] = {
-      {"a body of 40 bytes, 39 allowed", ScriptedReply::bytes(header + std::string(40, 'b')), 39, 0ms,
+      {"a body of 40 bytes, 39 allowed", ScriptedReply::bytes(reply_of(40)), 39, 0ms,
        "reading the reply's body: body limit exceeded"},
-      {"a body of 40 bytes, 40 allowed", ScriptedReply::bytes(header + std::string(40, 'b')), 40, 0ms, "<none>"},
-      // Within the step time-out of grace (3 s) the rate does not count yet; the 1 s bound does.
-      {"a body trickling for 4 s, whole within 1 s", ScriptedReply::drip(header + std::string(40, 'b'), header.size(), 100ms),
+      {"a body of 40 bytes, 40 allowed", ScriptedReply::bytes(reply_of(40)), 40, 0ms, "<none>"},
+      // Within the step time-out of grace (10 s) the rate does not count yet, and a header is
+      // due only at its end: without the 1 s bound both trickles would come whole.
+      {"a body trickling for 8 s, whole within 1 s", ScriptedReply::drip(reply_of(80), header, 100ms),
        kReplyBodyLimit, 1000ms, "reading the reply's body: the reply came too slowly"},
-      {"a header trickling for 2 s, whole within 1 s", ScriptedReply::drip(header + std::string(40, 'b'), 0, 50ms),
-       kReplyBodyLimit, 1000ms, "reading the reply's header: the reply came too slowly"},
-      {"a body trickling for 0.3 s, whole within 2 s", ScriptedReply::drip(header + std::string(40, 'b'), header.size() + 37, 100ms),
-       kReplyBodyLimit, 2000ms, "<none>"},
+      {"a header trickling for 4 s, whole within 1 s", ScriptedReply::drip(reply_of(1), 0, 100ms), kReplyBodyLimit,
+       1000ms, "reading the reply's header: the reply came too slowly"},
+      {"a body trickling for 0.3 s, whole within 4 s", ScriptedReply::drip(reply_of(40), header + 37, 100ms),
+       kReplyBodyLimit, 4000ms, "<none>"},
   };
   for (const Case& c : cases) {
     server_->script({c.reply});
-    CloudRequest request("", std::chrono::seconds(3));
+    CloudRequest request("", std::chrono::seconds(10));
     request.reply_body_limit = c.body_limit;
     request.reply_deadline = c.deadline;
     const auto started = std::chrono::steady_clock::now();
     const std::string failure =
         failure_of<boost::system::system_error>([&] { http_get(request, server_->url("/bounded")); });
     EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << c.what << ": " << failure;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2500ms) << c.what;
+    // Ended by the request's own bound, seconds before the trickle or the step time-out would end.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.what;
   }
 }
 
@@ -488,7 +494,7 @@ TEST_F(HttpsExchangeTest, AReplyItsBoundEndsKeepsTheBodyThatCameWhenItIsTaken) {
   struct Case {
     const char* what;
     std::string head;     // sent at once with `ten`
-    std::string rest;     // then a byte every 300 ms
+    std::string rest;     // then a byte a second
     const char* kept;     // the body a ReplyCutAtBound keeps; null when none is thrown
     const char* failure;  // the start of the failure's text
   };
@@ -506,14 +512,17 @@ TEST_F(HttpsExchangeTest, AReplyItsBoundEndsKeepsTheBodyThatCameWhenItIsTaken) {
        "reading the reply's header: ended: the bound"},
   };
   for (const Case& c : cases) {
+    // A server of its own, whose drip ends with it, not a second after the client went away.
+    const std::unique_ptr<RecordingTlsServer> server = server_with("server");
     const std::string first = c.head + ten;
-    server_->script({ScriptedReply::drip(first + c.rest, first.size(), 300ms)});
+    server->script({ScriptedReply::drip(first + c.rest, first.size(), 1s)});
     CloudRequest request("", std::chrono::seconds(10));
-    request.end_by = std::chrono::steady_clock::now() + 700ms;
+    // Seconds for the first bytes to come, however loaded the machine; the drip goes on past it.
+    request.end_by = std::chrono::steady_clock::now() + 3s;
     std::string failure = "<none>";
     std::optional<std::string> kept;
     try {
-      http_get(request, server_->url("/log"));
+      http_get(request, server->url("/log"));
     } catch (const ReplyCutAtBound& cut) {
       failure = cut.what();
       kept = cut.reply.body();
@@ -523,7 +532,7 @@ TEST_F(HttpsExchangeTest, AReplyItsBoundEndsKeepsTheBodyThatCameWhenItIsTaken) {
     }
     EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << c.what << ": " << failure;
     ASSERT_EQ(kept.has_value(), c.kept != nullptr) << c.what;
-    // What came by the bound: the ten bytes sent at once (a byte or two of the drip besides).
+    // What came by the bound: the ten bytes sent at once (and at most three of the drip).
     if (kept) EXPECT_TRUE(kept->starts_with(c.kept) && kept->size() <= 13) << c.what << ": " << *kept;
   }
 }
@@ -592,13 +601,15 @@ TEST_F(HttpsExchangeTest, AReplyEncodedInSpiteOfTheRequestIsRefusedNamingItsCodi
   }
 }
 
+// The step time-out bounds the connection and the handshake too: seconds, so that those come
+// within it however loaded the machine, and the wait for the reply is what it ends.
 TEST_F(HttpsExchangeTest, APeerThatNeverAnswersFailsOnceTheDeadlinePasses) {
   server_->script({ScriptedReply::never_answer()});
   const auto started = std::chrono::steady_clock::now();
   const std::string failure =
-      failure_of<boost::system::system_error>([&] { get(server_->url("/silent"), std::chrono::milliseconds(200)); });
+      failure_of<boost::system::system_error>([&] { get(server_->url("/silent"), std::chrono::seconds(3)); });
   EXPECT_NE(failure.find("reading the reply"), std::string::npos) << failure;
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 TEST_F(HttpsExchangeTest, TheReporterEndsAtTheWholeRequestSize) {

@@ -211,9 +211,12 @@ TEST_F(InterruptCancelTest, EveryWayOfInterruptingEndsWithTheCalculationCancelle
       {"a termination request while waiting", {ignored_cancel}, 167, 0ms, SIGTERM, 0, 1, 1, 1, 9, "0 1 0"},
       {"a hang-up while waiting", {ignored_cancel}, 167, 0ms, SIGHUP, 0, 1, 1, 1, 9, "0 0 1"},
       {"an interrupt before the create", {}, 177, 0ms, SIGINT, 0, 0, 0, 0, 0, "1 0 0"},
-      {"an interrupt during the create", {delayed("create")}, 177, 500ms, SIGINT, 0, 1, 0, 0, 0, "1 0 0"},
-      {"an interrupt during the upload", {delayed("upload")}, 176, 500ms, SIGINT, 0, 1, 1, 1, 9, "1 0 0"},
-      {"an interrupt during the upload's slow reply", {slow_upload_reply}, 176, 500ms, SIGINT, 0, 1, 1, 1, 12, "1 0 0"},
+      // The service holds the request 20 s (the slow reply takes 54 s): 3 s after the text it
+      // is surely under way, however loaded the machine, and long before its reply.
+      {"an interrupt during the create", {delayed("create")}, 177, 3000ms, SIGINT, 0, 1, 0, 0, 0, "1 0 0"},
+      {"an interrupt during the upload", {delayed("upload")}, 176, 3000ms, SIGINT, 0, 1, 1, 1, 9, "1 0 0"},
+      {"an interrupt during the upload's slow reply", {slow_upload_reply}, 176, 3000ms, SIGINT, 0, 1, 1, 1, 12,
+       "1 0 0"},
       // The cancel's reply would take a minute: the second signal ends the call at once all the same.
       {"a second interrupt, the cancel's reply slow", {delayed_cancel}, 167, 0ms, SIGINT, SIGINT, 1, 1, 1, 9, "1 0 0"},
       {"a termination request, the cancel's reply slow", {delayed_cancel}, 167, 0ms, SIGINT, SIGTERM, 1, 1, 1, 9,

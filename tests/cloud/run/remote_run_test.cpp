@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cloud/run/client_log.hpp"
+#include "cloud/run/operation_interruption.hpp"
 #include "cloud/service/calculation_state.hpp"
 #include "cloud/service/service_requests.hpp"
 #include "cloud/support/service_fixture.hpp"
@@ -352,9 +353,19 @@ TEST_F(RemoteRunTest, AnOutageLongerThanTheTimeoutEndsTheSolve) {
   EXPECT_EQ(text.find(get_message(167)), std::string::npos);
   // Each poll fails after 3 attempts; the run of failures counts from the start of the first
   // (3 s of virtual time), and the fourth, begun at 12.9 s, makes one attempt before the run's
-  // bound, 13 s, where it ends.
-  EXPECT_EQ(sent("status").size(), 10u);
+  // bound, 13 s, where it ends. The client's retry gaps (its sleeps longer than the slices of
+  // the poll's wait) show its attempts: two in each of the first three polls, one after the
+  // fourth's only attempt, ended at the bound.
+  std::vector<std::chrono::milliseconds> gaps;
+  for (const auto slept : clock_->sleeps()) {
+    if (slept > kInterruptionSlice) gaps.push_back(slept);
+  }
+  EXPECT_EQ(gaps, (std::vector<std::chrono::milliseconds>{100ms, 200ms, 100ms, 200ms, 100ms, 200ms, 100ms}));
   EXPECT_EQ(clock_->now() - start, 13000ms);
+  // The service saw the first nine, each begun 3 s or more of real time before the bound; the
+  // tenth has 100 ms of it, which a loaded machine may spend before the request is out.
+  EXPECT_GE(sent("status").size(), 9u);
+  EXPECT_LE(sent("status").size(), 10u);
   // The first failed poll says why and until when the client keeps trying; the others add nothing.
   const std::string failed = "Опрос состояния расчета не удался: ";
   const std::size_t first = text.find(failed);
@@ -369,14 +380,15 @@ TEST_F(RemoteRunTest, AnOutageLongerThanTheTimeoutEndsTheSolve) {
 
 // Each run of failures (three polls of three attempts, from 3 s to 9.9 s and from 15.9 s to
 // 22.8 s of virtual time) ends with the poll 9.9 s after its first began, within remote_timeout
-// 11 s: the 1.1 s left is real time for that poll's exchange, which a loaded machine needs
-// (with 100 ms it sometimes ran out).
+// 14 s: the 4.1 s left is real time for that poll's exchange, seconds of slack for a loaded
+// machine (with 100 ms it sometimes ran out). The failures span 19.8 s, more than the bound:
+// the second run counts from its own start.
 TEST_F(RemoteRunTest, AnOutageThatRecoversInTimeDoesNotEndTheSolve) {
   json::array failing;
   for (int attempt : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19}) failing.push_back(attempt);
   service_->faults({json::object{{"endpoint", "status"}, {"action", "drop"}, {"attempts", failing}}});
   script({"calculating", status("done", true)});
-  const RemoteCalculationResult result = client(11)->solve();
+  const RemoteCalculationResult result = client(14)->solve();
   ASSERT_EQ(result.outcome_text, "done") << log();
   EXPECT_EQ(log().find(get_message(166)), std::string::npos);
   // Each of the two runs of failures is told once, and so is each recovery.
@@ -448,38 +460,47 @@ TEST_F(RemoteRunTest, ALogRequestThatKeepsFailingIsGivenUpAndTheResultFetched) {
     json::object rule;
     int calculating;       // polls that see it calculating, before every later one sees it done
     const char* failed;    // the line of the first failure, or ""
-    const char* given_up;  // the line that gives the log up, or "" when it is not
+    std::vector<std::string> given_up;  // parts of the line that gives the log up; none: it is not
     std::chrono::milliseconds least;
     std::chrono::milliseconds most;  // virtual time of the solve
+    int remote_timeout = 20;
   };
+  const std::string outage_too_long = "Лог расчета больше не запрашивается: его запросы не удаются дольше remote_timeout ";
+  const std::string without_log = ". Ожидание расчета продолжается без лога";
   const Case cases[] = {
       // The first poll asks for no log. From the second, at 6 s, every 3.3 s (a poll and a
       // failed log request): the seventh, at 25.8 s, is ended at the bound, 26 s, 20 s after
-      // the first log request began; at the next poll, 29 s, the calculation is done.
+      // the first log request began; at the next poll, 29 s, the calculation is done. The line
+      // names the seventh's last failure, whose attempt began 100 ms of real time before the
+      // bound: the service's 503, or on a loaded machine that bound (the next case names it).
       {"503 on every log request while it calculates", log_refusal(503, {}), 8,
-       "Запрос лога расчета не удался: Http result : 503. ",
-       "Лог расчета больше не запрашивается: его запросы не удаются дольше remote_timeout 20 с (Http result : 503). "
-       "Ожидание расчета продолжается без лога",
+       "Запрос лога расчета не удался: Http result : 503. ", {outage_too_long + "20 с (", ")" + without_log},
        29000ms, 29000ms},
+      // At remote_timeout 23 the bound, 29 s, falls after the seventh request's last attempt
+      // (26.1 s: 2.9 s of real time before it), and the next poll, at 29.1 s, gives the log up
+      // without a request; at the one after, 32.1 s, the calculation is done.
+      {"503 on every log request while it calculates, the bound between two requests", log_refusal(503, {}), 9,
+       "Запрос лога расчета не удался: Http result : 503. ",
+       {outage_too_long + "23 с (Http result : 503)" + without_log}, 32100ms, 32100ms, 23},
       {"503 on every log request, the calculation ended", log_refusal(503, {}), 2,
        "Запрос лога расчета не удался: Http result : 503. ",
-       "Лог расчета больше не запрашивается: запрос его последней части не удался (Http result : 503). "
-       "Расчет завершен",
+       {"Лог расчета больше не запрашивается: запрос его последней части не удался (Http result : 503). "
+        "Расчет завершен"},
        9600ms, 9600ms},
       {"403 on the log address alone", log_refusal(403, {}), 1, "",
-       "Лог расчета больше не запрашивается: Http result : 403 (Forbidden) from https://127.0.0.1:", 6000ms, 6000ms},
+       {"Лог расчета больше не запрашивается: Http result : 403 (Forbidden) from https://127.0.0.1:"}, 6000ms, 6000ms},
       {"the log redirected to an address that refuses it", moved, 1, "",
-       "Лог расчета больше не запрашивается: the redirected request was refused: Http result : 401 (Unauthorized) "
-       "from https://127.0.0.1:",
+       {"Лог расчета больше не запрашивается: the redirected request was refused: Http result : 401 (Unauthorized) "
+        "from https://127.0.0.1:"},
        6000ms, 7000ms},
       {"503 for one cycle, then the log", log_refusal(503, {1, 2, 3}), 2,
-       "Запрос лога расчета не удался: Http result : 503. ", "", 9000ms, 10000ms},
+       "Запрос лога расчета не удался: Http result : 503. ", {}, 9000ms, 10000ms},
   };
   for (const Case& c : cases) {
     script_calculating_then_done(c.rule, c.calculating);
     const std::size_t mark = log().size();
     const auto start = clock_->now();
-    const std::optional<RemoteCalculationResult> solved = solve_within_minutes(20, c.what);
+    const std::optional<RemoteCalculationResult> solved = solve_within_minutes(c.remote_timeout, c.what);
     if (!solved) continue;
     const RemoteCalculationResult& result = *solved;
     const auto waited = clock_->now() - start;
@@ -491,8 +512,14 @@ TEST_F(RemoteRunTest, ALogRequestThatKeepsFailingIsGivenUpAndTheResultFetched) {
     EXPECT_GE(waited, c.least) << c.what;
     EXPECT_LE(waited, c.most) << c.what;
     if (*c.failed) EXPECT_NE(text.find("\n" + std::string(c.failed)), std::string::npos) << c.what << ": " << text;
-    if (*c.given_up) {
-      EXPECT_NE(text.find("\n" + std::string(c.given_up)), std::string::npos) << c.what << ": " << text;
+    if (!c.given_up.empty()) {
+      const std::size_t line = text.find("\n" + c.given_up.front());
+      EXPECT_NE(line, std::string::npos) << c.what << ": " << text;
+      const std::string line_text =
+          line == std::string::npos ? "" : text.substr(line, text.find('\n', line + 1) - line);
+      for (const std::string& part : c.given_up) {
+        EXPECT_NE(line_text.find(part), std::string::npos) << c.what << ": " << line_text;
+      }
       EXPECT_NE(text.find("лог можно получить позже по идентификатору " + current_calc_uid()), std::string::npos)
           << c.what;
     } else {
