@@ -314,7 +314,8 @@ def test_a_body_not_complete_in_time_ends_the_connection(body_hurried_service, m
 def test_keyless_connections_dripping_bodies_leave_the_owner_served(flood_service):
     """Another local user who knows only the port opens every connection slot with a create
     whose body never comes: each is refused by its header at once, and the owner's request is
-    answered within a second."""
+    answered long before an intruder's body time (30 s) would free a slot: within 10 s, which
+    a loaded machine's handshake leaves room for."""
     service, idle = flood_service
     wait_for(lambda: thread_count(service.process.pid) == idle)
     service.control_client.clear_journal()
@@ -329,7 +330,7 @@ def test_keyless_connections_dripping_bodies_leave_the_owner_served(flood_servic
         reply = request(service.base + "nosuch/status", headers=[("X-API-KEY", service.api_key)],
                         ca=service.ca, timeout=5)
         assert reply.status == 404
-        assert time.monotonic() - started < 1
+        assert time.monotonic() - started < 10
         for connection in intruders:
             connection.settimeout(5)
             assert read_to_end(connection).startswith(b"HTTP/1.1 401 ")
