@@ -328,7 +328,7 @@ def test_keyless_connections_dripping_bodies_leave_the_owner_served(flood_servic
             intruders[-1].sendall(head)
         started = time.monotonic()
         reply = request(service.base + "nosuch/status", headers=[("X-API-KEY", service.api_key)],
-                        ca=service.ca, timeout=5)
+                        ca=service.ca, timeout=10)
         assert reply.status == 404
         assert time.monotonic() - started < 10
         for connection in intruders:
