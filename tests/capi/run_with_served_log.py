@@ -19,16 +19,11 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from calc_service.testing import running_service  # noqa: E402
+from calc_service.testing import running_service, serve_log_rule  # noqa: E402
 
 LOG = b"line 1 before a NUL: a\0b ...\nline 2\0\0 after two\nbad byte \xff\n\0"
 LINES = "".join(f"строка {k:06d}: {'ж' * 29}\n" for k in range(1, 281))  # 22,400 bytes
 PROGRAM_SECONDS = 120
-
-
-def serve(shaping, attempts=None):
-    rule = {"endpoint": "log", "action": "serve", "range": shaping}
-    return rule if attempts is None else {**rule, "attempts": attempts}
 
 
 def main():
@@ -49,8 +44,9 @@ def main():
             if ranges:
                 control.status_script([{"status": "done", "log_full": True}])
                 control.log_script([LINES])
-                control.faults([serve({"start": 6400}, attempts=[2]), serve({"start": 0, "slice": 1000}, attempts=[3]),
-                                serve({"slice": 1000})])
+                control.faults([serve_log_rule({"start": 6400}, attempts=[2]),
+                                serve_log_rule({"start": 0, "slice": 1000}, attempts=[3]),
+                                serve_log_rule({"slice": 1000})])
             else:
                 control.faults([{"endpoint": "log", "action": "status", "code": 200,
                                  "body_base64": base64.b64encode(LOG).decode()}])

@@ -18,7 +18,7 @@ import pytest
 from calc_service_fixture import SOURCE_DIR
 
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
-from calc_service.testing import running_service  # noqa: E402
+from calc_service.testing import running_service, serve_log_rule  # noqa: E402
 
 # Optimum x = 3, y = 0.5, objective 3.5.
 MODEL = """Maximize
@@ -111,20 +111,13 @@ def test_a_log_request_ended_at_its_bound_keeps_what_it_brought(tmp_path):
         assert times["details"][0] - times["status"][-1] <= LOG_REQUEST_BOUND + 5, what
 
 
-def serve(shaping, attempts=None):
-    """A rule that answers the log's requests as a gateway or cache would (`range` of the local
-    service's fault rules)."""
-    rule = {"endpoint": "log", "action": "serve", "range": shaping}
-    return rule if attempts is None else {**rule, "attempts": attempts}
-
-
 # A gateway's slice of what is left, stating the log's length: followed to that length once the
 # calculation ended. A stale 206 of the log's start as the last piece: a failed request that gives
 # the log up, naming why and the identifier (20 lines of 80 bytes held then).
 RANGE_CASES = {
-    "a slice of 1,000 bytes stating the log's length": ([20, 40, 40], [serve({"slice": 1000})]),
+    "a slice of 1,000 bytes stating the log's length": ([20, 40, 40], [serve_log_rule({"slice": 1000})]),
     "a stale 206 of the log's first 100 bytes as the last piece": (
-        [10, 10, 10], [serve({"start": 0, "slice": 100, "length": 100}, attempts=[2])]),
+        [10, 10, 10], [serve_log_rule({"start": 0, "slice": 100, "length": 100}, attempts=[2])]),
 }
 GIVEN_UP = {
     "a stale 206 of the log's first 100 bytes as the last piece":

@@ -14,6 +14,7 @@ import pytest
 
 import veloriumpy as v
 from calc_service_fixture import SOURCE_DIR, calc_service  # noqa: F401 (a fixture)
+from calc_service.testing import serve_log_rule  # noqa: E402 (calc_service_fixture puts tools/ on the path)
 from hostile_names import HOSTILE_NAMES
 
 # Integer optimum x = 4, y = 0, objective 20 (the relaxation's is 21).
@@ -249,18 +250,14 @@ def test_a_log_fetched_by_its_identifier_is_whole_or_fails(calc_service, tmp_pat
         control.log_script([])
     uid = model.get_calc_uid()
 
-    def serve(shaping, attempts=None):
-        rule = {"endpoint": "log", "action": "serve", "range": shaping}
-        return rule if attempts is None else {**rule, "attempts": attempts}
-
     try:
-        control.faults([serve({"start": 6400})])
+        control.faults([serve_log_rule({"start": 6400})])
         with pytest.raises(v.VeloriumException, match="^Ошибка получения лога удаленных расчетов: the log did not come "
                                                       "whole: the log's reply starts at byte 6400, after the 0 bytes "
                                                       "held\n$"):
             model.get_remote_solve_log(uid)
         # A 206 of the log's first 1,000 bytes, then slices of what is left: followed to its end.
-        control.faults([serve({"start": 0, "slice": 1000}, attempts=[1]), serve({"slice": 1000})])
+        control.faults([serve_log_rule({"start": 0, "slice": 1000}, attempts=[1]), serve_log_rule({"slice": 1000})])
         assert model.get_remote_solve_log(uid) == whole
     finally:
         control.faults([])

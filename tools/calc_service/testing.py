@@ -109,6 +109,13 @@ class ServiceHandle:
         return environment
 
 
+def serve_log_rule(shaping, attempts=None):
+    """A fault rule that answers the log's requests as a gateway or cache would: `shaping` is
+    its "range" (README: fault rules), at the attempts given (None: every one)."""
+    rule = {"endpoint": "log", "action": "serve", "range": shaping}
+    return rule if attempts is None else {**rule, "attempts": attempts}
+
+
 def read_control_token(state):
     """The control token of the service whose state folder this is (from its service.json,
     which only the user who started it can read)."""
