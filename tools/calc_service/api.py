@@ -281,9 +281,9 @@ class Api:
         (request.log_range) shapes the reply as a faulty gateway or cache might: the 206 of
         another range than the one asked (`shift`; `start`, a range from that byte whatever the
         request asked, with or without "Range"), at most `slice` bytes of it (of the 200 of a
-        gateway that ignores "Range" too: a stale copy),
-        its first byte replaced (`first_byte`), its "Content-Range" stating another complete
-        length (`length`, "*" or a number) or none at all (`content_range` false)."""
+        gateway that ignores "Range" too: a stale copy), its first byte replaced (`first_byte`),
+        its "Content-Range" stating another complete length (`length`, "*" or a number) or none
+        at all (`content_range` false)."""
         data = self.context.calculations.log_bytes(calc)
         shaping = getattr(request, "log_range", {})
         content_type = "text/plain; charset=utf-8"
